@@ -1,0 +1,51 @@
+#include "app/global.h"
+#include "app/ui/formmain.h"
+#include "data/dbhouse.h"
+#include "data/dberror.h"
+#include "platform/ui/msg.h"
+#include <QApplication>
+#include <QFont>
+#include <QLocale>
+
+// Catches what an event handler let through, shows it, and keeps the window usable.
+class VelmoraApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const DbError &e) {
+            Msg::error(activeWindow(), e.text());
+        } catch (const std::exception &e) {
+            Msg::error(activeWindow(), QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            Msg::error(activeWindow(), QStringLiteral("未知错误"));
+        }
+        return false;
+    }
+};
+
+int main(int argc, char **argv)
+{
+    VelmoraApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    Global = new TGlobal();
+    QApplication::setApplicationName(QStringLiteral("velmora"));
+    QApplication::setApplicationDisplayName(TFormmain::AppTitle);
+
+    auto *main = new TFormmain();
+    dbhouse = new Tdbhouse();
+    main->showMaximized();
+    const int rc = app.exec();
+
+    // The settings are written at the end of every run, also after "bddata error" or a
+    // refused login; an unwritable file is reported here.
+    QString err;
+    if (!Global->SaveSettings(&err))
+        Msg::error(nullptr, QStringLiteral("设置文件不能写入: %1\n%2").arg(Global->IniPath, err));
+    delete main;
+    delete dbhouse;
+    delete Global;   // writes the file once more, as the settings object always does
+    return rc;
+}

@@ -1,0 +1,207 @@
+#include "data/dbhouse.h"
+#include "app/global.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+Tdbhouse *dbhouse = nullptr;
+
+const QString Tdbhouse::adoacccon = QStringLiteral("adoacccon");
+const QString Tdbhouse::bdado = QStringLiteral("bdado");
+const QString Tdbhouse::localServerName = QStringLiteral("(local)");
+
+namespace {
+QString g_programDir;
+
+const QStringList kBusinessQueries = {
+    "qcx", "qins", "qup", "qsum", "qlsh", "userk", "pub", "qy", "quserk", "funk", "subfunk",
+    "yhgrant", "cx", "qck", "qgg", "qkhzlcx", "qspxxcx", "qygcx", "qsty", "qdckh", "qdcsp", "qty",
+    "qjyzcx", "qrkhzcx", "qrkmxcx", "qdczlhz", "qdczlmx", "qsrcx", "qzccx", "qqtkz", "qzy",
+    "qczcx", "qkhdxun", "qckhzcx", "qckmxcx", "qz"};
+const QStringList kLocalQueries = {
+    "qcxbd", "qinsbd", "qupbd", "qsumbd", "qzbd", "qckbdyhp", "qrkbdyhp", "qzlbd", "qghbd",
+    "qrkbd", "qcwhzbd", "qybd", "qplhz", "qplmx", "qfybd", "qkh", "qdd", "qkdst2"};
+
+bool isOurs(const QString &connection, const QString &kind)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(QStringLiteral("select kind from vm_dbinfo")))
+        return false;
+    return q.next() && q.value(0).toString() == kind;
+}
+}
+
+Tdbhouse::Tdbhouse()
+{
+    for (const auto &n : queryConnections().keys())
+        m_queries.insert(n, std::make_shared<Query>(n, queryConnections().value(n)));
+    if (!dbhouse)
+        dbhouse = this;
+}
+
+Tdbhouse::~Tdbhouse()
+{
+    m_queries.clear();
+    closeAll();
+    QSqlDatabase::removeDatabase(adoacccon);
+    QSqlDatabase::removeDatabase(bdado);
+    if (dbhouse == this)
+        dbhouse = nullptr;
+}
+
+const QMap<QString, QString> &Tdbhouse::queryConnections()
+{
+    static const QMap<QString, QString> m = [] {
+        QMap<QString, QString> r;
+        for (const auto &n : kBusinessQueries)
+            r.insert(n, adoacccon);
+        for (const auto &n : kLocalQueries)
+            r.insert(n, bdado);
+        return r;
+    }();
+    return m;
+}
+
+Query &Tdbhouse::q(const QString &name)
+{
+    auto it = m_queries.find(name);
+    if (it == m_queries.end())
+        throw DbError(QStringLiteral("未知的查询 %1").arg(name));
+    return **it;
+}
+
+QString Tdbhouse::programDir()
+{
+    if (!g_programDir.isEmpty())
+        return g_programDir;
+    return QCoreApplication::applicationDirPath();
+}
+
+void Tdbhouse::setProgramDir(const QString &dir) { g_programDir = dir; }
+QString Tdbhouse::localDbPath() { return QDir(programDir()).filePath(QStringLiteral("dat/qvldemo.db")); }
+QString Tdbhouse::embeddedDbPath() { return QDir(programDir()).filePath(QStringLiteral("dat/khjfdb.db")); }
+
+static bool openSqlite(const QString &connection, const QString &path, const QString &kind, QString *error)
+{
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
+    }
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile() || !fi.isReadable() || !fi.isWritable()) {
+        if (error)
+            *error = QStringLiteral("%1: 文件不存在或不能读写").arg(path);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!isOurs(connection, kind)) {
+        db.close();
+        if (error)
+            *error = QStringLiteral("%1: 不是本系统的数据库").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool Tdbhouse::openLocal(const QString &path, QString *error)
+{
+    return openSqlite(bdado, path, QStringLiteral("local"), error);
+}
+
+bool Tdbhouse::openBusinessSqlite(const QString &path, QString *error)
+{
+    m_businessEngine = Engine::SQLite;
+    return openSqlite(adoacccon, path, QStringLiteral("business"), error);
+}
+
+bool Tdbhouse::openBusinessPg(const QString &host, int port, const QString &dbName, const QString &user,
+                             const QString &password, QString *error)
+{
+    if (QSqlDatabase::contains(adoacccon)) {
+        QSqlDatabase::database(adoacccon, false).close();
+        QSqlDatabase::removeDatabase(adoacccon);
+    }
+    m_businessEngine = Engine::PostgreSQL;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adoacccon);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setDatabaseName(dbName);
+    db.setUserName(user);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!isOurs(adoacccon, QStringLiteral("business"))) {
+        db.close();
+        if (error)
+            *error = QStringLiteral("%1: 不是本系统的数据库").arg(dbName);
+        return false;
+    }
+    return true;
+}
+
+bool Tdbhouse::validServerName(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty() || n.size() > 253)
+        return false;
+    QHostAddress addr;
+    if (addr.setAddress(n))
+        return true;
+    static const QRegularExpression host(
+        QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return host.match(n).hasMatch();
+}
+
+bool Tdbhouse::openBusiness(const QString &serverName, const QString &user, const QString &password, QString *error)
+{
+    const QString server = serverName.trimmed();
+    if (server.compare(localServerName, Qt::CaseInsensitive) == 0)
+        return openBusinessSqlite(embeddedDbPath(), error);
+    if (!validServerName(server)) {
+        if (error)
+            *error = QStringLiteral("服务器名称不正确: %1").arg(server);
+        return false;
+    }
+    return openBusinessPg(server, 10049, QStringLiteral("khjfdb"), user, password, error);
+}
+
+void Tdbhouse::Reconnect()
+{
+    if (!Global)
+        return;
+    openBusiness(Global->server_name, Global->server_user, Global->server_password, nullptr);
+}
+
+void Tdbhouse::closeAll()
+{
+    for (const QString &c : {adoacccon, bdado})
+        if (QSqlDatabase::contains(c))
+            QSqlDatabase::database(c, false).close();
+}
+
+bool Tdbhouse::businessOpen() const
+{
+    return QSqlDatabase::contains(adoacccon) && QSqlDatabase::database(adoacccon, false).isOpen();
+}
+
+bool Tdbhouse::localOpen() const
+{
+    return QSqlDatabase::contains(bdado) && QSqlDatabase::database(bdado, false).isOpen();
+}

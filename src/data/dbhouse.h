@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <QMap>
+#include <memory>
+#include "data/query.h"
+#include "data/dialect.h"
+
+// The data module: the business connection `adoacccon`, the local connection `bdado`,
+// and the named shared queries, each bound to one of them.
+class Tdbhouse {
+public:
+    static const QString adoacccon;   // connection names
+    static const QString bdado;
+    static const QString localServerName;   // "(local)": the embedded business database
+
+    Tdbhouse();
+    ~Tdbhouse();
+    Tdbhouse(const Tdbhouse &) = delete;
+    Tdbhouse &operator=(const Tdbhouse &) = delete;
+
+    // The folder that holds dat/, report/ ... (the program's folder unless set).
+    static QString programDir();
+    static void setProgramDir(const QString &dir);
+    static QString localDbPath();      // <program>/dat/qvldemo.db
+    static QString embeddedDbPath();   // <program>/dat/khjfdb.db
+
+    // Opens the local file read-write; it must exist and be one of ours. Never creates it.
+    bool openLocal(const QString &path, QString *error = nullptr);
+    // "(local)": the embedded SQLite file; anything else: PostgreSQL at that host, port 10049.
+    bool openBusiness(const QString &serverName, const QString &user, const QString &password,
+                      QString *error = nullptr);
+    // Opens the business connection on an explicit engine (tests and the setup tool).
+    bool openBusinessSqlite(const QString &path, QString *error = nullptr);
+    bool openBusinessPg(const QString &host, int port, const QString &db, const QString &user,
+                        const QString &password, QString *error = nullptr);
+    // Rebuilds the business connection from the settings; failure is silent.
+    void Reconnect();
+    void closeAll();
+
+    bool businessOpen() const;
+    bool localOpen() const;
+    Engine businessEngine() const { return m_businessEngine; }
+
+    // A shared query by name (qcx, qins, qup, qsum, qlsh, ... on adoacccon;
+    // qcxbd, qinsbd, qupbd, qsumbd, ... on bdado). Unknown names throw.
+    Query &q(const QString &name);
+    // Every known shared query name with its connection.
+    static const QMap<QString, QString> &queryConnections();
+
+    static bool validServerName(const QString &name);
+
+private:
+    QMap<QString, std::shared_ptr<Query>> m_queries;
+    Engine m_businessEngine = Engine::SQLite;
+};
+
+extern Tdbhouse *dbhouse;

@@ -1,0 +1,50 @@
+#include "data/dialect.h"
+
+namespace Dialect {
+
+QString ciEquals(const QString &column, const QString &param)
+{
+    return QStringLiteral("lower(rtrim(%1)) = lower(rtrim(%2))").arg(column, param);
+}
+
+QString ciLike(const QString &column, const QString &param)
+{
+    return QStringLiteral("lower(%1) LIKE lower(%2) ESCAPE '\\'").arg(column, param);
+}
+
+QString likeEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString likeContains(const QString &text) { return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%'); }
+QString likePrefix(const QString &text) { return likeEscape(text) + QLatin1Char('%'); }
+
+QDate toDate(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+QVariant dateParam(const QDate &d)
+{
+    if (!d.isValid())
+        return QVariant(QMetaType(QMetaType::QDate));
+    return QVariant(d);
+}
+
+}

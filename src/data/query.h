@@ -1,0 +1,69 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <QHash>
+#include <QSqlDatabase>
+#include "data/dberror.h"
+
+// One named statement on one connection. Callers set the text, bind named
+// `:params` and open (a read, fetched whole) or exec (a write). Failures throw DbError
+// with the driver's text.
+class Query {
+public:
+    Query(const QString &name = QString(), const QString &connection = QString());
+
+    QString name() const { return m_name; }
+    QString connectionName() const { return m_connection; }
+    QSqlDatabase database() const;
+
+    void setSql(const QString &sql);     // closes the query and clears the bindings
+    QString sql() const { return m_sql; }
+    Query &bind(const QString &param, const QVariant &value);   // "name" or ":name"
+
+    void open();     // runs a read; all rows are fetched
+    int exec();      // runs a write; returns the rows affected
+    void close();
+    bool isOpen() const { return m_open; }
+
+    int rowCount() const { return m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const QStringList &fields() const { return m_fields; }
+    int fieldIndex(const QString &field) const;   // case-insensitive; -1 when absent
+    QVariant value(int row, const QString &field) const;
+    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+    const QVector<QVariantList> &rows() const { return m_rows; }
+
+    // Cursor over the fetched rows.
+    int pos() const { return m_pos; }
+    void first() { m_pos = 0; }
+    void next() { ++m_pos; }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    QVariant value(const QString &field) const { return value(m_pos, field); }
+
+    // Convenience: text, number and date of the current row (null reads as empty / 0).
+    QString str(const QString &field) const { return value(field).toString(); }
+    double num(const QString &field) const { return value(field).toDouble(); }
+
+private:
+    void run(bool select);
+    QString m_name, m_connection, m_sql;
+    QVector<QPair<QString, QVariant>> m_binds;
+    QStringList m_fields;
+    QVector<QVariantList> m_rows;
+    bool m_open = false;
+    int m_pos = 0;
+    int m_affected = 0;
+};
+
+// One transaction on a connection: rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(const QString &connection);
+    ~Transaction();
+    void commit();
+private:
+    QString m_connection;
+    bool m_done = false;
+};

@@ -1,0 +1,111 @@
+#include "data/schema.h"
+#include "data/dberror.h"
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+
+QStringList files(Kind kind)
+{
+    const QString dir = kind == Kind::Business ? QStringLiteral(":/schema/business") : QStringLiteral(":/schema/local");
+    QStringList out;
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &n : names)
+        out << dir + QLatin1Char('/') + n;
+    return out;
+}
+
+QString substitute(const QString &sql, Engine engine)
+{
+    QString s = sql;
+    const bool pg = engine == Engine::PostgreSQL;
+    s.replace(QLatin1String("@ID@"), pg ? QLatin1String("SERIAL PRIMARY KEY") : QLatin1String("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    s.replace(QLatin1String("@FLOAT@"), pg ? QLatin1String("DOUBLE PRECISION") : QLatin1String("REAL"));
+    s.replace(QLatin1String("@DATETIME@"), pg ? QLatin1String("TIMESTAMP") : QLatin1String("TEXT"));
+    s.replace(QLatin1String("@DATE@"), pg ? QLatin1String("DATE") : QLatin1String("TEXT"));
+    s.replace(QLatin1String("@BLOB@"), pg ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    return s;
+}
+
+QStringList statements(const QString &sql)
+{
+    QStringList out;
+    QString cur;
+    const QStringList lines = sql.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("--")) || line.isEmpty())
+            continue;
+        cur += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            cur = cur.trimmed();
+            cur.chop(1);
+            out << cur;
+            cur.clear();
+        }
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+void install(const QString &connection, Kind kind, Engine engine)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开"));
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    for (const QString &path : files(kind)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            db.rollback();
+            throw DbError(QStringLiteral("%1: %2").arg(path, f.errorString()));
+        }
+        const QString text = substitute(QString::fromUtf8(f.readAll()), engine);
+        for (const QString &st : statements(text)) {
+            QSqlQuery q(db);
+            if (!q.exec(st)) {
+                const QString err = q.lastError().text();
+                db.rollback();
+                throw DbError(QStringLiteral("%1: %2\n%3").arg(path, err, st));
+            }
+        }
+    }
+    if (!db.commit()) {
+        const QString err = db.lastError().text();
+        db.rollback();
+        throw DbError(err);
+    }
+}
+
+QMap<QString, QStringList> describe(const QString &connection, Engine engine)
+{
+    QMap<QString, QStringList> out;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QSqlQuery q(db);
+    if (engine == Engine::PostgreSQL) {
+        q.exec(QStringLiteral("select table_name, column_name from information_schema.columns "
+                              "where table_schema = current_schema() order by table_name, ordinal_position"));
+        while (q.next())
+            out[q.value(0).toString().toLower()] << q.value(1).toString().toLower();
+    } else {
+        QStringList tables;
+        q.exec(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite_%' order by name"));
+        while (q.next())
+            tables << q.value(0).toString();
+        for (const QString &t : tables) {
+            QSqlQuery c(db);
+            c.exec(QStringLiteral("pragma table_info(\"%1\")").arg(t));
+            while (c.next())
+                out[t.toLower()] << c.value(1).toString().toLower();
+        }
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include "data/dialect.h"
+
+// Creates the tables and delivered rows of a database from the schema files compiled
+// into the program (schema/business/*.sql, schema/local/*.sql, in file-name order).
+// The files are written once for both engines with these tokens:
+//   @ID@        auto-numbered key column type (INTEGER PRIMARY KEY AUTOINCREMENT / SERIAL PRIMARY KEY)
+//   @FLOAT@     floating number (REAL / DOUBLE PRECISION)
+//   @DATE@      date without time (TEXT 'yyyy-MM-dd' / DATE)
+//   @DATETIME@  date and time (TEXT / TIMESTAMP)
+//   @BLOB@      binary (BLOB / BYTEA)
+namespace Schema {
+enum class Kind { Business, Local };
+
+QStringList files(Kind kind);                          // resource paths, in order
+QString substitute(const QString &sql, Engine engine);
+QStringList statements(const QString &sql);            // split on ';' at line ends
+// Runs every file of the kind on the connection, in one transaction. Throws DbError.
+void install(const QString &connection, Kind kind, Engine engine);
+// Table -> column names (lower case), read back from the connection.
+QMap<QString, QStringList> describe(const QString &connection, Engine engine);
+}

@@ -1,0 +1,126 @@
+#include "data/setup.h"
+#include "data/dberror.h"
+#include "data/schema.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace Setup {
+
+namespace {
+QString tempConnection() { return QStringLiteral("setup_") + QUuid::createUuid().toString(QUuid::Id128); }
+
+struct ScopedConnection {
+    QString name;
+    ~ScopedConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+void prepareFile(const QString &path, bool replace)
+{
+    QFileInfo fi(path);
+    if (fi.exists()) {
+        if (!replace)
+            throw DbError(QStringLiteral("%1 已经存在").arg(path));
+        if (!QFile::remove(path))
+            throw DbError(QStringLiteral("%1 不能删除").arg(path));
+    }
+    QDir().mkpath(fi.absolutePath());
+}
+
+QSqlDatabase openSqliteFile(const QString &name, const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    return db;
+}
+
+QSqlDatabase openPg(const QString &name, const PgTarget &t, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(t.host);
+    db.setPort(t.port);
+    db.setDatabaseName(database);
+    db.setUserName(t.user);
+    if (!t.password.isEmpty())
+        db.setPassword(t.password);
+    if (!db.open())
+        throw DbError(db.lastError().text());
+    return db;
+}
+}
+
+void deliverAdministrator(const QString &connection, const QString &adminPassword);
+
+void installBusiness(const QString &connection, const QString &adminPassword)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const Engine engine = db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
+    Schema::install(connection, Schema::Kind::Business, engine);
+    if (!adminPassword.isEmpty())
+        deliverAdministrator(connection, adminPassword);
+}
+
+void createBusinessSqlite(const QString &path, const QString &adminPassword, bool replace)
+{
+    prepareFile(path, replace);
+    ScopedConnection c{tempConnection()};
+    openSqliteFile(c.name, path);
+    try {
+        installBusiness(c.name, adminPassword);
+    } catch (...) {
+        QSqlDatabase::database(c.name, false).close();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+void createPgDatabase(const PgTarget &target)
+{
+    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!ident.match(target.database).hasMatch())
+        throw DbError(QStringLiteral("数据库名称不正确: %1").arg(target.database));
+    ScopedConnection c{tempConnection()};
+    QSqlDatabase db = openPg(c.name, target, QStringLiteral("postgres"));
+    QSqlQuery q(db);
+    // The name is checked against a plain identifier pattern above; CREATE DATABASE takes no parameters.
+    if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0").arg(target.database)))
+        throw DbError(q.lastError().text());
+}
+
+void createBusinessPg(const PgTarget &target, const QString &adminPassword)
+{
+    ScopedConnection c{tempConnection()};
+    openPg(c.name, target, target.database);
+    installBusiness(c.name, adminPassword);
+}
+
+void createLocal(const QString &path, bool replace)
+{
+    prepareFile(path, replace);
+    ScopedConnection c{tempConnection()};
+    openSqliteFile(c.name, path);
+    try {
+        Schema::install(c.name, Schema::Kind::Local, Engine::SQLite);
+    } catch (...) {
+        QSqlDatabase::database(c.name, false).close();
+        QFile::remove(path);
+        throw;
+    }
+}
+
+}

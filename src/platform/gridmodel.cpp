@@ -1,0 +1,166 @@
+#include "platform/gridmodel.h"
+#include "data/query.h"
+#include "data/dialect.h"
+#include <QCollator>
+#include <algorithm>
+#include <cmath>
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_columnField.clear();
+    for (const auto &c : m_columns)
+        m_columnField << fieldIndex(c.field);
+    endResetModel();
+}
+
+int GridModel::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void GridModel::load(const Query &q) { setRows(q.fields(), q.rows()); }
+
+void GridModel::setRows(const QStringList &fields, const QVector<QVariantList> &rows)
+{
+    beginResetModel();
+    m_fields = fields;
+    m_rows = rows;
+    m_active = true;
+    if (m_columns.isEmpty())
+        for (const auto &f : fields)
+            m_columns.append(GridColumn{f, f});
+    m_columnField.clear();
+    for (const auto &c : m_columns)
+        m_columnField << fieldIndex(c.field);
+    endResetModel();
+}
+
+void GridModel::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_active = false;
+    endResetModel();
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_columns.size(); }
+
+QString GridModel::formatValue(const QVariant &v, const GridColumn &c)
+{
+    if (v.isNull())
+        return QString();
+    switch (c.type) {
+    case GridColumn::Type::Date: {
+        const QDate d = Dialect::toDate(v);
+        return d.isValid() ? d.toString(c.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : c.format) : v.toString();
+    }
+    case GridColumn::Type::Float: {
+        const double x = v.toDouble();
+        if (c.format.startsWith(QLatin1String("0."))) {
+            const int decimals = c.format.size() - 2;
+            return QString::number(x, 'f', decimals);
+        }
+        return QString::number(x, 'g', 15);
+    }
+    case GridColumn::Type::Integer:
+        return QString::number(static_cast<qlonglong>(std::llround(v.toDouble())));
+    default:
+        return v.toString();
+    }
+}
+
+QString GridModel::displayText(int row, int column) const
+{
+    const int f = m_columnField.value(column, -1);
+    if (f < 0 || row < 0 || row >= m_rows.size())
+        return QString();
+    return formatValue(m_rows[row][f], m_columns[column]);
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return displayText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const auto t = m_columns[index.column()].type;
+        if (t == GridColumn::Type::Float || t == GridColumn::Type::Integer)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (role == Qt::UserRole) {
+        const int f = m_columnField.value(index.column(), -1);
+        return f < 0 ? QVariant() : m_rows[index.row()][f];
+    }
+    return QVariant();
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, o, role);
+    if (o == Qt::Vertical)
+        return section + 1;
+    return section < m_columns.size() ? m_columns[section].title : QVariant();
+}
+
+void GridModel::sort(int column, Qt::SortOrder order)
+{
+    const int f = m_columnField.value(column, -1);
+    if (f < 0)
+        return;
+    const auto type = m_columns[column].type;
+    QCollator coll(QLocale(QLocale::Chinese, QLocale::China));
+    coll.setNumericMode(true);
+    emit layoutAboutToBeChanged();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        const QVariant &x = a[f];
+        const QVariant &y = b[f];
+        int c;
+        if (x.isNull() || y.isNull())
+            c = x.isNull() == y.isNull() ? 0 : (x.isNull() ? -1 : 1);
+        else if (type == GridColumn::Type::Float || type == GridColumn::Type::Integer)
+            c = x.toDouble() < y.toDouble() ? -1 : (x.toDouble() > y.toDouble() ? 1 : 0);
+        else
+            c = coll.compare(x.toString(), y.toString());
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    emit layoutChanged();
+}
+
+QVariant GridModel::value(int row, const QString &field) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0 || row < 0 || row >= m_rows.size())
+        return QVariant();
+    return m_rows[row][f];
+}
+
+int GridModel::findRow(const QString &field, const QVariant &value) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return -1;
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (m_rows[r][f].toString().trimmed() == value.toString().trimmed())
+            return r;
+    return -1;
+}
+
+double GridModel::sum(const QString &field) const
+{
+    const int f = fieldIndex(field);
+    double s = 0;
+    if (f >= 0)
+        for (const auto &r : m_rows)
+            s += r[f].toDouble();
+    return s;
+}

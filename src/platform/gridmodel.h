@@ -1,0 +1,56 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QVector>
+#include <QStringList>
+#include <QVariant>
+
+class Query;
+
+// Column of a list grid: the field it shows, its title, how values are typed and shown.
+struct GridColumn {
+    enum class Type { Text, Integer, Float, Date, Other };
+    QString field;
+    QString title;
+    Type type = Type::Text;
+    QString format;        // Float: decimals as "0.00"; Date: "yyyy-MM-dd" (default)
+    int width = 80;        // pixels
+    bool visible = true;
+    bool footerSum = false;
+};
+
+// The read-only model behind every list grid: rows fetched whole from a query,
+// row numbers in the vertical header, sorting on the client by a title click.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    void setColumns(const QVector<GridColumn> &columns);
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    // Takes the rows of an opened query (columns not set: one per query field).
+    void load(const Query &q);
+    void setRows(const QStringList &fields, const QVector<QVariantList> &rows);
+    void clear();
+    bool isActive() const { return m_active; }   // a list has been loaded (possibly empty)
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Raw value by row and field name (any field of the query, shown or not).
+    QVariant value(int row, const QString &field) const;
+    QString displayText(int row, int column) const;
+    int findRow(const QString &field, const QVariant &value) const;   // -1 when absent
+    double sum(const QString &field) const;
+    static QString formatValue(const QVariant &v, const GridColumn &c);
+
+private:
+    int fieldIndex(const QString &field) const;
+    QVector<GridColumn> m_columns;
+    QStringList m_fields;
+    QVector<QVariantList> m_rows;
+    QVector<int> m_columnField;   // column -> field index (-1 when the query lacks it)
+    bool m_active = false;
+};

@@ -1,0 +1,72 @@
+#include "platform/ui/dbgrid.h"
+#include <QHeaderView>
+#include <QKeyEvent>
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    verticalHeader()->setVisible(true);
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+    setSortingEnabled(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        const Qt::SortOrder o = horizontalHeader()->sortIndicatorSection() == section
+                && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
+        horizontalHeader()->setSortIndicator(section, o);
+        m_model->sort(section, o);
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit rowActivated(i.row()); });
+}
+
+void DBGrid::setColumns(const QVector<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        setColumnWidth(i, columns[i].width);
+        setColumnHidden(i, !columns[i].visible);
+    }
+}
+
+int DBGrid::currentRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DBGrid::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int col = 0;
+    while (col < m_model->columnCount() && isColumnHidden(col))
+        ++col;
+    setCurrentIndex(m_model->index(row, col < m_model->columnCount() ? col : 0));
+    QTableView::selectRow(row);
+}
+
+QVariant DBGrid::currentValue(const QString &field) const { return m_model->value(currentRow(), field); }
+
+bool DBGrid::locate(const QString &field, const QVariant &value)
+{
+    const int r = m_model->findRow(field, value);
+    if (r < 0)
+        return false;
+    selectRow(r);
+    return true;
+}
+
+void DBGrid::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        emit rowActivated(currentRow());
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}

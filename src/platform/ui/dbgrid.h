@@ -1,0 +1,23 @@
+#pragma once
+#include <QTableView>
+#include "platform/gridmodel.h"
+
+// The list grid: read-only, whole rows selected, row numbers, sorting by a title click.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    GridModel *gridModel() const { return m_model; }
+    void setColumns(const QVector<GridColumn> &columns);
+    int currentRow() const;                  // -1 when no row
+    void selectRow(int row);
+    QVariant currentValue(const QString &field) const;
+    // Moves the cursor to the row whose field holds the value; false when none does.
+    bool locate(const QString &field, const QVariant &value);
+signals:
+    void rowActivated(int row);   // Enter or double-click
+private:
+    GridModel *m_model;
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};

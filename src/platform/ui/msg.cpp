@@ -1,0 +1,66 @@
+#include "platform/ui/msg.h"
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace Msg {
+namespace {
+Script g_script;
+QList<Shown> g_log;
+
+QString defaultCaption(const QString &caption)
+{
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+
+bool show(QWidget *parent, Kind kind, const QString &text, const QString &caption)
+{
+    const Shown s{kind, defaultCaption(caption), text};
+    if (g_script) {
+        g_log.append(s);
+        return g_script(s);
+    }
+    switch (kind) {
+    case Kind::Information:
+        QMessageBox::information(parent, s.caption, text);
+        return true;
+    case Kind::Warning:
+        QMessageBox::warning(parent, s.caption, text);
+        return true;
+    case Kind::Error:
+        QMessageBox::critical(parent, s.caption, text);
+        return true;
+    case Kind::Question:
+        return QMessageBox::question(parent, s.caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    }
+    return false;
+}
+}
+
+void information(QWidget *parent, const QString &text, const QString &caption) { show(parent, Kind::Information, text, caption); }
+void warning(QWidget *parent, const QString &text, const QString &caption) { show(parent, Kind::Warning, text, caption); }
+void error(QWidget *parent, const QString &text, const QString &caption) { show(parent, Kind::Error, text, caption); }
+bool question(QWidget *parent, const QString &text, const QString &caption) { return show(parent, Kind::Question, text, caption); }
+
+void setScript(Script s) { g_script = std::move(s); }
+void clearScript() { g_script = nullptr; }
+bool scripted() { return static_cast<bool>(g_script); }
+const QList<Shown> &log() { return g_log; }
+void clearLog() { g_log.clear(); }
+QString lastText() { return g_log.isEmpty() ? QString() : g_log.last().text; }
+}
+
+namespace Modal {
+namespace {
+Hook g_hook;
+}
+int exec(QDialog *dialog)
+{
+    if (g_hook)
+        return g_hook(dialog);
+    return dialog->exec();
+}
+void setHook(Hook h) { g_hook = std::move(h); }
+void clearHook() { g_hook = nullptr; }
+}

@@ -1,0 +1,164 @@
+#include "testdb.h"
+#include "app/global.h"
+#include "app/menutable.h"
+#include "app/ui/formmain.h"
+#include "app/ui/windowregistry.h"
+#include "platform/desktop.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+class TstFormmain : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Msg::clearLog();
+        Msg::setScript([](const Msg::Shown &) { return true; });
+    }
+    void cleanup() { Msg::clearScript(); }
+
+    void layoutAndTitle()
+    {
+        TestDb db;
+        TFormmain w;
+        QCOMPARE(w.windowTitle(), QString("Velmora液化气体充装销售财务软件"));
+        QVERIFY(w.findChild<QWidget *>("ExPanel1"));
+        QCOMPARE(w.findChild<QWidget *>("ExPanel1")->width(), 146);
+        StatusPanels *sb = w.findChild<StatusPanels *>("sb1");
+        QVERIFY(sb);
+        QCOMPARE(sb->count(), 5);
+        QCOMPARE(sb->panelText(0), QString("当前操作员："));
+        QCOMPARE(sb->panelText(2), QString("日期："));
+        // every item by its Name, sub-items disabled but help and exit
+        for (const MenuItemDef &i : MenuTable::items()) {
+            if (i.name.isEmpty())
+                continue;
+            QAction *a = w.findChild<QAction *>(i.name);
+            QVERIFY2(a, qPrintable(i.name));
+            QCOMPARE(a->text(), i.caption);
+            const bool always = i.name == "N9" || i.name == "N4" || i.name == "n22";
+            QCOMPARE(a->isEnabled(), always);
+        }
+        QVERIFY(!w.topMenu("m_rccl")->menuAction()->isVisible());
+        QCOMPARE(w.menuItem("N9")->shortcut(), QKeySequence(Qt::Key_F1));
+        for (const NavButtonDef &b : MenuTable::navButtons())
+            QCOMPARE(w.navButton(b.name)->isVisibleTo(&w), !b.hidden);
+    }
+
+    // Every navigation button that checks an item answers "您没有此操作权限" exactly
+    // when that item is disabled, and otherwise opens what the item opens.
+    void navigationButtonsFollowTheirItems_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        for (const NavButtonDef &b : MenuTable::navButtons()) {
+            if (b.checks.isEmpty())
+                continue;
+            QTest::newRow(qPrintable(b.name + " off")) << b.name << false;
+            QTest::newRow(qPrintable(b.name + " on")) << b.name << true;
+        }
+    }
+    void navigationButtonsFollowTheirItems()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, enabled);
+        TestDb db;
+        TFormmain w;
+        const NavButtonDef *def = nullptr;
+        for (const auto &b : MenuTable::navButtons())
+            if (b.name == button)
+                def = &b;
+        QVERIFY(def);
+        w.menuItem(def->checks)->setEnabled(enabled);
+        w.navButton(button)->click();
+        if (enabled) {
+            QVERIFY(Msg::log().isEmpty());
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+            QCOMPARE(WindowRegistry::instance(MenuTable::item(def->checks)->opens), w.currentChild());
+        } else {
+            QCOMPARE(Msg::lastText(), QString("您没有此操作权限"));
+            QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+        }
+    }
+
+    void oneWindowAtATimeAndFreshOnReopen()
+    {
+        TestDb db;
+        TFormmain w;
+        w.menuItem("N18")->setEnabled(true);
+        w.menuItem("N5")->setEnabled(true);
+        w.menuItem("N18")->trigger();
+        QPointer<QWidget> first = w.currentChild();
+        QVERIFY(first);
+        w.menuItem("N5")->trigger();
+        QVERIFY(!first);   // freed synchronously
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QPointer<QWidget> second = w.currentChild();
+        w.menuItem("N5")->trigger();
+        QVERIFY(!second);
+        QVERIFY(w.currentChild());
+        QCOMPARE(WindowRegistry::instance("TFormygcx"), w.currentChild());
+        // closing the window clears its form variable
+        w.mdiArea()->subWindowList().first()->close();
+        QCOMPARE(WindowRegistry::instance("TFormygcx"), nullptr);
+    }
+
+    void helpOpensTheGuideFolderForEveryone()
+    {
+        TestDb db;
+        TFormmain w;
+        QString opened;
+        Desktop::setHook([&](const QString &p) { opened = p; return true; });
+        QVERIFY(w.menuItem("N9")->isEnabled());
+        w.menuItem("N9")->trigger();
+        Desktop::setHook(nullptr);
+        QVERIFY(opened.endsWith("/操作说明"));
+    }
+
+    void missingOrForeignLocalFileIsBddataError_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: the file is missing
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a database") << QByteArray("garbage garbage garbage garbage garbage garbage");
+    }
+    void missingOrForeignLocalFileIsBddataError()
+    {
+        QFETCH(QByteArray, content);
+        TestDb db;
+        db.house().closeAll();
+        QFile::remove(Tdbhouse::localDbPath());
+        if (!content.isEmpty()) {
+            QFile f(Tdbhouse::localDbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        TFormmain w;
+        QVERIFY(!w.openLocalDatabase());
+        QCOMPARE(Msg::lastText(), QString("bddata error"));
+        QCOMPARE(QFile::exists(Tdbhouse::localDbPath()), !content.isEmpty());
+    }
+
+    void failedLoginClosesTheWindow()
+    {
+        TestDb db;
+        TFormmain w;
+        w.show();
+        TFormmain::setLoginProcedure([](TFormmain *) { return false; });
+        QVERIFY(!w.runLogin());
+        QVERIFY(!w.isVisible());
+        TFormmain::setLoginProcedure([](TFormmain *) { return true; });
+        QVERIFY(w.runLogin());
+    }
+};
+
+QTEST_MAIN(TstFormmain)
+#include "tst_formmain.moc"

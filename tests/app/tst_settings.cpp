@@ -1,0 +1,99 @@
+#include "app/global.h"
+#include "platform/inifile.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstSettings : public QObject {
+    Q_OBJECT
+private:
+    static void write(const QString &path, const QByteArray &text)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("file");         // empty: no file at all
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no file: default server") << QByteArray() << "server_name" << "127.0.0.1";
+        QTest::newRow("no file: lines per page") << QByteArray() << "ss_dyhs" << "6";
+        QTest::newRow("no file: print after save") << QByteArray() << "str_savedy" << "是";
+        QTest::newRow("no file: db login") << QByteArray() << "server_user" << "sa";
+        QTest::newRow("no file: no db password") << QByteArray() << "server_password" << "";
+        QTest::newRow("partial: given key") << QByteArray("[Judge]\nserver_name=(local)\n") << "server_name" << "(local)";
+        QTest::newRow("partial: missing key default") << QByteArray("[Judge]\nserver_name=(local)\n") << "ss_czy" << "admin";
+        QTest::newRow("lower-case section") << QByteArray("[judge]\nss_czy=007\n") << "ss_czy" << "007";
+        QTest::newRow("odd case section and CRLF") << QByteArray("[JUDGE]\r\nss_dyhs=8\r\n") << "ss_dyhs" << "8";
+        QTest::newRow("odd value kept as text") << QByteArray("[Judge]\nss_dyhs=abc\n") << "ss_dyhs" << "abc";
+        QTest::newRow("value with equals sign") << QByteArray("[Judge]\nstrdxgg=a=b\n") << "strdxgg" << "a=b";
+        QTest::newRow("chinese value") << QByteArray("[Judge]\ns_gsmc=华东液化气有限公司\n") << "s_gsmc" << "华东液化气有限公司";
+        QTest::newRow("key in another section ignored") << QByteArray("[Other]\nss_czy=x\n") << "ss_czy" << "admin";
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velmora.ini");
+        if (!file.isEmpty())
+            write(path, file);
+        {
+            TGlobal g(path);
+            QCOMPARE(g.value(key), expected);
+        }   // the destructor writes the file
+        const QByteArray saved = read(path);
+        QVERIFY(saved.contains("[Judge]\n"));
+        // every key, in the table's order
+        int last = saved.indexOf("[Judge]\n");
+        for (const QString &k : TGlobal::keys()) {
+            const int at = saved.indexOf("\n" + k.toUtf8() + "=", last);
+            QVERIFY2(at > last, qPrintable(k));
+            last = at;
+        }
+        TGlobal again(path);
+        QCOMPARE(again.value(key), expected);
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    void unknownKeysAndSectionsKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velmora.ini");
+        write(path, "[judge]\nmykey=1\nss_czy=01\n[Extra]\nx=y\n");
+        {
+            TGlobal g(path);
+            g.ss_czy = QStringLiteral("02");
+            QVERIFY(g.SaveSettings());
+        }
+        IniFile ini;
+        QVERIFY(ini.load(path));
+        QCOMPARE(ini.value("Judge", "mykey"), QString("1"));
+        QCOMPARE(ini.value("Judge", "ss_czy"), QString("02"));
+        QCOMPARE(ini.value("Extra", "x"), QString("y"));
+        QCOMPARE(ini.sections().first().name, QString("Judge"));
+    }
+
+    void unwritableFileReportsError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("missing-folder/velmora.ini");
+        TGlobal g(path);
+        QString err;
+        QVERIFY(!g.SaveSettings(&err));
+        QVERIFY(!err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSettings)
+#include "tst_settings.moc"

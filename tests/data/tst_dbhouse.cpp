@@ -1,0 +1,228 @@
+#include "testdb.h"
+#include "data/schema.h"
+#include "data/setup.h"
+#include "data/dialect.h"
+#include "app/global.h"
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QTest>
+
+// Data module on the engine of the run: shared queries on both connections, the dialect
+// helper, transactions, and opening the local file.
+class TstDbhouse : public QObject {
+    Q_OBJECT
+private slots:
+    void everySharedQueryKnowsItsConnection()
+    {
+        TestDb db;
+        for (const QString &name : {"qcx", "qlsh", "userk", "pub", "qsty"})
+            QCOMPARE(db.house().q(name).connectionName(), Tdbhouse::adoacccon);
+        for (const QString &name : {"qcxbd", "qsumbd", "qckbdyhp", "qkh", "qdd", "qkdst2"})
+            QCOMPARE(db.house().q(name).connectionName(), Tdbhouse::bdado);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.house().q("nosuchquery"));
+    }
+
+    void queryThroughEachConnection()
+    {
+        TestDb db;
+        Query &b = db.house().q("qcx");
+        b.setSql("select kind from vm_dbinfo where version = :v");
+        b.bind(":v", 1);
+        b.open();
+        QCOMPARE(b.rowCount(), 1);
+        QCOMPARE(b.str("kind"), QString("business"));
+        Query &l = db.house().q("qcxbd");
+        l.setSql("select kind from vm_dbinfo");
+        l.open();
+        QCOMPARE(l.str("KIND"), QString("local"));
+    }
+
+    void statementErrorThrowsDriverText()
+    {
+        TestDb db;
+        Query &q = db.house().q("qcx");
+        q.setSql("select nosuchcolumn from vm_dbinfo");
+        try {
+            q.open();
+            QFAIL("no error");
+        } catch (const DbError &e) {
+            QVERIFY(!e.text().isEmpty());
+        }
+    }
+
+    void likeAndCaseInsensitiveCompare_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plain") << "Gas" << QStringList{"GAS_50%", "gas-a", "gasXa", "lpg Gas"};
+        QTest::newRow("percent is literal") << "50%" << QStringList{"GAS_50%"};
+        QTest::newRow("underscore is literal") << "s_5" << QStringList{"GAS_50%"};
+        QTest::newRow("backslash") << "a\\b" << QStringList{"a\\b"};
+        QTest::newRow("quote") << "o'k" << QStringList{"o'k"};
+        QTest::newRow("chinese") << "液化" << QStringList{"液化气"};
+        QTest::newRow("nothing") << "zzz" << QStringList{};
+    }
+    void likeAndCaseInsensitiveCompare()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        const QStringList names{"GAS_50%", "gas-a", "lpg Gas", "a\\b", "o'k", "液化气", "gasXa"};
+        for (const QString &n : names)
+            db.exec("insert into vm_dbinfo (kind, version) values (:k, 2)", {{"k", n}});
+        Query &q = db.house().q("qcx");
+        q.setSql("select kind from vm_dbinfo where version = 2 and " + Dialect::ciLike("kind", ":p") + " order by kind");
+        q.bind(":p", Dialect::likeContains(typed));
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next())
+            got << q.str("kind");
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+    }
+
+    void ciEqualsIgnoresCaseAndTrailingBlanks()
+    {
+        TestDb db;
+        db.exec("insert into vm_dbinfo (kind, version) values ('Admin  ', 3)");
+        Query &q = db.house().q("qcx");
+        q.setSql("select count(*) as n from vm_dbinfo where " + Dialect::ciEquals("kind", ":c"));
+        q.bind("c", "ADMIN");
+        q.open();
+        QCOMPARE(q.value("n").toInt(), 1);
+    }
+
+    void datesBindAndReadBack()
+    {
+        TestDb db;
+        Query &q = db.house().q("qcx");
+        q.setSql("select :d as d");
+        q.bind(":d", Dialect::dateParam(QDate(2024, 2, 29)));
+        q.open();
+        QCOMPARE(Dialect::toDate(q.value("d")), QDate(2024, 2, 29));
+    }
+
+    void transactionRollsBackWhole()
+    {
+        TestDb db;
+        try {
+            Transaction t(Tdbhouse::adoacccon);
+            db.house().q("qins").setSql("insert into vm_dbinfo (kind, version) values ('x', 9)");
+            db.house().q("qins").exec();
+            db.house().q("qins").setSql("insert into nosuchtable values (1)");
+            db.house().q("qins").exec();
+            t.commit();
+            QFAIL("no error");
+        } catch (const DbError &) {
+        }
+        QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 9").toInt(), 0);
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            db.exec("insert into vm_dbinfo (kind, version) values ('y', 9)");
+            t.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 9").toInt(), 1);
+    }
+
+    void localFileMustExistAndBeOurs()
+    {
+        TestDb db;
+        QString err;
+        Tdbhouse &h = db.house();
+        QVERIFY(!h.openLocal(db.dir() + "/dat/missing.db", &err));
+        QVERIFY(!QFile::exists(db.dir() + "/dat/missing.db"));   // never created
+        // a SQLite file that is not ours
+        const QString foreign = db.dir() + "/dat/foreign.db";
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            f.setDatabaseName(foreign);
+            QVERIFY(f.open());
+            QSqlQuery(f).exec("create table t (a integer)");
+            f.close();
+        }
+        QSqlDatabase::removeDatabase("foreign");
+        QVERIFY(!h.openLocal(foreign, &err));
+        // a file that is no database at all
+        const QString junk = db.dir() + "/dat/junk.db";
+        QFile j(junk);
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write("this is not a database file at all, just text that is long enough");
+        j.close();
+        QVERIFY(!h.openLocal(junk, &err));
+        QVERIFY(h.openLocal(Tdbhouse::localDbPath(), &err));
+    }
+
+    void serverNamesRefusedUnlessHostOrAddress_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ipv4") << "192.168.1.20" << true;
+        QTest::newRow("ipv6") << "::1" << true;
+        QTest::newRow("host") << "server-1.local" << true;
+        QTest::newRow("option injection") << "h port=1 user=x" << false;
+        QTest::newRow("semicolon") << "a;b" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("slash") << "/tmp/socket" << false;
+    }
+    void serverNamesRefusedUnlessHostOrAddress()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(Tdbhouse::validServerName(name), valid);
+    }
+
+    void embeddedServerNameOpensSqliteFile()
+    {
+        if (TestDb::onPostgres())
+            QSKIP("the embedded database is SQLite");
+        TestDb db;
+        QString err;
+        QVERIFY2(db.house().openBusiness("(local)", "sa", QString(), &err), qPrintable(err));
+        QCOMPARE(db.house().businessEngine(), Engine::SQLite);
+    }
+
+    void reconnectToUnreachableServerIsSilent()
+    {
+        TestDb db;
+        TGlobal g(db.dir() + "/velmora.ini");
+        TGlobal *old = Global;
+        Global = &g;
+        g.server_name = "127.0.0.1";   // nothing listens on port 10049 here
+        db.house().Reconnect();
+        Global = old;
+        QVERIFY(!db.house().businessOpen());
+        Query &q = db.house().q("qcx");
+        q.setSql("select 1 as x");
+        QVERIFY_THROWS_EXCEPTION(DbError, q.open());
+    }
+
+    void bothEnginesHoldTheSameTablesAndColumns()
+    {
+        if (!TestDb::onPostgres())
+            QSKIP("compares with PostgreSQL when the test command started it");
+        TestDb db;
+        const auto pg = Schema::describe(Tdbhouse::adoacccon, Engine::PostgreSQL);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("khjfdb.db");
+        Setup::createBusinessSqlite(path, "1234");
+        QMap<QString, QStringList> lite;
+        {
+            QSqlDatabase s = QSqlDatabase::addDatabase("QSQLITE", "cmp");
+            s.setDatabaseName(path);
+            QVERIFY(s.open());
+            lite = Schema::describe("cmp", Engine::SQLite);
+            s.close();
+        }
+        QSqlDatabase::removeDatabase("cmp");
+        QCOMPARE(pg.keys(), lite.keys());
+        for (const QString &t : pg.keys())
+            QCOMPARE(pg.value(t), lite.value(t));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDbhouse)
+#include "tst_dbhouse.moc"

@@ -1,0 +1,102 @@
+#include "testdb.h"
+#include "data/setup.h"
+#include "data/dberror.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+bool TestDb::onPostgres() { return !qEnvironmentVariable("VELMORA_TEST_PG").isEmpty(); }
+
+TestDb::PgParams TestDb::pgParams()
+{
+    const QStringList p = qEnvironmentVariable("VELMORA_TEST_PG").split(QLatin1Char('|'));
+    PgParams r;
+    r.host = p.value(0);
+    r.port = p.value(1).toInt();
+    r.user = p.value(2);
+    return r;
+}
+
+TestDb::TestDb(const QString &adminPassword)
+{
+    if (!m_dir.isValid())
+        qFatal("no temporary folder");
+    QDir(m_dir.path()).mkpath(QStringLiteral("dat"));
+    Tdbhouse::setProgramDir(m_dir.path());
+    m_house = std::make_unique<Tdbhouse>();
+    dbhouse = m_house.get();
+    try {
+        Setup::createLocal(Tdbhouse::localDbPath());
+        QString err;
+        if (!m_house->openLocal(Tdbhouse::localDbPath(), &err))
+            qFatal("local: %s", qPrintable(err));
+        if (onPostgres()) {
+            const PgParams pp = pgParams();
+            Setup::PgTarget t;
+            t.host = pp.host;
+            t.port = pp.port;
+            t.user = pp.user;
+            t.database = QStringLiteral("vt_%1_%2").arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::global()->generate() % 100000000);
+            m_pgDb = t.database;
+            Setup::createPgDatabase(t);
+            Setup::createBusinessPg(t, adminPassword);
+            if (!m_house->openBusinessPg(t.host, t.port, t.database, t.user, QString(), &err))
+                qFatal("pg: %s", qPrintable(err));
+        } else {
+            m_businessPath = Tdbhouse::embeddedDbPath();
+            Setup::createBusinessSqlite(m_businessPath, adminPassword);
+            if (!m_house->openBusinessSqlite(m_businessPath, &err))
+                qFatal("sqlite: %s", qPrintable(err));
+        }
+    } catch (const DbError &e) {
+        qFatal("test database: %s", qPrintable(e.text()));
+    }
+}
+
+TestDb::~TestDb()
+{
+    m_house.reset();
+    if (!m_pgDb.isEmpty()) {
+        const PgParams pp = pgParams();
+        const QString name = QStringLiteral("drop_") + m_pgDb;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(pp.host);
+            db.setPort(pp.port);
+            db.setUserName(pp.user);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(m_pgDb));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+Engine TestDb::engine() const { return onPostgres() ? Engine::PostgreSQL : Engine::SQLite; }
+
+static QVariant runScalar(const QString &conn, const QString &sql, const QVariantMap &params, bool wantValue)
+{
+    QSqlQuery q(QSqlDatabase::database(conn, false));
+    if (!q.prepare(sql))
+        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
+    if (wantValue && q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+QVariant TestDb::scalar(const QString &sql, const QVariantMap &params) { return runScalar(Tdbhouse::adoacccon, sql, params, true); }
+QVariant TestDb::localScalar(const QString &sql, const QVariantMap &params) { return runScalar(Tdbhouse::bdado, sql, params, true); }
+void TestDb::exec(const QString &sql, const QVariantMap &params) { runScalar(Tdbhouse::adoacccon, sql, params, false); }
+void TestDb::localExec(const QString &sql, const QVariantMap &params) { runScalar(Tdbhouse::bdado, sql, params, false); }
