@@ -1,0 +1,6 @@
+-- q_gysmxb
+CREATE TABLE q_gysmxb (
+  iid @ID@,
+  gysbh VARCHAR(20),
+  spbh VARCHAR(20)
+);

@@ -1,0 +1,5 @@
+-- q_xshzb
+CREATE TABLE q_xshzb (
+  iid @ID@,
+  djh VARCHAR(30)
+);

@@ -1,0 +1,5 @@
+-- q_xsmxb
+CREATE TABLE q_xsmxb (
+  iid @ID@,
+  djh VARCHAR(30)
+);

@@ -1,0 +1,5 @@
+-- q_rkhzb
+CREATE TABLE q_rkhzb (
+  iid @ID@,
+  djh VARCHAR(30)
+);

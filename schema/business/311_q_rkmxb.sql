@@ -1,0 +1,5 @@
+-- q_rkmxb
+CREATE TABLE q_rkmxb (
+  iid @ID@,
+  djh VARCHAR(30)
+);

@@ -1,0 +1,5 @@
+-- q_czb
+CREATE TABLE q_czb (
+  iid @ID@,
+  djh VARCHAR(30)
+);

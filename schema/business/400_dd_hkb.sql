@@ -1,0 +1,5 @@
+-- dd_hkb
+CREATE TABLE dd_hkb (
+  iid @ID@,
+  zddh VARCHAR(30)
+);

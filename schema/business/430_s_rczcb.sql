@@ -1,0 +1,5 @@
+-- s_rczcb
+CREATE TABLE s_rczcb (
+  iid @ID@,
+  djh VARCHAR(30)
+);
