@@ -1,5 +1,26 @@
--- q_xsmxb
+-- q_xsmxb: sales document lines, linked to their header by djh
 CREATE TABLE q_xsmxb (
   iid @ID@,
-  djh VARCHAR(30)
+  djh VARCHAR(30),
+  drq @DATE@,
+  khbh VARCHAR(20),
+  khmc VARCHAR(100),
+  ygbh VARCHAR(20),
+  ygxm VARCHAR(50),
+  spbh VARCHAR(20),
+  spmc VARCHAR(100),
+  xhgg @FLOAT@,
+  dw VARCHAR(20),
+  shkpsl @FLOAT@ DEFAULT 0,
+  xsmpsl @FLOAT@ DEFAULT 0,
+  dj @FLOAT@ DEFAULT 0,
+  je @FLOAT@ DEFAULT 0,
+  ljjpsl @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200),
+  czy VARCHAR(50),
+  mptcje @FLOAT@ DEFAULT 0,
+  kptcje @FLOAT@ DEFAULT 0,
+  xsqsl @FLOAT@ DEFAULT 0,
+  ssgs VARCHAR(100)
 );
+CREATE INDEX ix_q_xsmxb_djh ON q_xsmxb (djh);

@@ -1,0 +1,145 @@
+#include "documents/documentstore.h"
+#include "documents/fieldmapping.h"
+#include "documents/statements.h"
+#include "documents/stockcounters.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include <QHash>
+
+namespace {
+int g_failAfter = -1;
+}
+
+void DocumentStore::setFailAfter(int statements) { g_failAfter = statements; }
+
+DocumentStore::DocumentStore(const TDocumentProfile &profile) : m_p(profile) {}
+
+void DocumentStore::checkFailure(const Statements &st) const
+{
+    if (g_failAfter >= 0 && st.count() >= g_failAfter) {
+        g_failAfter = -1;
+        throw DbError(QStringLiteral("simulated failure"));
+    }
+}
+
+bool DocumentStore::exists(const QString &number) const
+{
+    Statements st(Tdbhouse::adoacccon);
+    return st.scalar(QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}}).toInt() > 0;
+}
+
+QVariantMap DocumentStore::storedHeader(const QString &number) const
+{
+    Statements st(Tdbhouse::adoacccon);
+    const auto rows = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+
+QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
+{
+    Statements st(Tdbhouse::adoacccon);
+    return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+}
+
+void DocumentStore::undo(Statements &st, const QString &number)
+{
+    const QVector<QVariantMap> stored =
+        st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+    for (const CounterEffect &e : m_p.counters) {
+        StockCounters::apply(st, e, stored, -1);
+        checkFailure(st);
+    }
+    QStringList tables{m_p.lineTable, m_p.headerTable};
+    for (const auto &x : m_p.extraTables)
+        tables << x.table;
+    for (const QString &t : tables) {
+        st.exec(QStringLiteral("delete from %1 where djh = :djh").arg(t), {{"djh", number}});
+        checkFailure(st);
+    }
+}
+
+DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loadedNumber)
+{
+    Result res;
+    QString number = doc.header.value(QStringLiteral("djh")).toString().trimmed();
+    if (number.isEmpty())
+        throw DbError(QStringLiteral("单据号不能为空！"));
+
+    Transaction t(Tdbhouse::adoacccon);
+    Statements st(Tdbhouse::adoacccon);
+    const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
+    const bool stored = st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
+    if (stored && number == loadedNumber.trimmed()) {
+        res.mode = Mode::Change;
+        undo(st, number);
+    } else if (stored) {
+        // Another form stored a document under this number meanwhile: never touch it.
+        if (!m_p.nextNumber)
+            throw DbError(QStringLiteral("单据号%1已经存在！").arg(number));
+        number = m_p.nextNumber();
+        if (number.isEmpty() || st.scalar(existsSql, {{"djh", number}}).toInt() > 0)
+            throw DbError(QStringLiteral("单据号%1已经存在！").arg(number));
+        res.renumbered = true;
+    }
+    doc.header.insert(QStringLiteral("djh"), number);
+    res.number = number;
+
+    // Gas rows of the lines, read once per code.
+    QHash<QString, QVariantMap> gas;
+    if (!m_p.gasColumns.isEmpty()) {
+        const QString sql = QStringLiteral("select %1 from s_spmcb where %2")
+                                .arg(m_p.gasColumns.join(QStringLiteral(", ")), Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")));
+        for (const QVariantMap &l : doc.lines) {
+            const QString code = l.value(QStringLiteral("spbh")).toString();
+            const QString k = code.trimmed().toLower();
+            if (gas.contains(k))
+                continue;
+            const auto rows = st.select(sql, {{"spbh", code}});
+            gas.insert(k, rows.isEmpty() ? QVariantMap() : rows.first());
+        }
+    }
+
+    const QString lineSql = FieldMapping::insertSql(m_p.lineTable, m_p.lineColumns);
+    QVector<QVariantMap> written;
+    written.reserve(doc.lines.size());
+    for (const QVariantMap &l : doc.lines) {
+        const QVariantMap g = gas.value(l.value(QStringLiteral("spbh")).toString().trimmed().toLower());
+        MappingSources src{&doc.header, &l, &g, nullptr};
+        QVariantMap row = FieldMapping::row(m_p.lineColumns, src);
+        if (m_p.completeLine)
+            m_p.completeLine(row, doc.header, g);
+        st.exec(lineSql, row);
+        checkFailure(st);
+        for (const auto &x : m_p.extraTables) {
+            MappingSources xs{&doc.header, &l, &g, &row};
+            st.exec(FieldMapping::insertSql(x.table, x.columns), FieldMapping::row(x.columns, xs));
+            checkFailure(st);
+        }
+        written << row;
+    }
+    for (const CounterEffect &e : m_p.counters) {
+        StockCounters::apply(st, e, written, +1);
+        checkFailure(st);
+    }
+    MappingSources hs{&doc.header, nullptr, nullptr, nullptr};
+    st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
+    checkFailure(st);
+    if (m_p.afterSave)
+        m_p.afterSave(doc.header);
+    t.commit();
+    return res;
+}
+
+bool DocumentStore::remove(const QString &number)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    Statements st(Tdbhouse::adoacccon);
+    const auto headers = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
+    if (headers.isEmpty())
+        return false;
+    undo(st, number);
+    if (m_p.afterDelete)
+        m_p.afterDelete(headers.first());
+    t.commit();
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "documents/documentprofile.h"
+
+class Statements;
+
+// One document as the entry form hands it to the store: the header values (djh, drq as
+// QDate, partner fields, bzsm, czy, zje ...) and the lines of the scratch table that are
+// not blank, in entry order.
+struct DocumentData {
+    QVariantMap header;
+    QVector<QVariantMap> lines;
+};
+
+// Saves, re-saves and deletes stored documents of one profile. Every action runs in one
+// transaction on the business connection: on any failure nothing is stored and the
+// counters stay as they were.
+class DocumentStore {
+public:
+    explicit DocumentStore(const TDocumentProfile &profile);
+
+    enum class Mode { New, Change };
+    struct Result {
+        Mode mode = Mode::New;
+        QString number;          // the number stored under
+        bool renumbered = false; // the form's number was taken meanwhile
+    };
+
+    // `loadedNumber`: the stored document the form was opened on (empty for a new one).
+    // A stored document is undone and replaced only when it is the one the form loaded; a new
+    // document whose number is taken meanwhile is stored under the next free number.
+    Result save(DocumentData doc, const QString &loadedNumber);
+    // Takes back what the save of the stored document did. False when it is not stored.
+    bool remove(const QString &number);
+
+    bool exists(const QString &number) const;
+    QVariantMap storedHeader(const QString &number) const;
+    QVector<QVariantMap> storedLines(const QString &number) const;
+
+    // Test seam: runs after the given number of statements of the next action.
+    static void setFailAfter(int statements);
+
+private:
+    void undo(Statements &st, const QString &number);
+    void checkFailure(const Statements &st) const;
+    const TDocumentProfile &m_p;
+};

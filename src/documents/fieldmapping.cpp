@@ -1,0 +1,51 @@
+#include "documents/fieldmapping.h"
+#include "data/dialect.h"
+
+namespace FieldMapping {
+
+QVariant value(const FieldMap &f, const MappingSources &s)
+{
+    QVariant v = f.constant;
+    if (!f.from.isEmpty()) {
+        const QString src = f.from.left(2);
+        const QString name = f.from.mid(2);
+        const QVariantMap *m = src == QLatin1String("h.") ? s.header
+            : src == QLatin1String("l.")                ? s.line
+            : src == QLatin1String("g.")                ? s.gas
+            : src == QLatin1String("r.")                ? s.row
+                                                        : nullptr;
+        v = m ? m->value(name) : QVariant();
+    }
+    switch (f.type) {
+    case FieldMap::Type::Text:
+        return v.isNull() ? QString() : v.toString();
+    case FieldMap::Type::Number:
+        return v.isNull() || v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble();
+    case FieldMap::Type::Date:
+        return Dialect::dateParam(Dialect::toDate(v));
+    case FieldMap::Type::Keep:
+        break;
+    }
+    return v;
+}
+
+QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s)
+{
+    QVariantMap out;
+    for (const FieldMap &f : maps)
+        out.insert(f.column, value(f, s));
+    return out;
+}
+
+QString insertSql(const QString &table, const QVector<FieldMap> &maps)
+{
+    QStringList cols, params;
+    for (const FieldMap &f : maps) {
+        cols << f.column;
+        params << QLatin1Char(':') + f.column;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+bool isEmptyText(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include "documents/documentprofile.h"
+
+// The values a column mapping reads from (see FieldMap).
+struct MappingSources {
+    const QVariantMap *header = nullptr;
+    const QVariantMap *line = nullptr;
+    const QVariantMap *gas = nullptr;
+    const QVariantMap *row = nullptr;
+};
+
+namespace FieldMapping {
+QVariant value(const FieldMap &f, const MappingSources &s);
+// Column -> value for every mapping of the list, in order.
+QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s);
+// "insert into t (a, b) values (:a, :b)" for the mapped columns.
+QString insertSql(const QString &table, const QVector<FieldMap> &maps);
+// Null and blank text are "empty"; numbers never are.
+bool isEmptyText(const QVariant &v);
+}

@@ -1,0 +1,71 @@
+#include "documents/statements.h"
+#include "data/dberror.h"
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+Statements::Statements(const QString &connection) : m_db(QSqlDatabase::database(connection, false))
+{
+    if (!m_db.isValid() || !m_db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
+}
+
+QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
+{
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError(q.lastError().text());
+        static const QRegularExpression param(QStringLiteral("(?<!:):([A-Za-z_][A-Za-z0-9_]*)"));
+        QStringList names;
+        for (auto m = param.globalMatch(sql); m.hasNext();) {
+            const QString n = m.next().captured(1);
+            if (!names.contains(n))
+                names << n;
+        }
+        m_params.insert(sql, names);
+        it = m_prepared.insert(sql, q);
+    }
+    QSqlQuery &q = it.value();
+    for (const QString &n : m_params.value(sql))
+        q.bindValue(QLatin1Char(':') + n, values.value(n));
+    ++m_count;
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+    return q;
+}
+
+int Statements::exec(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery &q = run(sql, values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QVector<QVariantMap> Statements::select(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery &q = run(sql, values);
+    QVector<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap r;
+        for (int i = 0; i < rec.count(); ++i)
+            r.insert(rec.fieldName(i).toLower(), q.value(i));
+        rows << r;
+    }
+    q.finish();
+    return rows;
+}
+
+QVariant Statements::scalar(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery &q = run(sql, values);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+// Statements of one multi-row action on one connection, each prepared once and run as
+// often as the action needs (a document save runs the same few statements per line).
+// Values are bound by name (":djh" <- "djh"); failures throw DbError with the driver's text.
+class Statements {
+public:
+    explicit Statements(const QString &connection);
+    int exec(const QString &sql, const QVariantMap &values = {});
+    QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
+    QVariant scalar(const QString &sql, const QVariantMap &values = {});
+    int count() const { return m_count; }   // statements run so far
+
+private:
+    QSqlQuery &run(const QString &sql, const QVariantMap &values);
+    QSqlDatabase m_db;
+    QHash<QString, QSqlQuery> m_prepared;
+    QHash<QString, QStringList> m_params;
+    int m_count = 0;
+};

@@ -1,0 +1,138 @@
+#pragma once
+// Shared fixture of the sales document tests: a few gases, stock rows, customers.
+#include "testdb.h"
+#include "data/schema.h"
+#include "documents/documentstore.h"
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlError>
+
+namespace SalesFixture {
+
+// Columns of the master tables the sales save reads and writes, added here while their
+// own schema files still hold only the key columns.
+inline void ddl(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
+    if (!q.exec(sql))
+        throw DbError(q.lastError().text());
+}
+
+inline void completeMasterTables(TestDb &db)
+{
+    const auto have = Schema::describe(Tdbhouse::adoacccon, db.engine());
+    const QString f = db.engine() == Engine::PostgreSQL ? "DOUBLE PRECISION" : "REAL";
+    const QString d = db.engine() == Engine::PostgreSQL ? "DATE" : "TEXT";
+    const QList<QStringList> need = {
+        {"s_spmcb", "xhgg", "VARCHAR(50)"}, {"s_spmcb", "dw", "VARCHAR(20)"}, {"s_spmcb", "ssgs", "VARCHAR(100)"},
+        {"s_spmcb", "mptcje", f}, {"s_spmcb", "kptcje", f},
+        {"q_khhzb", "lxr", "VARCHAR(50)"},
+        {"q_khmxb", "khmc", "VARCHAR(100)"}, {"q_khmxb", "spmc", "VARCHAR(100)"}, {"q_khmxb", "xhgg", "VARCHAR(50)"},
+        {"q_khmxb", "dw", "VARCHAR(20)"}, {"q_khmxb", "qcqsl", f}, {"q_khmxb", "ljmpsl", f}, {"q_khmxb", "ljkpsl", f},
+        {"q_khmxb", "ljjpsl", f}, {"q_khmxb", "xssl", f}, {"q_khmxb", "hssl", f}, {"q_khmxb", "hjsl", f},
+        {"q_khmxb", "dqsl", f},
+        {"q_xszlcwb", "drq", d}, {"q_xszlcwb", "khbh", "VARCHAR(20)"}, {"q_xszlcwb", "khmc", "VARCHAR(100)"},
+        {"q_xszlcwb", "spbh", "VARCHAR(20)"}, {"q_xszlcwb", "spmc", "VARCHAR(100)"}, {"q_xszlcwb", "xhgg", "VARCHAR(50)"},
+        {"q_xszlcwb", "dw", "VARCHAR(20)"}, {"q_xszlcwb", "sl", f}, {"q_xszlcwb", "dj", f}, {"q_xszlcwb", "je", f},
+        {"q_xszlcwb", "lx", "VARCHAR(20)"}};
+    for (const QStringList &n : need)
+        if (have.contains(n[0]) && !have.value(n[0]).contains(n[1]))
+            ddl(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(n[0], n[1], n[2]));
+    if (!have.contains("q_khspjgb"))
+        ddl(QString("CREATE TABLE q_khspjgb (iid %1, khbh VARCHAR(20), khmc VARCHAR(100), spbh VARCHAR(20), "
+                        "spmc VARCHAR(100), dj %2, bz VARCHAR(20))")
+                    .arg(db.engine() == Engine::PostgreSQL ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT", f));
+}
+
+inline void addGas(TestDb &db, const QString &code, const QString &name, const QString &company, double mp, double kp)
+{
+    db.exec("insert into s_spmcb (spbh, spmc, ssgs, mptcje, kptcje) values (:a, :b, :c, :d, :e)",
+            {{"a", code}, {"b", name}, {"c", company}, {"d", mp}, {"e", kp}});
+}
+
+inline void addStock(TestDb &db, const QString &code, const QString &name, double size, double filled)
+{
+    db.exec("insert into q_qtpkcb (spbh, spmc, xhgg, czpsl, xspsl, kcpsl, ssgs) values (:a, :b, :c, :d, 0, 0, '')",
+            {{"a", code}, {"b", name}, {"c", size}, {"d", filled}});
+}
+
+inline void addHeld(TestDb &db, const QString &customer, const QString &gas, double sold)
+{
+    db.exec("insert into q_khmxb (khbh, khmc, spbh, spmc, qcqsl, xssl, hssl) values (:a, 'x', :b, 'y', 0, :c, 0)",
+            {{"a", customer}, {"b", gas}, {"c", sold}});
+}
+
+inline void addCustomer(TestDb &db, const QString &code, const QString &name, const QString &contact)
+{
+    db.exec("insert into q_khhzb (khbh, khmc, lxr) values (:a, :b, :c)", {{"a", code}, {"b", name}, {"c", contact}});
+}
+
+// Gases G01 and G02 (G03 has no stock row), stock rows for G01 15 kg and 40 kg and G02 15 kg,
+// customers K0001 and K0002; K0001 already holds 5 cylinders of G01.
+inline void standard(TestDb &db)
+{
+    completeMasterTables(db);
+    addGas(db, "G01", "氧气", "甲公司", 2, 1);
+    addGas(db, "G02", "氮气", "乙公司", 3, 1);
+    addGas(db, "G03", "氩气", "", 0, 0);
+    addStock(db, "G01", "氧气", 15, 100);
+    addStock(db, "G01", "氧气", 40, 50);
+    addStock(db, "G02", "氮气", 15, 80);
+    addCustomer(db, "K0001", "华东厂", "张三");
+    addCustomer(db, "K0002", "西北站", "李四");
+    addHeld(db, "K0001", "G01", 5);
+}
+
+inline QVariantMap line(const QString &gas, const QString &name, const QVariant &size, double count, double price,
+                        const QString &remark = QString())
+{
+    QVariantMap l{{"spbh", gas}, {"spmc", name}, {"xhgg", size}, {"xsmpsl", count}, {"dj", price}, {"bzsm", remark}};
+    if (!size.isNull()) {
+        l.insert("xsqsl", count * size.toDouble() / 1000.0);
+        l.insert("je", price * count * size.toDouble() / 1000.0);
+    }
+    return l;
+}
+
+inline DocumentData document(const QString &number, const QString &customer, const QString &name,
+                             const QVector<QVariantMap> &lines, const QString &deliverer = QString())
+{
+    DocumentData d;
+    double total = 0;
+    for (const auto &l : lines)
+        total += l.value("je").toDouble();
+    d.header = {{"djh", number}, {"drq", QDate(2026, 12, 17)}, {"khbh", customer}, {"khmc", name},
+                {"lxr", "联系人"}, {"bzsm", "备注"}, {"czy", "操作员甲"}, {"zje", total},
+                {"ygbh", deliverer}, {"ygxm", deliverer.isEmpty() ? QString() : QString("送货员")}};
+    d.lines = lines;
+    return d;
+}
+
+inline double stockSold(TestDb &db, const QString &gas, double size)
+{
+    return db.scalar("select xspsl from q_qtpkcb where spbh = :a and xhgg = :b", {{"a", gas}, {"b", size}}).toDouble();
+}
+
+inline QVariant held(TestDb &db, const QString &customer, const QString &gas)
+{
+    return db.scalar("select xssl from q_khmxb where khbh = :a and spbh = :b", {{"a", customer}, {"b", gas}});
+}
+
+// Every row of the tables a sale touches, as text: equal before and after means no trace.
+inline QString snapshot(TestDb &db)
+{
+    QString out;
+    for (const QString &t : {"q_xshzb", "q_xsmxb", "q_xszlcwb", "q_qtpkcb", "q_khmxb"}) {
+        QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
+        q.exec(QString("select * from %1 order by iid").arg(t));
+        while (q.next()) {
+            out += t;
+            for (int i = 0; i < q.record().count(); ++i)
+                out += "|" + q.value(i).toString();
+            out += "\n";
+        }
+    }
+    return out;
+}
+}

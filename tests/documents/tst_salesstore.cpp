@@ -1,0 +1,279 @@
+#include "salesfixture.h"
+#include "documents/documentprofile.h"
+#include "documents/documentstore.h"
+#include "documents/scratchtable.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace SalesFixture;
+
+class TstSalesStore : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { DocumentStore::setFailAfter(-1); }
+
+    void newSaveWritesLinesReceivablesHeaderAndCounters()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        const auto r = store.save(document("XS2612170010001", "K0001", "华东厂",
+                                           {line("G01", "氧气", 15, 10, 8000, "a"), line("G02", "氮气", 15, 3, 5000),
+                                            line("G01", "氧气", 15, 2, 8000)}),
+                                  QString());
+        QCOMPARE(r.mode, DocumentStore::Mode::New);
+        QCOMPARE(r.number, QString("XS2612170010001"));
+        QVERIFY(!r.renumbered);
+        const QVariantMap h = store.storedHeader("XS2612170010001");
+        QCOMPARE(h.value("khbh").toString(), QString("K0001"));
+        QCOMPARE(h.value("lxr").toString(), QString("联系人"));
+        QCOMPARE(h.value("czy").toString(), QString("操作员甲"));
+        QCOMPARE(Dialect::toDate(h.value("drq")), QDate(2026, 12, 17));
+        QCOMPARE(h.value("zje").toDouble(), 1200 + 225 + 240.0);
+        QCOMPARE(h.value("yskje").toDouble(), 0.0);
+        const auto lines = store.storedLines("XS2612170010001");
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0].value("spbh").toString(), QString("G01"));
+        QCOMPARE(lines[0].value("xsqsl").toDouble(), 0.15);
+        QCOMPARE(lines[0].value("je").toDouble(), 1200.0);
+        QCOMPARE(lines[0].value("ssgs").toString(), QString("甲公司"));
+        QCOMPARE(lines[0].value("bzsm").toString(), QString("a"));
+        QCOMPARE(lines[0].value("mptcje").toDouble(), 0.0);   // no delivery person
+        QCOMPARE(lines[1].value("khmc").toString(), QString("华东厂"));
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where djh = 'XS2612170010001' and lx = '销售'").toInt(), 3);
+        QCOMPARE(db.scalar("select sl from q_xszlcwb where djh = 'XS2612170010001' and spbh = 'G02'").toDouble(), 3.0);
+        QCOMPARE(db.scalar("select je from q_xszlcwb where djh = 'XS2612170010001' and spbh = 'G02'").toDouble(), 225.0);
+        QCOMPARE(stockSold(db, "G01", 15), 12.0);
+        QCOMPARE(stockSold(db, "G02", 15), 3.0);
+        QCOMPARE(stockSold(db, "G01", 40), 0.0);
+        QCOMPARE(held(db, "K0001", "G01").toDouble(), 17.0);
+        QCOMPARE(held(db, "K0001", "G02").toDouble(), 3.0);   // created
+        QCOMPARE(db.scalar("select khmc from q_khmxb where khbh = 'K0001' and spbh = 'G02'").toString(), QString("华东厂"));
+        QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 2);
+    }
+
+    void deliveryPersonEarnsCommissions()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂", {line("G02", "氮气", 15, 4, 5000)}, "Y001"), QString());
+        const auto l = store.storedLines("XS1").first();
+        QCOMPARE(l.value("mptcje").toDouble(), 12.0);
+        QCOMPARE(l.value("kptcje").toDouble(), 0.0);
+        QCOMPARE(l.value("ygbh").toString(), QString("Y001"));
+    }
+
+    // A re-save takes the stored lines off with their own gas, size, count and customer.
+    void resaveMovesCountersToTheNewState()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000), line("G02", "氮气", 15, 1, 1)}),
+                   QString());
+        const auto r = store.save(document("XS1", "K0002", "西北站",
+                                           {line("G01", "氧气", 40, 4, 8000), line("G02", "氮气", 15, 2, 5000)}),
+                                  "XS1");
+        QCOMPARE(r.mode, DocumentStore::Mode::Change);
+        QCOMPARE(stockSold(db, "G01", 15), 0.0);
+        QCOMPARE(stockSold(db, "G01", 40), 4.0);
+        QCOMPARE(stockSold(db, "G02", 15), 2.0);
+        QCOMPARE(held(db, "K0001", "G01").toDouble(), 5.0);
+        QCOMPARE(held(db, "K0001", "G02").toDouble(), 0.0);
+        QCOMPARE(held(db, "K0002", "G01").toDouble(), 4.0);
+        QCOMPARE(held(db, "K0002", "G02").toDouble(), 2.0);
+        QCOMPARE(store.storedLines("XS1").size(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_xshzb").toInt(), 1);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where djh = 'XS1'").toInt(), 2);
+        QCOMPARE(db.scalar("select khbh from q_xszlcwb where djh = 'XS1' and spbh = 'G01'").toString(), QString("K0002"));
+    }
+
+    void deleteTakesBackExactlyWhatTheSaveDid()
+    {
+        TestDb db;
+        standard(db);
+        const QString before = snapshot(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000)}), QString());
+        store.save(document("XS2", "K0002", "西北站", {line("G01", "氧气", 15, 3, 8000)}), QString());
+        QVERIFY(store.remove("XS1"));
+        QVERIFY(!store.exists("XS1"));
+        QCOMPARE(db.scalar("select count(*) from q_xsmxb where djh = 'XS1'").toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where djh = 'XS1'").toInt(), 0);
+        QCOMPARE(stockSold(db, "G01", 15), 3.0);
+        QCOMPARE(held(db, "K0001", "G01").toDouble(), 5.0);
+        QVERIFY(!store.remove("XS1"));
+        QVERIFY(store.remove("XS2"));
+        // Counter rows created by the saves stay (at 0); everything else is as before.
+        QCOMPARE(held(db, "K0002", "G01").toDouble(), 0.0);
+        db.exec("delete from q_khmxb where khbh = 'K0002'");
+        QCOMPARE(snapshot(db), before);
+    }
+
+    void allBlankDocumentStoresHeaderOnly()
+    {
+        TestDb db;
+        standard(db);
+        const QString before = snapshot(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂", {}), QString());
+        QCOMPARE(store.storedHeader("XS1").value("zje").toDouble(), 0.0);
+        QCOMPARE(db.scalar("select count(*) from q_xsmxb").toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 0);
+        db.exec("delete from q_xshzb");
+        QCOMPARE(snapshot(db), before);
+    }
+
+    void emptyCustomerRaisesTheEmptyCodesRow()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "", "", {line("G01", "氧气", 15, 2, 8000)}), QString());
+        QCOMPARE(held(db, "", "G01").toDouble(), 2.0);
+        QCOMPARE(stockSold(db, "G01", 15), 2.0);
+    }
+
+    void missingStockRowIsNotCreated()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂",
+                            {line("G03", "氩气", 15, 2, 100), line("G01", "氧气", 50, 1, 100), line("G01", "氧气", QVariant(), 1, 0)}),
+                   QString());
+        QCOMPARE(db.scalar("select count(*) from q_qtpkcb").toInt(), 3);
+        QCOMPARE(stockSold(db, "G01", 15), 0.0);
+        QCOMPARE(held(db, "K0001", "G03").toDouble(), 2.0);
+        QCOMPARE(held(db, "K0001", "G01").toDouble(), 7.0);
+        // the line without size keeps no size
+        QCOMPARE(db.scalar("select count(*) from q_xsmxb where djh = 'XS1' and xhgg is null").toInt(), 1);
+    }
+
+    // Counter keys compare gas and customer codes without regard to case or trailing blanks.
+    void counterKeysIgnoreCase()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "k0001 ", "华东厂", {line("g01", "氧气", 15, 2, 8000)}), QString());
+        QCOMPARE(stockSold(db, "G01", 15), 2.0);
+        QCOMPARE(held(db, "K0001", "G01").toDouble(), 7.0);
+        QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 1);
+    }
+
+    void numberTakenMeanwhileTakesTheNextFreeNumber()
+    {
+        TestDb db;
+        standard(db);
+        TDocumentProfile p = DocumentProfiles::sales();
+        int issued = 1;
+        p.nextNumber = [&issued] { return QString("XS261217001%1").arg(++issued, 4, 10, QChar('0')); };
+        DocumentStore store(p);
+        // another form stored XS...0001 meanwhile
+        store.save(document("XS2612170010001", "K0002", "西北站", {line("G02", "氮气", 15, 1, 5000)}), QString());
+        const QString other = snapshot(db);
+        const auto r = store.save(document("XS2612170010001", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000)}), QString());
+        QVERIFY(r.renumbered);
+        QCOMPARE(r.mode, DocumentStore::Mode::New);
+        QCOMPARE(r.number, QString("XS2612170010002"));
+        QCOMPARE(store.storedHeader("XS2612170010001").value("khbh").toString(), QString("K0002"));
+        QCOMPARE(store.storedLines("XS2612170010001").size(), 1);
+        QCOMPARE(store.storedLines("XS2612170010002").first().value("djh").toString(), QString("XS2612170010002"));
+        QCOMPARE(stockSold(db, "G02", 15), 1.0);
+        QCOMPARE(stockSold(db, "G01", 15), 10.0);
+        // a form that loaded another stored document does not undo this one either
+        const auto r2 = store.save(document("XS2612170010002", "K0001", "华东厂", {}), "XS2612170019999");
+        QVERIFY(r2.renumbered);
+        QCOMPARE(r2.number, QString("XS2612170010003"));
+        QCOMPARE(store.storedLines("XS2612170010002").size(), 1);
+        QCOMPARE(stockSold(db, "G01", 15), 10.0);
+        Q_UNUSED(other);
+    }
+
+    void loadedDocumentDeletedMeanwhileSavesAsNew()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        const auto r = store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 1, 8000)}), "XS1");
+        QCOMPARE(r.mode, DocumentStore::Mode::New);
+        QCOMPARE(r.number, QString("XS1"));
+    }
+
+    void emptyNumberIsRefused()
+    {
+        TestDb db;
+        standard(db);
+        const QString before = snapshot(db);
+        DocumentStore store(DocumentProfiles::sales());
+        QVERIFY_THROWS_EXCEPTION(DbError, store.save(document("  ", "K0001", "华东厂", {line("G01", "氧气", 15, 1, 8000)}), QString()));
+        QCOMPARE(snapshot(db), before);
+    }
+
+    void failureHalfWayLeavesNoTrace_data()
+    {
+        QTest::addColumn<int>("failAfter");
+        for (int n : {1, 3, 5, 8, 12, 16, 20, 24, 28})
+            QTest::newRow(qPrintable(QString("after %1").arg(n))) << n;
+    }
+    void failureHalfWayLeavesNoTrace()
+    {
+        QFETCH(int, failAfter);
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000), line("G02", "氮气", 15, 2, 5000)}),
+                   QString());
+        const QString before = snapshot(db);
+        DocumentStore::setFailAfter(failAfter);
+        bool failed = false;
+        try {
+            store.save(document("XS1", "K0002", "西北站",
+                                {line("G01", "氧气", 40, 4, 8000), line("G03", "氩气", 15, 2, 100), line("G02", "氮气", 15, 7, 5000)}),
+                       "XS1");
+        } catch (const DbError &) {
+            failed = true;
+        }
+        DocumentStore::setFailAfter(-1);
+        QVERIFY(failed);
+        QCOMPARE(snapshot(db), before);
+        // a delete failing half-way leaves the document too
+        if (failAfter < 9) {
+            DocumentStore::setFailAfter(failAfter);
+            QVERIFY_THROWS_EXCEPTION(DbError, store.remove("XS1"));
+            QCOMPARE(snapshot(db), before);
+        }
+    }
+
+    // A broken statement (here: the header table lacks a column) rolls back the lines and
+    // counter moves already made on the database.
+    void databaseErrorRollsBack()
+    {
+        TestDb db;
+        standard(db);
+        TDocumentProfile p = DocumentProfiles::sales();
+        p.headerColumns.append(FieldMap{"nosuchcolumn", "h.djh"});
+        const QString before = snapshot(db);
+        DocumentStore store(p);
+        QVERIFY_THROWS_EXCEPTION(DbError, store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000)}), QString()));
+        QCOMPARE(snapshot(db), before);
+    }
+
+    void counterRowsAreUniquePerKey()
+    {
+        TestDb db;
+        standard(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_qtpkcb (spbh, xhgg) values ('g01', 15)"));
+        db.exec("insert into q_qtkcb (spbh, spmc) values ('G01', '氧气')");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_qtkcb (spbh) values ('G01 ')"));
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_xshzb (djh) values ('A'), ('A')"));
+        QCOMPARE(db.scalar("select rksl from q_qtkcb").toDouble(), 0.0);
+        QCOMPARE(db.scalar("select czpsl - xspsl from q_qtpkcb where spbh = 'G02'").toDouble(), 80.0);
+    }
+};
+
+QTEST_MAIN(TstSalesStore)
+#include "tst_salesstore.moc"
