@@ -18,7 +18,7 @@ QVariant value(const FieldMap &f, const MappingSources &s)
     }
     switch (f.type) {
     case FieldMap::Type::Text:
-        return v.isNull() ? QString() : v.toString();
+        return text(v);
     case FieldMap::Type::Number:
         return v.isNull() || v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble();
     case FieldMap::Type::Date:
@@ -45,6 +45,12 @@ QString insertSql(const QString &table, const QVector<FieldMap> &maps)
         params << QLatin1Char(':') + f.column;
     }
     return QStringLiteral("insert into %1 (%2) values (%3)").arg(table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString text(const QVariant &v)
+{
+    const QString s = v.isNull() ? QString() : v.toString();
+    return s.isNull() ? QStringLiteral("") : s;
 }
 
 bool isEmptyText(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }

@@ -15,6 +15,8 @@ QVariant value(const FieldMap &f, const MappingSources &s);
 QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s);
 // "insert into t (a, b) values (:a, :b)" for the mapped columns.
 QString insertSql(const QString &table, const QVector<FieldMap> &maps);
+// The value as text; never a null string, which the drivers would store as NULL.
+QString text(const QVariant &v);
 // Null and blank text are "empty"; numbers never are.
 bool isEmptyText(const QVariant &v);
 }

@@ -1,9 +1,6 @@
 #include "documents/documentprofile.h"
 #include "documents/fieldmapping.h"
-#if __has_include("common/numbering.h")
 #include "common/numbering.h"
-#define VELMORA_HAVE_NUMBERING 1
-#endif
 
 namespace {
 using T = FieldMap::Type;
@@ -44,9 +41,7 @@ TDocumentProfile makeSales()
     p.numberLabel = QStringLiteral("销售单号");
     p.totalCaption = QStringLiteral("总销售金额");
     p.numberPrefix = QStringLiteral("XS");
-#ifdef VELMORA_HAVE_NUMBERING
     p.nextNumber = [] { return GetNextSalesNo(); };
-#endif
     p.scratchTable = QStringLiteral("q_xsmxb");
     p.scratchColumns = {
         text("djh", {}), date("drq", {}), text("khbh", {}), text("khmc", {}), text("ygbh", {}), text("ygxm", {}),
@@ -63,7 +58,7 @@ TDocumentProfile makeSales()
         {"je", "销售金额", false, false, true, 100},
         {"bzsm", "备注", false, false, false, 160}};
     p.blankColumn = QStringLiteral("spmc");
-    p.blankValue = QString();
+    p.blankValue = QStringLiteral("");
     p.totalColumn = QStringLiteral("je");
     p.beforePost = salesFormula;
 

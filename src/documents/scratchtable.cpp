@@ -44,7 +44,7 @@ void ScratchTable::insertBlank(Statements &st, const QString &number, int count)
 {
     QVariantMap blank;
     for (const FieldMap &f : m_p.scratchColumns)
-        blank.insert(f.column, f.type == FieldMap::Type::Text ? QVariant(QString()) : QVariant());
+        blank.insert(f.column, f.type == FieldMap::Type::Text ? QVariant(FieldMapping::text(QVariant())) : QVariant());
     blank.insert(QStringLiteral("djh"), number);
     const QString sql = FieldMapping::insertSql(m_p.scratchTable, m_p.scratchColumns);
     for (int i = 0; i < count; ++i)

@@ -21,7 +21,7 @@ QVariantMap keyValues(const CounterEffect &e, const QVariantMap &row)
     for (const CounterKey &k : e.keys) {
         const QVariant x = row.value(k.from);
         v.insert(QLatin1String("k_") + k.column,
-                 k.text ? QVariant(x.isNull() ? QString() : x.toString()) : (x.isNull() ? QVariant() : QVariant(x.toDouble())));
+                 k.text ? QVariant(FieldMapping::text(x)) : (x.isNull() ? QVariant() : QVariant(x.toDouble())));
     }
     return v;
 }
