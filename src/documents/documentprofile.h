@@ -62,6 +62,7 @@ struct TDocumentProfile {
     QString resetCaption;         // 重填销售单
     QString saveCaption;          // 保存整张销售单
     QString dateLabel, numberLabel;
+    QString partnerCodeLabel, partnerNameLabel;   // 客户编号 / 客户名称
     QString totalCaption;         // status panel 0; empty: no status bar, no total
     // Numbering
     QString numberPrefix;         // XS
@@ -109,6 +110,12 @@ struct TDocumentProfile {
 
     // Printing
     QString reportTemplate;       // wbq_yhpc.rmf
+    QString printQuantity;        // line field printed as the quantity text (ddsl)
+    QString printReturnedEmpties = QStringLiteral("fhkpsl");   // line field printed as fhkpsl
+    bool printCylinderCounts = false;   // tb_mxb ljjpsl, fhkpsl
+    bool printPaidOwed = false;         // tb_khb yfkje, qkje
+    bool printTonsInPreview = false;    // tb_mxb xsqsl, preview only
+    bool printTotalAsQuantity = true;   // tb_khb ddsl: the total as text (else 0)
 };
 
 namespace DocumentProfiles {

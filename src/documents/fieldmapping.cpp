@@ -1,5 +1,6 @@
 #include "documents/fieldmapping.h"
 #include "data/dialect.h"
+#include "data/dberror.h"
 
 namespace FieldMapping {
 
@@ -51,6 +52,17 @@ QString text(const QVariant &v)
 {
     const QString s = v.isNull() ? QString() : v.toString();
     return s.isNull() ? QStringLiteral("") : s;
+}
+
+QDate parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *f : {"yyyy-MM-dd", "yyyy-M-d", "yyyy/M/d", "yyyyMMdd"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    throw DbError(QStringLiteral("“%1”不是有效的日期").arg(text));
 }
 
 bool isEmptyText(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include <QDate>
 
 // The values a column mapping reads from (see FieldMap).
 struct MappingSources {
@@ -17,6 +18,9 @@ QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s);
 QString insertSql(const QString &table, const QVector<FieldMap> &maps);
 // The value as text; never a null string, which the drivers would store as NULL.
 QString text(const QVariant &v);
+// A typed date ("yyyy-MM-dd", also "yyyy-M-d" or with "/"); throws DbError with the
+// conversion message when the text is no date.
+QDate parseDate(const QString &text);
 // Null and blank text are "empty"; numbers never are.
 bool isEmptyText(const QVariant &v);
 }

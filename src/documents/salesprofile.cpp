@@ -39,6 +39,8 @@ TDocumentProfile makeSales()
     p.saveCaption = QStringLiteral("保存整张销售单");
     p.dateLabel = QStringLiteral("销售日期");
     p.numberLabel = QStringLiteral("销售单号");
+    p.partnerCodeLabel = QStringLiteral("客户编号");
+    p.partnerNameLabel = QStringLiteral("客户名称");
     p.totalCaption = QStringLiteral("总销售金额");
     p.numberPrefix = QStringLiteral("XS");
     p.nextNumber = [] { return GetNextSalesNo(); };
@@ -107,6 +109,11 @@ TDocumentProfile makeSales()
     p.partnerCodeColumn = QStringLiteral("khbh");
     p.partnerNameColumn = QStringLiteral("khmc");
     p.reportTemplate = QStringLiteral("wbq_yhpc.rmf");
+    p.printQuantity = QStringLiteral("xsmpsl");
+    p.printReturnedEmpties = QStringLiteral("shkpsl");
+    p.printCylinderCounts = true;
+    p.printPaidOwed = true;
+    p.printTonsInPreview = true;
     return p;
 }
 }

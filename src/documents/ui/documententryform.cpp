@@ -1,0 +1,431 @@
+#include "documents/ui/documententryform.h"
+#include "documents/documentprint.h"
+#include "documents/fieldmapping.h"
+#include "admin/session.h"
+#include "app/global.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QAction>
+#include <QApplication>
+#include "data/dialect.h"
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#if __has_include("common/ui/tbrdateform.h")
+#include "common/ui/tbrdateform.h"
+#define VELMORA_HAVE_DATE_PICKER 1
+#endif
+#if __has_include("documents/printpipeline.h")
+#include "documents/printpipeline.h"
+#define VELMORA_HAVE_REPORTS 1
+#endif
+
+namespace {
+// The pick column's editor: the cell text with a ">>>" button at its end.
+class PickDelegate : public QStyledItemDelegate {
+public:
+    PickDelegate(EntryGrid *grid, int column) : QStyledItemDelegate(grid), m_grid(grid), m_column(column) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &index) const override
+    {
+        QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && index.column() == m_column) {
+            QAction *a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
+            a->setText(QStringLiteral(">>>"));
+            a->setObjectName(QStringLiteral("pickButton"));
+            const int row = index.row();
+            QObject::connect(a, &QAction::triggered, m_grid, [g = m_grid, row] {
+                g->commitEditor();
+                emit g->pickRequested(row);
+            });
+        }
+        return w;
+    }
+private:
+    EntryGrid *m_grid;
+    int m_column;
+};
+}
+
+EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("DBGrid1"));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                    | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setVisible(true);
+    verticalHeader()->setDefaultSectionSize(22);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(true);
+}
+
+void EntryGrid::commitEditor()
+{
+    const QModelIndex cur = currentIndex();
+    if (state() != QAbstractItemView::EditingState || !cur.isValid())
+        return;
+    // Moving the cursor commits and closes the open editor.
+    setCurrentIndex(QModelIndex());
+    setCurrentIndex(cur);
+}
+
+void EntryGrid::keyPressEvent(QKeyEvent *e)
+{
+    auto *m = qobject_cast<ScratchModel *>(model());
+    if (m && e->key() == Qt::Key_Down && currentIndex().row() == m->rowCount() - 1 && state() != EditingState) {
+        const int col = currentIndex().column();
+        const int row = m->appendEmptyLine();
+        setCurrentIndex(m->index(row, col));
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+        // Enter moves on like Tab.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QTableView::keyPressEvent(&tab);
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void EntryGrid::focusOutEvent(QFocusEvent *e)
+{
+    QTableView::focusOutEvent(e);
+    emit leftGrid();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget *parent)
+    : QDialog(parent), m_p(profile), m_scratch(profile)
+{
+    setObjectName(profile.formClass.mid(1));
+    setWindowTitle(profile.caption);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    resize(1122, 585);
+
+    auto edit = [this](const QString &name, bool readOnly) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto button = [this](const QString &name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Edit1 = edit(QStringLiteral("Edit1"), false);
+    Edit2 = edit(QStringLiteral("Edit2"), true);
+    Edit21 = edit(QStringLiteral("Edit21"), false);
+    Edit3 = edit(QStringLiteral("Edit3"), true);
+    Edit4 = edit(QStringLiteral("Edit4"), true);
+    Edit20 = edit(QStringLiteral("Edit20"), false);
+    Edit21->setStyleSheet(QStringLiteral("background: aqua"));
+    BitBtn12 = button(QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
+    BitBtn10 = button(QStringLiteral("BitBtn10"), QStringLiteral(">>>"));
+    BitBtn10->setVisible(false);
+    BitBtn12->setFixedWidth(40);
+    BitBtn10->setFixedWidth(40);
+
+    auto *head = new QGridLayout;
+    head->addWidget(new QLabel(profile.dateLabel, this), 0, 0);
+    auto *dateBox = new QHBoxLayout;
+    dateBox->addWidget(Edit1);
+    dateBox->addWidget(BitBtn12);
+    head->addLayout(dateBox, 0, 1);
+    head->addWidget(new QLabel(profile.numberLabel, this), 0, 2);
+    head->addWidget(Edit2, 0, 3);
+    head->addWidget(new QLabel(profile.partnerCodeLabel, this), 0, 4);
+    auto *codeBox = new QHBoxLayout;
+    codeBox->addWidget(Edit21);
+    codeBox->addWidget(BitBtn10);
+    head->addLayout(codeBox, 0, 5);
+    head->addWidget(new QLabel(profile.partnerNameLabel, this), 1, 0);
+    head->addWidget(Edit3, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("联系人"), this), 1, 2);
+    head->addWidget(Edit4, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("备注说明"), this), 1, 4);
+    head->addWidget(Edit20, 1, 5);
+
+    m_grid = new EntryGrid(this);
+    m_model = new ScratchModel(m_scratch, this);
+    m_grid->setModel(m_model);
+    for (int i = 0; i < profile.gridColumns.size(); ++i) {
+        m_grid->setColumnWidth(i, profile.gridColumns[i].width);
+        if (profile.gridColumns[i].pickButton)
+            m_grid->setItemDelegateForColumn(i, new PickDelegate(m_grid, i));
+    }
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        m_grid->commitEditor();
+        const auto *h = m_grid->horizontalHeader();
+        const Qt::SortOrder o = h->sortIndicatorSection() == section && h->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_grid->horizontalHeader()->setSortIndicator(section, o);
+        m_model->sort(section, o);
+    });
+    connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
+    connect(m_grid, &EntryGrid::leftGrid, m_grid, &EntryGrid::commitEditor);
+    connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
+
+    BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
+    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
+    BitBtn6 = button(QStringLiteral("BitBtn6"), profile.saveCaption);
+    BitBtn8 = button(QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
+    BitBtn9 = button(QStringLiteral("BitBtn9"), QStringLiteral("返回"));
+    auto *side = new QVBoxLayout;
+    for (QPushButton *b : {BitBtn4, BitBtn5, BitBtn6, BitBtn8, BitBtn9}) {
+        b->setMinimumHeight(36);
+        side->addWidget(b);
+    }
+    side->addStretch();
+
+    // Hidden hooks that the list and the form click in code.
+    struct Hook { const char *name; void (TDocumentEntryForm::*slot)(); };
+    for (const Hook &h : {Hook{"ini", &TDocumentEntryForm::ini}, Hook{"ini2", &TDocumentEntryForm::ini2},
+                          Hook{"btnfh", &TDocumentEntryForm::btnfh}, Hook{"prt", &TDocumentEntryForm::prt}}) {
+        QPushButton *b = button(QString::fromLatin1(h.name), QString::fromLatin1(h.name));
+        b->setVisible(false);
+        auto slot = h.slot;
+        connect(b, &QPushButton::clicked, this, [this, slot] { guarded(this, [&] { (this->*slot)(); }); });
+    }
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(m_grid, 1);
+    middle->addLayout(side);
+    auto *root = new QVBoxLayout(this);
+    root->addLayout(head);
+    root->addLayout(middle, 1);
+    if (!profile.totalCaption.isEmpty()) {
+        m_sb1 = new StatusPanels({{profile.totalCaption, 120, false}, {QStringLiteral("0"), 200, false}}, this);
+        m_sb1->setObjectName(QStringLiteral("sb1"));
+        root->addWidget(m_sb1);
+    }
+
+    connect(BitBtn12, &QPushButton::clicked, this, [this] {
+#ifdef VELMORA_HAVE_DATE_PICKER
+        if (PickDateInto(Edit1, this))
+            Edit21->setFocus();
+#endif
+    });
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
+    connect(Edit21, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
+    connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
+    Edit21->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == Edit21)
+            BitBtn10->setVisible(true);
+        else if (now != BitBtn10 && now && isAncestorOf(now))
+            BitBtn10->setVisible(false);
+    });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
+    connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TDocumentEntryForm::~TDocumentEntryForm() = default;
+
+void TDocumentEntryForm::closeEvent(QCloseEvent *e)
+{
+    m_model->close();
+    QDialog::closeEvent(e);
+}
+
+double TDocumentEntryForm::total() const { return m_p.totalColumn.isEmpty() ? 0.0 : m_scratch.total().toDouble(); }
+QString TDocumentEntryForm::totalText() const { return m_sb1 ? m_sb1->panelText(1) : QStringLiteral("0"); }
+
+void TDocumentEntryForm::showTotal()
+{
+    if (m_sb1)
+        m_sb1->setPanelText(1, ScratchTable::totalText(m_scratch.total()));
+}
+
+void TDocumentEntryForm::refresh()
+{
+    m_model->reload();
+    showTotal();
+}
+
+void TDocumentEntryForm::ini()
+{
+    Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    Edit2->setText(m_p.nextNumber ? m_p.nextNumber() : QString());
+    for (QLineEdit *e : {Edit21, Edit3, Edit4, Edit20})
+        e->clear();
+    clearHidden();
+    m_loaded.clear();
+    m_scratch.reset(Edit2->text());
+    refresh();
+}
+
+void TDocumentEntryForm::ini2()
+{
+    Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    Edit20->clear();
+    clearHidden();
+    refresh();
+}
+
+void TDocumentEntryForm::reset() { ini(); }
+
+void TDocumentEntryForm::loadStored(const QString &number)
+{
+    DocumentStore store(m_p);
+    const QVariantMap h = store.storedHeader(number);
+    m_scratch.loadStored(store.storedLines(number), {{"czy", Session::CurrentOperatorName}});
+    ini2();
+    Edit2->setText(number);
+    Edit1->setText(Dialect::toDate(h.value(QStringLiteral("drq"))).toString(QStringLiteral("yyyy-MM-dd")));
+    Edit20->setText(h.value(QStringLiteral("bzsm")).toString());
+    Edit21->setText(h.value(m_p.partnerCodeColumn).toString());
+    Edit3->setText(h.value(m_p.partnerNameColumn).toString());
+    Edit4->setText(h.value(QStringLiteral("lxr")).toString());
+    m_deliveryCode = h.value(QStringLiteral("ygbh")).toString();
+    m_deliveryName = h.value(QStringLiteral("ygxm")).toString();
+    m_paid = h.value(QStringLiteral("yskje")).toDouble();
+    m_scratch.appendBlank(number);
+    m_loaded = number;
+    refresh();
+}
+
+bool TDocumentEntryForm::prepare(QDate *date)
+{
+    m_grid->commitEditor();
+    if (!m_model->isOpen() || m_model->rowCount() == 0)
+        return false;
+    if (Edit1->text().trimmed().isEmpty()) {
+        Msg::information(this, QStringLiteral("日期不能为空！"));
+        return false;
+    }
+    *date = FieldMapping::parseDate(Edit1->text());
+    m_scratch.dropBlank();
+    showTotal();
+    return true;
+}
+
+QVariantMap TDocumentEntryForm::headerValues(const QDate &date) const
+{
+    return {{"djh", Edit2->text().trimmed()},
+            {"drq", date},
+            {m_p.partnerCodeColumn, Edit21->text()},
+            {m_p.partnerNameColumn, Edit3->text()},
+            {"lxr", Edit4->text()},
+            {"bzsm", Edit20->text()},
+            {"czy", Session::CurrentOperatorName},
+            {"zje", total()},
+            {"ygbh", m_deliveryCode},
+            {"ygxm", m_deliveryName}};
+}
+
+void TDocumentEntryForm::save()
+{
+    QDate date;
+    if (!prepare(&date))
+        return;
+    DocumentData doc;
+    doc.header = headerValues(date);
+    for (const QVariantMap &l : m_scratch.lines())
+        doc.lines << l;
+    DocumentStore store(m_p);
+    DocumentStore::Result r;
+    try {
+        r = store.save(doc, m_loaded);
+    } catch (...) {
+        // Nothing was stored: the lines stay for another try, with blank lines to go on.
+        m_scratch.appendBlank(Edit2->text());
+        refresh();
+        throw;
+    }
+    if (r.renumbered) {
+        Msg::information(this, QStringLiteral("单据号%1已被其他单据使用，本单已保存为%2。").arg(Edit2->text(), r.number),
+                         QStringLiteral("提示"));
+        Edit2->setText(r.number);
+    }
+    m_printDate = date;
+    if (Global && Global->str_savedy == QStringLiteral("是"))
+        guarded(this, [&] { prt(); });
+    if (r.mode == DocumentStore::Mode::Change) {
+        Msg::information(this, QStringLiteral("修改成功！"));
+        accept();
+    } else {
+        ini();
+    }
+}
+
+void TDocumentEntryForm::btnfh()
+{
+    if (!m_model->isOpen() || m_model->rowCount() == 0)
+        return;
+    m_scratch.assignPageKeys(DocumentPrint::linesPerPage(Global ? Global->ss_dyhs : QStringLiteral("6")));
+    refresh();
+}
+
+namespace {
+void runTemplate(QWidget *owner, const QString &name, int action)
+{
+#ifdef VELMORA_HAVE_REPORTS
+    RunReportTemplate(owner, name, static_cast<ReportAction>(action));
+#else
+    Q_UNUSED(owner);
+    Q_UNUSED(name);
+    Q_UNUSED(action);
+#endif
+}
+}
+
+void TDocumentEntryForm::prt()
+{
+    btnfh();
+    DocumentPrint::PageValues pv;
+    pv.number = Edit2->text();
+    pv.partnerName = Edit3->text();
+    pv.contact = Edit4->text();
+    pv.deliverer = m_deliveryName;
+    pv.remark = Edit20->text();
+    pv.operatorName = Session::CurrentOperatorName;
+    pv.date = m_printDate.isValid() ? m_printDate : FieldMapping::parseDate(Edit1->text());
+    pv.total = m_scratch.total();
+    pv.paid = m_paid;
+    pv.owed = pv.total.toDouble() - m_paid;
+    if (Global) {
+        pv.companyName = Global->s_gsmc;
+        pv.companyPhone = Global->s_gsdh;
+        pv.companyAddress = Global->s_gsdz;
+    }
+    DocumentPrint::fill(m_scratch, pv, m_previewing);
+    runTemplate(this, m_p.reportTemplate, m_previewing ? 0 : 1);
+}
+
+void TDocumentEntryForm::preview()
+{
+    QDate date;
+    if (!prepare(&date))
+        return;
+    m_printDate = date;
+    m_previewing = true;
+    struct Done {
+        TDocumentEntryForm *f;
+        ~Done()
+        {
+            f->m_previewing = false;
+            f->m_printDate = QDate();
+            // Entry goes on: blank lines again after the preview.
+            guarded(f, [&] {
+                f->m_scratch.appendBlank(f->Edit2->text());
+                f->refresh();
+            });
+        }
+    } done{this};
+    prt();
+}
+
+void TDocumentEntryForm::design() { runTemplate(this, m_p.reportTemplate, 2); }

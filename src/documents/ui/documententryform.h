@@ -1,0 +1,89 @@
+#pragma once
+#include <QDialog>
+#include <QTableView>
+#include <QDate>
+#include "documents/documentprofile.h"
+#include "documents/documentstore.h"
+#include "documents/scratchtable.h"
+
+class QLineEdit;
+class QPushButton;
+class QLabel;
+class StatusPanels;
+
+// The editable grid of an entry form: cells edit on a key or double-click; Down on the
+// last line appends a line; the pick column's editor carries a ">>>" button.
+class EntryGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit EntryGrid(QWidget *parent = nullptr);
+    // Stores what an open cell editor holds (the line is posted).
+    void commitEditor();
+signals:
+    void pickRequested(int row);
+    void leftGrid();
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+// The document entry dialog shared by the document entry forms: header (date, number,
+// partner, contact, remark), a grid over the local scratch table, the status bar total and
+// the buttons reset, preview, save, report design, return; the hidden hooks `ini`, `ini2`,
+// `btnfh` and `prt`. A member form derives from it and adds its picks.
+class TDocumentEntryForm : public QDialog {
+    Q_OBJECT
+public:
+    TDocumentEntryForm(const TDocumentProfile &profile, QWidget *parent = nullptr);
+    ~TDocumentEntryForm() override;
+
+    const TDocumentProfile &profile() const { return m_p; }
+    ScratchTable &scratch() { return m_scratch; }
+    ScratchModel *model() const { return m_model; }
+    EntryGrid *grid() const { return m_grid; }
+    QString loadedNumber() const { return m_loaded; }
+
+    // Hooks clicked by the list and by the form itself.
+    void ini();          // new document: new number, today, 50 blank lines
+    void ini2();         // stored document copied into the scratch table by the list
+    void btnfh();        // page keys of the scratch lines
+    void prt();          // staging tables and print, without preview
+    // The change path of the list: copies the stored document into the scratch table and
+    // opens the form on it. Nothing when it is not stored.
+    void loadStored(const QString &number);
+
+    void save();         // "保存整张..."
+    void preview();      // "打印预览"
+    void design();       // "报表设计"
+    void reset();        // "重填..."
+
+    QString totalText() const;
+    double total() const;
+
+protected:
+    // Member hooks.
+    virtual void pickPartner() {}
+    virtual void pickGas(int row) { Q_UNUSED(row); }
+    virtual void clearHidden() { m_paid = 0; m_deliveryCode.clear(); m_deliveryName.clear(); }
+    virtual QVariantMap headerValues(const QDate &date) const;
+    void closeEvent(QCloseEvent *e) override;
+
+    // Preparation shared by save and preview: false when the action stops (a message was
+    // shown or the grid is empty). Fills the date.
+    bool prepare(QDate *date);
+    void refresh();      // reopen the grid in entry order and show the total
+    void showTotal();
+
+    const TDocumentProfile &m_p;
+    ScratchTable m_scratch;
+    ScratchModel *m_model;
+    EntryGrid *m_grid;
+    StatusPanels *m_sb1 = nullptr;
+    QLineEdit *Edit1, *Edit2, *Edit21, *Edit3, *Edit4, *Edit20;
+    QPushButton *BitBtn12, *BitBtn10, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn8, *BitBtn9;
+    QString m_loaded;            // the stored document the form was opened on
+    double m_paid = 0;           // the amount paid (kept at 0)
+    QString m_deliveryCode, m_deliveryName;   // the delivery person (normally empty)
+    QDate m_printDate;
+    bool m_previewing = false;
+};
