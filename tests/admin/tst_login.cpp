@@ -424,7 +424,7 @@ private slots:
             f.main.menuItem(n)->setEnabled(true);
         ApplyMenuRights(&f.main, QString("b "));
         QCOMPARE(enabledItems(f.main), (QStringList{"N37", "N4", "N9", "n22"}));
-        ApplyMenuRights(&f.main, QString("nobody"));
+        ApplyMenuRights(&f.main, "nobody");
         QCOMPARE(enabledItems(f.main), kAlways);
     }
 };
