@@ -19,10 +19,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
-#if __has_include("common/ui/tbrdateform.h")
 #include "common/ui/tbrdateform.h"
-#define VELMORA_HAVE_DATE_PICKER 1
-#endif
 #if __has_include("documents/printpipeline.h")
 #include "documents/printpipeline.h"
 #define VELMORA_HAVE_REPORTS 1
@@ -210,10 +207,8 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     }
 
     connect(BitBtn12, &QPushButton::clicked, this, [this] {
-#ifdef VELMORA_HAVE_DATE_PICKER
         if (PickDateInto(Edit1, this))
             Edit21->setFocus();
-#endif
     });
     connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
     connect(Edit21, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
