@@ -1,0 +1,195 @@
+// Saving a 50-line sales document through the document store, against inserting the same
+// rows (lines, receivable lines, header) with prepared statements in one plain transaction.
+//
+//   bench_documentsave [N]                 embedded SQLite business database
+//   bench_documentsave [N] HOST PORT USER  and a PostgreSQL server (a database is created
+//                                          and dropped; password from VELMORA_DB_PASSWORD)
+#include "data/dbhouse.h"
+#include "data/setup.h"
+#include "documents/documentprofile.h"
+#include "documents/documentstore.h"
+#include "admin/session.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+const int Lines = 50;
+
+void exec(const QString &sql, const QVariantMap &v = {})
+{
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
+    q.prepare(sql);
+    for (auto it = v.begin(); it != v.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        throw DbError(q.lastError().text());
+}
+
+void seed()
+{
+    for (int g = 1; g <= 5; ++g) {
+        const QString code = QStringLiteral("G%1").arg(g, 2, 10, QLatin1Char('0'));
+        exec(QStringLiteral("insert into s_spmcb (spbh, spmc, ssgs, mptcje, kptcje) values (:a, :b, 'X', 1, 1)"),
+             {{"a", code}, {"b", QStringLiteral("气体%1").arg(g)}});
+        for (double size : {15.0, 40.0})
+            exec(QStringLiteral("insert into q_qtpkcb (spbh, spmc, xhgg, czpsl, xspsl) values (:a, :b, :c, 1000, 0)"),
+                 {{"a", code}, {"b", QStringLiteral("气体%1").arg(g)}, {"c", size}});
+    }
+    for (int k = 1; k <= 20; ++k)
+        exec(QStringLiteral("insert into q_khhzb (khbh, khmc) values (:a, :b)"),
+             {{"a", QStringLiteral("K%1").arg(k, 4, 10, QLatin1Char('0'))}, {"b", QStringLiteral("客户%1").arg(k)}});
+}
+
+DocumentData document(int n)
+{
+    DocumentData d;
+    double total = 0;
+    for (int i = 0; i < Lines; ++i) {
+        const double size = i % 2 ? 40 : 15, count = 1 + i % 7, price = 8000;
+        const double tons = count * size / 1000, je = price * tons;
+        total += je;
+        d.lines << QVariantMap{{"spbh", QStringLiteral("G%1").arg(1 + i % 5, 2, 10, QLatin1Char('0'))},
+                               {"spmc", QStringLiteral("气体")}, {"xhgg", size}, {"xsmpsl", count}, {"dj", price},
+                               {"je", je}, {"xsqsl", tons}, {"bzsm", QString()}};
+    }
+    d.header = {{"djh", QStringLiteral("XSB%1").arg(n, 6, 10, QLatin1Char('0'))}, {"drq", QDate::currentDate()},
+                {"khbh", QStringLiteral("K%1").arg(1 + n % 20, 4, 10, QLatin1Char('0'))}, {"khmc", QStringLiteral("客户")},
+                {"lxr", QString()}, {"bzsm", QString()}, {"czy", QStringLiteral("bench")}, {"zje", total},
+                {"ygbh", QString()}, {"ygxm", QString()}};
+    return d;
+}
+
+double runStore(int n, const TDocumentProfile &p = DocumentProfiles::sales(), int from = 0)
+{
+    DocumentStore store(p);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i)
+        store.save(document(from + i), QString());
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The same rows, inserted by prepared statements in one transaction per document.
+double runRaw(int n)
+{
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
+    QSqlQuery line(db), recv(db), head(db);
+    line.prepare(QStringLiteral(
+        "insert into q_xsmxb (djh, drq, khbh, khmc, ygbh, ygxm, spbh, spmc, xhgg, dw, shkpsl, xsmpsl, dj, je, ljjpsl, "
+        "bzsm, czy, mptcje, kptcje, xsqsl, ssgs) values (:djh, :drq, :khbh, :khmc, '', '', :spbh, :spmc, :xhgg, '', 0, "
+        ":xsmpsl, :dj, :je, 0, '', :czy, 0, 0, :xsqsl, 'X')"));
+    recv.prepare(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
+                                "values (:djh, :drq, :khbh, :khmc, :spbh, :spmc, :xhgg, '', :sl, :dj, :je, '销售')"));
+    head.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, ygbh, ygxm, bzsm, czy, lxr) "
+                                "values (:djh, :drq, :khbh, :khmc, :zje, 0, 0, '', '', '', :czy, '')"));
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        DocumentData d = document(100000 + i);
+        db.transaction();
+        for (const QVariantMap &l : d.lines) {
+            for (QSqlQuery *q : {&line, &recv}) {
+                q->bindValue(QStringLiteral(":djh"), d.header.value("djh"));
+                q->bindValue(QStringLiteral(":drq"), d.header.value("drq"));
+                q->bindValue(QStringLiteral(":khbh"), d.header.value("khbh"));
+                q->bindValue(QStringLiteral(":khmc"), d.header.value("khmc"));
+                q->bindValue(QStringLiteral(":spbh"), l.value("spbh"));
+                q->bindValue(QStringLiteral(":spmc"), l.value("spmc"));
+                q->bindValue(QStringLiteral(":xhgg"), l.value("xhgg"));
+                q->bindValue(QStringLiteral(":dj"), l.value("dj"));
+                q->bindValue(QStringLiteral(":je"), l.value("je"));
+            }
+            line.bindValue(QStringLiteral(":xsmpsl"), l.value("xsmpsl"));
+            line.bindValue(QStringLiteral(":czy"), d.header.value("czy"));
+            line.bindValue(QStringLiteral(":xsqsl"), l.value("xsqsl"));
+            recv.bindValue(QStringLiteral(":sl"), l.value("xsmpsl"));
+            if (!line.exec() || !recv.exec())
+                throw DbError(line.lastError().text() + recv.lastError().text());
+        }
+        head.bindValue(QStringLiteral(":djh"), d.header.value("djh"));
+        head.bindValue(QStringLiteral(":drq"), d.header.value("drq"));
+        head.bindValue(QStringLiteral(":khbh"), d.header.value("khbh"));
+        head.bindValue(QStringLiteral(":khmc"), d.header.value("khmc"));
+        head.bindValue(QStringLiteral(":zje"), d.header.value("zje"));
+        head.bindValue(QStringLiteral(":czy"), d.header.value("czy"));
+        if (!head.exec())
+            throw DbError(head.lastError().text());
+        db.commit();
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+void report(const char *engine, int n)
+{
+    seed();
+    runStore(2);   // warm up
+    const double store = runStore(n);
+    const double raw = runRaw(n);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        TDocumentProfile p = DocumentProfiles::sales();
+        p.counters.clear();
+        std::printf("  without counters %.2f\n", runStore(n, p, 20000) / n);
+        p.gasColumns.clear();
+        std::printf("  without gas %.2f\n", runStore(n, p, 30000) / n);
+        p.completeLine = nullptr;
+        p.extraTables.clear();
+        std::printf("  lines+header only %.2f\n", runStore(n, p, 40000) / n);
+    }
+    std::printf("%-10s %d documents of %d lines: store %.2f ms/doc, raw %.2f ms/doc, ratio %.2f\n", engine, n, Lines,
+                store / n, raw / n, store / raw);
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    const int n = a.size() > 1 ? a[1].toInt() : 50;
+    try {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("dat"));
+        Tdbhouse::setProgramDir(dir.path());
+        {
+            Tdbhouse house;
+            Setup::createLocal(Tdbhouse::localDbPath());
+            Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
+            house.openBusinessSqlite(Tdbhouse::embeddedDbPath());
+            report("SQLite", n);
+        }
+        if (a.size() > 4) {
+            Setup::PgTarget t;
+            t.host = a[2];
+            t.port = a[3].toInt();
+            t.user = a[4];
+            t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
+            t.database = QStringLiteral("velmora_bench_%1").arg(QCoreApplication::applicationPid());
+            Setup::createPgDatabase(t);
+            {
+                Tdbhouse house;
+                Setup::createBusinessPg(t, QString());
+                QString err;
+                if (!house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
+                    throw DbError(err);
+                report("PostgreSQL", n);
+            }
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
+            db.setHostName(t.host);
+            db.setPort(t.port);
+            db.setUserName(t.user);
+            db.setPassword(t.password);
+            db.setDatabaseName(QStringLiteral("postgres"));
+            if (db.open())
+                QSqlQuery(db).exec(QStringLiteral("DROP DATABASE \"%1\"").arg(t.database));
+        }
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
