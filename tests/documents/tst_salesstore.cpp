@@ -2,6 +2,7 @@
 #include "documents/documentprofile.h"
 #include "documents/documentstore.h"
 #include "documents/scratchtable.h"
+#include "documents/documentlist.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -260,6 +261,56 @@ private slots:
         DocumentStore store(p);
         QVERIFY_THROWS_EXCEPTION(DbError, store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000)}), QString()));
         QCOMPARE(snapshot(db), before);
+    }
+
+    void listQueries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("period, both ends included") << "" << "2026-12-01" << "2026-12-17" << QStringList{"XS1", "XS2"} << "1500";
+        QTest::newRow("name filter ignores case") << "西北" << "" << "" << QStringList{"XS2", "XS3"} << "1300";
+        QTest::newRow("open start") << "" << "" << "2026-11-30" << QStringList{"XS3"} << "1000";
+        QTest::newRow("nothing") << "无此客户" << "" << "" << QStringList{} << "0";
+        QTest::newRow("wildcards are text") << "%" << "" << "" << QStringList{} << "0";
+    }
+    void listQueries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, total);
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        auto doc = [&](const QString &n, const QString &k, const QString &m, QDate d, double price) {
+            DocumentData x = document(n, k, m, {line("G01", "氧气", 15, 10, price), line("G02", "氮气", 15, 1, 0)});
+            x.header["drq"] = d;
+            store.save(x, QString());
+        };
+        doc("XS1", "K0001", "华东厂", QDate(2026, 12, 1), 8000);
+        doc("XS2", "K0002", "西北站", QDate(2026, 12, 17), 2000);
+        doc("XS3", "K0002", "西北站", QDate(2026, 11, 30), 6666.666666666667);
+        DocumentList::Filter f{name, DocumentList::filterDate(from), DocumentList::filterDate(to)};
+        Query &q = dbhouse->q("qrkhzcx");
+        DocumentList::setHeaderQuery(q, DocumentProfiles::sales(), f);
+        q.open();
+        QStringList got;
+        for (int r = 0; r < q.rowCount(); ++r)
+            got << q.value(r, "djh").toString();
+        QCOMPARE(got, numbers);
+        Query &s = dbhouse->q("qsum");
+        DocumentList::setTotalQuery(s, DocumentProfiles::sales(), f);
+        QCOMPARE(DocumentList::totalText(s), total);
+        Query &l = dbhouse->q("qrkmxcx");
+        DocumentList::setLinesQuery(l, DocumentProfiles::sales(), "XS1");
+        l.open();
+        QCOMPARE(l.rowCount(), 2);
+        QCOMPARE(l.value(0, "spbh").toString(), QString("G01"));
+        QVERIFY_THROWS_EXCEPTION(DbError, DocumentList::filterDate("2026-13-45"));
     }
 
     void counterRowsAreUniquePerKey()

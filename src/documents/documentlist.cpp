@@ -1,0 +1,59 @@
+#include "documents/documentlist.h"
+#include "documents/fieldmapping.h"
+#include "documents/scratchtable.h"
+#include "data/dialect.h"
+#include "data/query.h"
+
+namespace DocumentList {
+namespace {
+QString where(const TDocumentProfile &p, const Filter &f)
+{
+    QString w = Dialect::ciLike(p.partnerNameColumn, QStringLiteral(":name"));
+    if (f.from.isValid())
+        w += QStringLiteral(" and drq >= :from");
+    if (f.to.isValid())
+        w += QStringLiteral(" and drq <= :to");
+    return w;
+}
+
+void bindFilter(Query &q, const Filter &f)
+{
+    q.bind(QStringLiteral(":name"), Dialect::likeContains(f.partnerName));
+    if (f.from.isValid())
+        q.bind(QStringLiteral(":from"), Dialect::dateParam(f.from));
+    if (f.to.isValid())
+        q.bind(QStringLiteral(":to"), Dialect::dateParam(f.to));
+}
+}
+
+QDate filterDate(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QDate() : FieldMapping::parseDate(text);
+}
+
+void setHeaderQuery(Query &q, const TDocumentProfile &p, const Filter &f)
+{
+    q.setSql(QStringLiteral("select * from %1 where (%2) order by djh").arg(p.headerTable, where(p, f)));
+    bindFilter(q, f);
+}
+
+void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f)
+{
+    q.setSql(QStringLiteral("select sum(zje) as expr1001 from %1 where (%2)").arg(p.headerTable, where(p, f)));
+    bindFilter(q, f);
+}
+
+void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number)
+{
+    q.setSql(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(p.lineTable));
+    q.bind(QStringLiteral(":djh"), number);
+}
+
+QString totalText(Query &q)
+{
+    q.open();
+    const QVariant v = q.isEmpty() ? QVariant() : q.value(0, 0);
+    q.close();
+    return ScratchTable::totalText(v);
+}
+}
