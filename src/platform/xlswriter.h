@@ -41,7 +41,8 @@ void XlsWriteFormat(XlsFile &f, const QString &text);
 // A value outside 0..65535 does not fit an INTEGER cell and is written as NUMBER.
 void XlsWriteInteger(XlsFile &f, int row, int column, qint64 value);
 void XlsWriteNumber(XlsFile &f, int row, int column, double value);
-// GBK text; cut to at most 255 bytes, never inside a double-byte character.
+// GBK text (characters GBK lacks are left out); cut to at most 255 bytes, never inside
+// a double-byte character.
 void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text);
 void XlsCloseFile(XlsFile &f);
 
@@ -49,8 +50,6 @@ namespace Xls {
 constexpr int MaxRow = 16383;          // last row index of a sheet
 constexpr int MaxColumn = 255;         // last column index of a sheet
 constexpr int MaxLabelBytes = 255;
-// Text as GBK bytes; a character GBK cannot hold becomes '?'.
-QByteArray toGbk(const QString &text);
 // The longest prefix of GBK bytes of at most `max` bytes that ends on a character boundary.
 QByteArray cutGbk(const QByteArray &gbk, int max);
 }

@@ -107,7 +107,7 @@ private slots:
                                                                << lab(QByteArray(253, 'a') + "\xd6\xd0");
         QTest::newRow("label 128 characters cut to 127") << 2 << qint64(0) << QString(128, QChar(0x4e2d))
                                                          << lab(QByteArray("\xd6\xd0").repeated(127));
-        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("a?b");
+        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("ab");
     }
     void cells()
     {
