@@ -14,7 +14,13 @@
 
 namespace PrintPipeline {
 namespace {
-UiRunner g_runner;
+// Set during static initialisation of the window layer: a function-local object is
+// constructed before its first use whatever the order of the files.
+UiRunner &runner()
+{
+    static UiRunner r;
+    return r;
+}
 
 void installFunctions()
 {
@@ -90,13 +96,14 @@ PreparedReport prepareTemplate(const QString &templateName)
     return ReportEngine::prepare(tpl, loadPrintData(), reportDir());
 }
 
-void setUiRunner(UiRunner runner) { g_runner = std::move(runner); }
+void setUiRunner(UiRunner r) { runner() = std::move(r); }
 }
 
 void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action)
 {
     const QString path = PrintPipeline::templatePath(templateName);
-    if (!PrintPipeline::g_runner)
+    const PrintPipeline::UiRunner &run = PrintPipeline::runner();
+    if (!run)
         throw ReportError(QStringLiteral("报表窗口没有安装"));
-    PrintPipeline::g_runner(component, path, action);
+    run(component, path, action);
 }
