@@ -1,5 +1,6 @@
 #include "documents/documentprint.h"
 #include "documents/fieldmapping.h"
+#include "documents/printpipeline.h"
 #include "documents/scratchtable.h"
 #include "documents/statements.h"
 #include "data/dbhouse.h"
@@ -15,17 +16,6 @@ int linesPerPage(const QString &setting)
     if (!ok)
         throw DbError(QStringLiteral("每页打印行数(ss_dyhs)“%1”不是整数，请在系统参数中改正！").arg(setting));
     return n;
-}
-
-bool pageKeyLess(const QString &a, const QString &b)
-{
-    const int ia = a.lastIndexOf(QLatin1Char('_')), ib = b.lastIndexOf(QLatin1Char('_'));
-    bool oka = false, okb = false;
-    const qlonglong pa = ia >= 0 ? a.mid(ia + 1).toLongLong(&oka) : 0;
-    const qlonglong pb = ib >= 0 ? b.mid(ib + 1).toLongLong(&okb) : 0;
-    if (oka && okb && a.left(ia) == b.left(ib))
-        return pa < pb;
-    return a < b;
 }
 
 namespace {
@@ -87,7 +77,7 @@ void fill(const ScratchTable &scratch, const PageValues &page, bool preview)
     }
 
     // One page row per page key, in page order (page 2 before page 10).
-    std::stable_sort(pages.begin(), pages.end(), pageKeyLess);
+    std::stable_sort(pages.begin(), pages.end(), PrintPipeline::pageKeyLess);
     const QString pageSql = QStringLiteral(
         "insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, bzsm, htbh, ddzt, "
         "zdjh, jedx, gsmc, gsdh, gsdz, yfkje, qkje) values (:ddbh, :e, :khmc, :e, :e, :lxr, :e, :ywy, :ddsl, :ddje, "

@@ -23,7 +23,4 @@ struct PageValues {
 // Empties both staging tables and fills them from the scratch lines (which carry their page
 // keys), in one transaction. `preview` writes the preview variant of the line values.
 void fill(const ScratchTable &scratch, const PageValues &page, bool preview);
-
-// Page keys in page order: "X_2" before "X_10"; equal stems compare as text.
-bool pageKeyLess(const QString &a, const QString &b);
 }

@@ -20,10 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include "common/ui/tbrdateform.h"
-#if __has_include("documents/printpipeline.h")
 #include "documents/printpipeline.h"
-#define VELMORA_HAVE_REPORTS 1
-#endif
 
 namespace {
 // The pick column's editor: the cell text with a ">>>" button at its end.
@@ -364,19 +361,6 @@ void TDocumentEntryForm::btnfh()
     refresh();
 }
 
-namespace {
-void runTemplate(QWidget *owner, const QString &name, int action)
-{
-#ifdef VELMORA_HAVE_REPORTS
-    RunReportTemplate(owner, name, static_cast<ReportAction>(action));
-#else
-    Q_UNUSED(owner);
-    Q_UNUSED(name);
-    Q_UNUSED(action);
-#endif
-}
-}
-
 void TDocumentEntryForm::prt()
 {
     btnfh();
@@ -397,7 +381,7 @@ void TDocumentEntryForm::prt()
         pv.companyAddress = Global->s_gsdz;
     }
     DocumentPrint::fill(m_scratch, pv, m_previewing);
-    runTemplate(this, m_p.reportTemplate, m_previewing ? 0 : 1);
+    RunReportTemplate(this, m_p.reportTemplate, m_previewing ? ReportAction::Preview : ReportAction::Print);
 }
 
 void TDocumentEntryForm::preview()
@@ -423,4 +407,4 @@ void TDocumentEntryForm::preview()
     prt();
 }
 
-void TDocumentEntryForm::design() { runTemplate(this, m_p.reportTemplate, 2); }
+void TDocumentEntryForm::design() { RunReportTemplate(this, m_p.reportTemplate, ReportAction::Design); }
