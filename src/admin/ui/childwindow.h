@@ -1,0 +1,8 @@
+#pragma once
+class QWidget;
+
+namespace ChildWindow {
+// Closes a business window: its frame in the main window when it has one (which frees it
+// and clears its form variable), else the widget itself.
+void close(QWidget *window);
+}
