@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "operatorseed.h"
 #include "admin/grants.h"
 #include <QSqlQuery>
 #include <QTest>
@@ -6,18 +7,7 @@
 using namespace Grants;
 
 namespace {
-QStringList rowsOf(const QString &code)
-{
-    QStringList out;
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
-    q.prepare("select funcename, funccname from yhqxb where loginuser = :u");
-    q.bindValue(":u", code);
-    q.exec();
-    while (q.next())
-        out << q.value(0).toString() + "|" + q.value(1).toString();
-    out.sort();
-    return out;
-}
+QStringList rowsOf(const QString &code) { return OperatorSeed::grantsOf(code); }
 
 QStringList names(const QVector<Item> &items)
 {

@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "operatorseed.h"
 #include "admin/operators.h"
 #include "admin/passwordhash.h"
 #include <QSqlQuery>
@@ -6,51 +7,9 @@
 
 using namespace Operators;
 
+using namespace OperatorSeed;
+
 namespace {
-// admin and wang with grants, and grant rows left behind by an operator "zhao" who is gone.
-void seed(TestDb &db)
-{
-    const QList<QStringList> ops = {{"admin", "管理员", "01", "1234"}, {"wang", "王工", "02", "111"}};
-    for (const QStringList &o : ops)
-        db.exec("insert into userk (dm, loginuser, userid, pd, yfjejx) values (:d, :n, :i, :p, 1)",
-                {{"d", o[0]}, {"n", o[1]}, {"i", o[2]}, {"p", PasswordHash::hash(o[3])}});
-    const QList<QStringList> grants = {{"admin", "m_czygl"}, {"admin", "s_czysqgl"}, {"wang", "m_jcsjgl"},
-                                       {"wang", "N18"}, {"zhao", "s_csh"}};
-    for (const QStringList &g : grants)
-        db.exec("insert into yhqxb (loginuser, funcename, funccname) values (:u, :f, :f)", {{"u", g[0]}, {"f", g[1]}});
-}
-
-QStringList operatorsNow(TestDb &db)
-{
-    QStringList out;
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
-    q.exec("select dm, loginuser, userid from userk");
-    while (q.next())
-        out << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString().trimmed();
-    out.sort();
-    Q_UNUSED(db);
-    return out;
-}
-
-QStringList grantsNow()
-{
-    QStringList out;
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
-    q.exec("select loginuser, funcename from yhqxb");
-    while (q.next())
-        out << q.value(0).toString() + "|" + q.value(1).toString();
-    out.sort();
-    return out;
-}
-
-QString storedPassword(TestDb &db, const QString &code)
-{
-    return db.scalar("select pd from userk where dm = :d", {{"d", code}}).toString();
-}
-
-const QStringList SeedOperators = {"admin|管理员|01", "wang|王工|02"};
-const QStringList SeedGrants = {"admin|m_czygl", "admin|s_czysqgl", "wang|N18", "wang|m_jcsjgl", "zhao|s_csh"};
-
 QStringList with(QStringList l, const QStringList &add, const QStringList &drop = {})
 {
     for (const QString &d : drop)
@@ -119,19 +78,19 @@ private slots:
         QFETCH(QStringList, operatorsAfter);
         QFETCH(QStringList, grantsAfter);
         TestDb db{QString()};
-        seed(db);
-        const QString adminPd = storedPassword(db, "admin");
+        seed();
+        const QString adminPd = storedPassword("admin");
         Refusal r;
         if (action == "save")
             r = save(stored, Operator{fields[0], fields[1], fields[2], "一号库"}, fields[3]);
         else
             r = Operators::remove(fields[0]);
         QCOMPARE(r.message, message);
-        QCOMPARE(operatorsNow(db), operatorsAfter);
-        QCOMPARE(grantsNow(), grantsAfter);
-        QCOMPARE(storedPassword(db, "admin"), adminPd);
+        QCOMPARE(OperatorSeed::operators(), operatorsAfter);
+        QCOMPARE(OperatorSeed::grants(), grantsAfter);
+        QCOMPARE(storedPassword("admin"), adminPd);
         if (action == "save" && message.isEmpty()) {
-            const QString pd = storedPassword(db, fields[0]);
+            const QString pd = storedPassword(fields[0]);
             QVERIFY(PasswordHash::isHashed(pd));
             QVERIFY(PasswordHash::verify(fields[3], pd, nullptr));
             QCOMPARE(db.scalar("select yfjejx from userk where dm = :d", {{"d", fields[0]}}).toDouble(), 1.0);
@@ -142,7 +101,7 @@ private slots:
     void checkBeforeThePasswordIsAsked()
     {
         TestDb db{QString()};
-        seed(db);
+        seed();
         QCOMPARE(checkSave("", Operator{"li", "李", "02", ""}).field, Field::Id);
         QCOMPARE(checkSave("wang", Operator{"wang", "王工", "02", ""}).message, QString());
         QCOMPARE(checkSave("", Operator{"", "李", "05", ""}).field, Field::Code);
@@ -177,14 +136,14 @@ private slots:
         QFETCH(QString, newPw);
         QFETCH(QString, message);
         TestDb db{QString()};
-        seed(db);
+        seed();
         db.exec("insert into userk (dm, loginuser, userid, pd) values ('plain', 'p', '05', '4321')");
         QMap<QString, QString> before;
         for (const QString &c : {"admin", "wang", "plain"})
-            before[c] = storedPassword(db, c);
+            before[c] = storedPassword(c);
         QCOMPARE(Operators::changePassword(code, oldPw, newPw).message, message);
         for (const QString &c : {"admin", "wang", "plain"}) {
-            const QString pd = storedPassword(db, c);
+            const QString pd = storedPassword(c);
             if (message.isEmpty() && isAdministrator(c) == isAdministrator(code) && c.compare(code, Qt::CaseInsensitive) == 0) {
                 QVERIFY(PasswordHash::isHashed(pd));
                 QVERIFY(PasswordHash::verify(newPw, pd, nullptr));
@@ -198,12 +157,12 @@ private slots:
     void renameChangesOnlyTheName()
     {
         TestDb db{QString()};
-        seed(db);
-        const QString pd = storedPassword(db, "wang");
+        seed();
+        const QString pd = storedPassword("wang");
         Operators::rename("wang", "王大");
-        QCOMPARE(operatorsNow(db), with(SeedOperators, {"wang|王大|02"}, {"wang|王工|02"}));
-        QCOMPARE(storedPassword(db, "wang"), pd);
-        QCOMPARE(grantsNow(), SeedGrants);
+        QCOMPARE(OperatorSeed::operators(), with(SeedOperators, {"wang|王大|02"}, {"wang|王工|02"}));
+        QCOMPARE(storedPassword("wang"), pd);
+        QCOMPARE(OperatorSeed::grants(), SeedGrants);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "admin/ui/childwindow.h"
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -9,5 +10,16 @@ void close(QWidget *window)
         frame->close();
     else
         window->close();
+}
+
+QLabel *title(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    QFont big = parent->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    l->setFont(big);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
 }
 }

@@ -34,12 +34,8 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent)
     auto *box = new QWidget(this);
     auto *v = new QVBoxLayout(box);
 
-    QLabel *title = label(box, QStringLiteral("Label1"), TFormmain::AppTitle);
-    QFont big = font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    title->setFont(big);
-    title->setAlignment(Qt::AlignCenter);
+    QLabel *title = ChildWindow::title(box, TFormmain::AppTitle);
+    title->setObjectName(QStringLiteral("Label1"));
     v->addWidget(title);
 
     auto *contacts = new QGridLayout;
