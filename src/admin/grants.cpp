@@ -1,6 +1,19 @@
 #include "admin/grants.h"
 #include "data/dbhouse.h"
 
+QStringList ReadGrants(const QString &operatorCode)
+{
+    Query &q = dbhouse->q(QStringLiteral("pub"));
+    q.setSql(QStringLiteral("select * from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":tjq1")));
+    q.bind(QStringLiteral(":tjq1"), operatorCode);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("funcename")).trimmed();
+    q.close();
+    return out;
+}
+
 namespace Grants {
 
 namespace {
@@ -32,7 +45,8 @@ void insert(const QString &code, const Item &item)
 void put(const QString &code, const Item &item)
 {
     Query &q = dbhouse->q(QStringLiteral("pub"));
-    q.setSql(QStringLiteral("delete from yhqxb where funcename=:fdde and loginuser= :user"));
+    q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("funcename"), QStringLiteral(":fdde"))
+             + QStringLiteral(" and ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":user")));
     q.bind(QStringLiteral(":fdde"), item.name);
     q.bind(QStringLiteral(":user"), code);
     q.exec();
@@ -51,7 +65,7 @@ QString refusal(const QString &code, bool revoking)
 void deleteAll(const QString &code)
 {
     Query &q = dbhouse->q(QStringLiteral("pub"));
-    q.setSql(QStringLiteral("delete from yhqxb where loginuser=:swqdqq"));
+    q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":swqdqq")));
     q.bind(QStringLiteral(":swqdqq"), code);
     q.exec();
 }
@@ -85,7 +99,7 @@ QVector<Item> functions(const QString &group)
 
 QVector<Item> granted(const QString &code)
 {
-    return read(QStringLiteral("select * from yhqxb where loginuser= :tj "), QStringLiteral(":tj"), code.trimmed(),
+    return read(QStringLiteral("select * from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":tj")), QStringLiteral(":tj"), code.trimmed(),
                 QStringLiteral("funcename"), QStringLiteral("funccname"));
 }
 
@@ -138,7 +152,8 @@ QString revoke(const QString &code, const QString &functionName)
     if (QString r = refusal(code, true); !r.isEmpty())
         return r;
     Query &q = dbhouse->q(QStringLiteral("pub"));
-    q.setSql(QStringLiteral("delete from yhqxb where loginuser=:u and funcename=:f"));
+    q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":u"))
+             + QStringLiteral(" and ") + Dialect::ciEquals(QStringLiteral("funcename"), QStringLiteral(":f")));
     q.bind(QStringLiteral(":u"), code.trimmed());
     q.bind(QStringLiteral(":f"), functionName);
     q.exec();

@@ -1,6 +1,12 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+// The main-menu items and groups granted to an operator (yhqxb.funcename), read through the
+// shared query `pub`. Operator codes compare case-insensitively, trailing blanks ignored.
+// Throws DbError.
+QStringList ReadGrants(const QString &operatorCode);
 
 // The grants of main-menu functions to operators (`yhqxb`), over the delivered function
 // groups (`fcd`) and sub-functions (`scd`). A group's row is stored whenever one of its
