@@ -49,10 +49,12 @@ QMap<QString, int> fill(TestDb &db, const QStringList &tables)
         try {
             db.exec("insert into " + t + " default values");
             db.exec("insert into " + t + " default values");
-        } catch (const DbError &e) {
-            qWarning("%s: no row without values (%s)", qPrintable(t), qPrintable(e.text()));
+        } catch (const DbError &) {
+            // a table whose columns need values keeps the rows it was delivered with
         }
         counts[t] = rows(db, t);
+        if (counts[t] == 0)
+            qWarning("%s: no row to look at", qPrintable(t));
     }
     return counts;
 }
