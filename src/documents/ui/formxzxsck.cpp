@@ -1,0 +1,41 @@
+#include "documents/ui/formxzxsck.h"
+#include "documents/salesentry.h"
+#include "documents/salespicks.h"
+#include "masterdata/ui/picklistdialog.h"
+#include "data/dbhouse.h"
+#include "platform/ui/msg.h"
+#include <QLineEdit>
+
+TFormxzxsck::TFormxzxsck(QWidget *parent) : TDocumentEntryForm(DocumentProfiles::sales(), parent) {}
+
+void TFormxzxsck::pickPartner()
+{
+    SalesEntry::setCustomerSearch(dbhouse->q(QStringLiteral("qdckh")), Edit21->text());
+    const auto r = PickListDialog::pick(this, PickLists::dckh());
+    if (r) {
+        Edit21->setText(r.row.str(QStringLiteral("khbh")));
+        Edit3->setText(r.row.str(QStringLiteral("khmc")));
+        Edit4->setText(r.row.str(QStringLiteral("lxr")));
+    }
+}
+
+void TFormxzxsck::pickGas(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int codeColumn = m_model->columnOf(QStringLiteral("spbh"));
+    SalesEntry::setFullStockSearch(dbhouse->q(QStringLiteral("qdcsp")), m_model->line(row).value(QStringLiteral("spbh")));
+    const auto r = PickListDialog::pick(this, SalesPicks::dcqtpxx());
+    if (!r) {
+        if (r.status == PickListDialog::NotFound)
+            m_grid->setCurrentIndex(m_model->index(row, codeColumn));
+        return;
+    }
+    const QString gas = r.row.str(QStringLiteral("spbh"));
+    const QVariant size = r.row.value(QStringLiteral("xhgg"));
+    m_model->setLineValues(row, {{"spbh", gas},
+                                 {"spmc", r.row.str(QStringLiteral("spmc"))},
+                                 {"xhgg", size.isNull() ? QVariant() : QVariant(size.toDouble())},
+                                 {"dj", SalesEntry::partnerPrice(Edit21->text(), gas, QStringLiteral("客户"))}});
+    m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("xsmpsl"))));
+}
