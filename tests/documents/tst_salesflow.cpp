@@ -1,0 +1,243 @@
+#include "salesfixture.h"
+#include "uiscript.h"
+#include "admin/session.h"
+#include "app/global.h"
+#include "documents/documentprint.h"
+#include "documents/printpipeline.h"
+#include "documents/ui/formxsckgl.h"
+#include "documents/ui/formxzxsck.h"
+#include "masterdata/ui/picklistdialog.h"
+#include "platform/report/ui/reportpreview.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/statuspanels.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace SalesFixture;
+
+// The sales list and the sales entry form driven as an operator does: pick, enter, preview,
+// save, change, delete; and the print staging of a saved document.
+class TstSalesFlow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<TGlobal> m_global;
+    QString m_previewText;
+    // Answers of the pick dialogs: the row whose field holds the value.
+    QString m_pickField;
+    QVariant m_pickValue;
+    std::function<void(TFormxzxsck *)> m_entry;
+
+    int hook(QDialog *d)
+    {
+        if (auto *p = qobject_cast<PickListDialog *>(d)) {
+            const GridModel *m = p->grid()->gridModel();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m_pickField.isEmpty() || m->value(r, m_pickField) == m_pickValue)
+                    p->grid()->selectRow(r);
+            return QDialog::Accepted;
+        }
+        if (qobject_cast<ReportPreview *>(d)) {
+            m_previewText = PrintPipeline::prepareTemplate("wbq_yhpc.rmf").allText();
+            return QDialog::Accepted;
+        }
+        if (auto *f = qobject_cast<TFormxzxsck *>(d)) {
+            m_entry(f);
+            return f->result();
+        }
+        return QDialog::Rejected;
+    }
+
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    static void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(name)->click(); }
+    static void type(TFormxzxsck *f, int row, const QString &field, const QString &text)
+    {
+        ScratchModel *m = f->model();
+        QVERIFY(m->setData(m->index(row, m->columnOf(field)), text));
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        m_db = std::make_unique<TestDb>();
+        standard(*m_db);
+        m_db->exec("insert into q_khspjgb (khbh, spbh, dj, bz) values ('K0001', 'G01', 8000, '客户'), "
+                   "('K0001', 'G02', 5000, '供货商')");
+        QDir().mkpath(m_db->dir() + "/report");
+        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_yhpc.rmf", m_db->dir() + "/report/wbq_yhpc.rmf");
+        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
+        Global = m_global.get();
+        Global->s_gsmc = "长风气体公司";
+        Session::CurrentOperatorName = "操作员甲";
+        Session::CurrentOperatorId = "001";
+        m_previewText.clear();
+        Modal::setHook([this](QDialog *d) { return hook(d); });
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        Global = nullptr;
+        m_global.reset();
+        m_db.reset();
+    }
+
+    void enterSaveChangeDelete()
+    {
+        TFormxsckgl list;
+        list.show();
+        QCOMPARE(edit(&list, "Edit2")->text(), QDate::currentDate().addDays(-15).toString("yyyy-MM-dd"));
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
+
+        // New document: customer pick, gas pick with the customer's price, a count, preview, save.
+        QString number;
+        m_entry = [&](TFormxzxsck *f) {
+            number = edit(f, "Edit2")->text();
+            QVERIFY(number.startsWith("XS" + QDate::currentDate().toString("yyMMdd") + "001"));
+            QCOMPARE(f->model()->rowCount(), 50);
+            edit(f, "Edit21")->setText("华东");
+            m_pickField.clear();
+            click(f, "BitBtn10");
+            QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
+            QCOMPARE(edit(f, "Edit3")->text(), QString("华东厂"));
+            QCOMPARE(edit(f, "Edit4")->text(), QString("张三"));
+            type(f, 0, "spbh", "g01");
+            m_pickField = "xhgg";
+            m_pickValue = 15.0;
+            f->pickGas(0);
+            QCOMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            QCOMPARE(f->model()->line(0).value("dj").toDouble(), 8000.0);
+            QCOMPARE(f->grid()->currentIndex().column(), f->model()->columnOf("xsmpsl"));
+            type(f, 0, "xsmpsl", "10");
+            QCOMPARE(f->findChild<StatusPanels *>("sb1")->panelText(1), QString("1200"));
+            // a gas without stock rows: the message, the line unchanged
+            type(f, 1, "spbh", "无此气体");
+            f->pickGas(1);
+            QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
+            QCOMPARE(f->model()->line(1).value("spmc").toString(), QString());
+            click(f, "BitBtn5");
+            QVERIFY2(m_previewText.contains("华东厂") && m_previewText.contains("氧气") && m_previewText.contains("长风气体公司"),
+                     qPrintable(m_previewText));
+            QCOMPARE(f->model()->rowCount(), 51);   // the line and 50 blank lines again
+            click(f, "BitBtn6");
+            // a new document starts after the save
+            QVERIFY(edit(f, "Edit2")->text() != number);
+            QCOMPARE(edit(f, "Edit21")->text(), QString());
+            QCOMPARE(f->model()->rowCount(), 50);
+            click(f, "BitBtn9");
+        };
+        click(&list, "btnAdd");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        QCOMPARE(list.grid()->currentValue("djh").toString(), number);
+        QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("1200"));
+        QCOMPARE(list.lineGrid()->gridModel()->rowCount(), 1);
+        QCOMPARE(stockSold(*m_db, "G01", 15), 10.0);
+        QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 15.0);
+
+        // Change: the stored lines and 50 blank lines; fewer cylinders; "修改成功！" closes.
+        Session::SelectedKey = number;
+        m_entry = [&](TFormxzxsck *f) {
+            QCOMPARE(edit(f, "Edit2")->text(), number);
+            QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
+            QCOMPARE(edit(f, "Edit4")->text(), QString("张三"));
+            QCOMPARE(f->model()->rowCount(), 51);
+            QCOMPARE(f->model()->line(0).value("xsmpsl").toDouble(), 10.0);
+            type(f, 0, "xsmpsl", "4");
+            edit(f, "Edit1")->clear();
+            click(f, "BitBtn6");
+            QCOMPARE(Msg::lastText(), QString("日期不能为空！"));
+            edit(f, "Edit1")->setText("2026-12-01");
+            click(f, "BitBtn6");
+            QCOMPARE(Msg::lastText(), QString("修改成功！"));
+            QCOMPARE(f->result(), int(QDialog::Accepted));
+        };
+        click(&list, "btnEdit");
+        QCOMPARE(stockSold(*m_db, "G01", 15), 4.0);
+        QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 9.0);
+        QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedHeader(number).value("zje").toDouble(), 480.0);
+
+        // Delete after the question: everything the save did is taken back.
+        edit(&list, "Edit2")->clear();
+        click(&list, "btnQuery");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        click(&list, "btnDelete");
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
+        QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
+        QCOMPARE(stockSold(*m_db, "G01", 15), 0.0);
+        QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 5.0);
+        QCOMPARE(m_db->scalar("select count(*) from q_xszlcwb").toInt(), 0);
+    }
+
+    // Page split and staging: 13 lines by 6 a page; 61 lines give pages in page order.
+    void printStaging_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("13 lines") << 13 << QStringList{"XS1_1", "XS1_2", "XS1_3"};
+        QStringList eleven;
+        for (int i = 1; i <= 11; ++i)
+            eleven << QString("XS1_%1").arg(i);
+        QTest::newRow("61 lines") << 61 << eleven;
+    }
+    void printStaging()
+    {
+        QFETCH(int, lines);
+        QFETCH(QStringList, pages);
+        Global->ss_dyhs = "6";
+        ScratchTable t(DocumentProfiles::sales());
+        t.reset("XS1");
+        t.dropBlank();
+        t.appendBlank("XS1", lines);
+        ScratchModel m(t);
+        m.reload();
+        for (int i = 0; i < lines; ++i)
+            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", 1000.0}});
+        t.assignPageKeys(DocumentPrint::linesPerPage(Global->ss_dyhs));
+        DocumentPrint::PageValues pv;
+        pv.number = "XS1";
+        pv.partnerName = "华东厂";
+        pv.date = QDate(2026, 12, 17);
+        pv.total = t.total();
+        pv.owed = pv.total.toDouble();
+        DocumentPrint::fill(t, pv, true);
+        QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), lines);
+        QCOMPARE(m_db->localScalar("select max(ixh) from tb_mxb").toInt(), lines);
+        QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where zdjh = 'XS1_1'").toInt(), 6);
+        QCOMPARE(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").toString(), QString("0.03"));
+        QCOMPARE(m_db->localScalar("select ddsl from tb_mxb where ixh = 2").toString(), QString("2"));
+        const ReportData data = PrintPipeline::loadPrintData();
+        const ReportDataset &pg = data.value("qkhdb_s");
+        QStringList keys;
+        for (int r = 0; r < pg.rows.size(); ++r)
+            keys << pg.rows[r].at(pg.fields.indexOf("zdjh")).toString();
+        QCOMPARE(keys, pages);
+        // every page carries the whole document's total
+        QCOMPARE(m_db->localScalar("select count(distinct ddje) from tb_khb").toInt(), 1);
+        QCOMPARE(m_db->localScalar("select min(ddje) from tb_khb").toDouble(), pv.total.toDouble());
+        // the print variant leaves the tons out
+        DocumentPrint::fill(t, pv, false);
+        QVERIFY(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").isNull());
+    }
+
+    void pageSizeSettingMustBeAWholeNumber()
+    {
+        QCOMPARE(DocumentPrint::linesPerPage(" 8 "), 8);
+        QVERIFY_THROWS_EXCEPTION(DbError, DocumentPrint::linesPerPage("六"));
+        // The preview shows the message and prints nothing.
+        Global->ss_dyhs = "abc";
+        TFormxzxsck f;
+        f.ini();
+        type(&f, 0, "spmc", "氧气");
+        m_previewText = "unchanged";
+        click(&f, "BitBtn5");
+        QCOMPARE(m_previewText, QString("unchanged"));
+        QVERIFY(Msg::lastText().contains("ss_dyhs"));
+        QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), 0);
+    }
+};
+
+QTEST_MAIN(TstSalesFlow)
+#include "tst_salesflow.moc"
