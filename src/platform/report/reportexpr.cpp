@@ -407,6 +407,7 @@ QString moneyCapitals(const QVariant &amount)
         throw ReportError(QStringLiteral("没有设置大写金额函数"));
     bool ok = false;
     const double n = toNumber(amount, &ok);
-    return g_capitals(ok ? display(n) : display(amount));
+    // Money is read to the cent (the shown figure), as the receipt and the note show it.
+    return g_capitals(ok ? format(n, QStringLiteral("0.00")) : display(amount));
 }
 }
