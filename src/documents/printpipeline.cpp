@@ -27,6 +27,8 @@ void installFunctions()
 
 ReportDataset read(const QString &queryName, const QString &sql)
 {
+    if (!dbhouse)
+        throw DbError(QStringLiteral("本地数据库没有打开"));
     Query &q = dbhouse->q(queryName);
     q.setSql(sql);
     q.open();

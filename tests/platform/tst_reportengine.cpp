@@ -148,6 +148,7 @@ private slots:
         QTest::newRow("unterminated string") << "\"abc";
         QTest::newRow("sum without field") << "SUM(d)";
         QTest::newRow("empty") << "";
+        QTest::newRow("nested too deep") << QString(200, '(') + "1" + QString(200, ')');
     }
     void expressionFaults()
     {

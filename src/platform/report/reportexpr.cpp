@@ -33,6 +33,16 @@ public:
 private:
     const QString &s;
     int i = 0;
+    int depth = 0;
+    struct Nest {
+        Parser &p;
+        explicit Nest(Parser &parser) : p(parser)
+        {
+            if (++p.depth > 64)
+                p.fail(QStringLiteral("嵌套太深"));
+        }
+        ~Nest() { --p.depth; }
+    };
 
     [[noreturn]] void fail(const QString &what) const
     {
@@ -85,6 +95,7 @@ private:
     }
     NodePtr unary()
     {
+        Nest nest(*this);
         if (take(QLatin1Char('-')))
             return make(Node::Kind::Neg, {unary()});
         if (take(QLatin1Char('+')))
