@@ -127,16 +127,16 @@ int ScratchTable::appendEmpty()
     return st.scalar(QStringLiteral("select max(iid) from %1").arg(m_p.scratchTable)).toInt();
 }
 
-void ScratchTable::assignPageKeys(int perPage)
+void ScratchTable::assignPageKeys(const QString &number, int perPage)
 {
     Transaction t(Tdbhouse::bdado);
     Statements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("update %1 set zdjh = ''").arg(m_p.scratchTable));
-    const auto rows = st.select(QStringLiteral("select iid, djh from %1 order by iid").arg(m_p.scratchTable));
+    const auto rows = st.select(QStringLiteral("select iid from %1 order by iid").arg(m_p.scratchTable));
     int page = 1, count = 0;
     const QString sql = QStringLiteral("update %1 set zdjh = :zdjh where iid = :iid").arg(m_p.scratchTable);
     for (const QVariantMap &r : rows) {
-        st.exec(sql, {{"zdjh", r.value(QStringLiteral("djh")).toString() + QLatin1Char('_') + QString::number(page)},
+        st.exec(sql, {{"zdjh", number + QLatin1Char('_') + QString::number(page)},
                       {"iid", r.value(QStringLiteral("iid"))}});
         if (++count >= perPage) {
             ++page;

@@ -29,9 +29,9 @@ public:
     void post(QVariantMap &line);
     // Appends a line the operator added after the prepared ones (every column null).
     int appendEmpty();
-    // Print pages: every line in entry order gets djh + "_" + page, `perPage` lines a page
+    // Print pages: every line in entry order gets number + "_" + page, `perPage` lines a page
     // (1 or less: one line a page).
-    void assignPageKeys(int perPage);
+    void assignPageKeys(const QString &number, int perPage);
 
 private:
     QString columnList() const;

@@ -195,7 +195,7 @@ private slots:
         m.reload();
         for (int i = 0; i < lines; ++i)
             m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", 1000.0}});
-        t.assignPageKeys(DocumentPrint::linesPerPage(Global->ss_dyhs));
+        t.assignPageKeys("XS1", DocumentPrint::linesPerPage(Global->ss_dyhs));
         DocumentPrint::PageValues pv;
         pv.number = "XS1";
         pv.partnerName = "华东厂";

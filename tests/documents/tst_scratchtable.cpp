@@ -116,7 +116,7 @@ private slots:
         t.reset("XS1");
         t.dropBlank();
         t.appendBlank("XS1", lines);
-        t.assignPageKeys(perPage);
+        t.assignPageKeys("XS1", perPage);
         const auto all = t.lines();
         for (int i = 0; i < firstKeys.size(); ++i)
             QCOMPARE(all[i].value("zdjh").toString(), firstKeys[i]);

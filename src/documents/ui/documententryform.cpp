@@ -226,10 +226,10 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
 
 TDocumentEntryForm::~TDocumentEntryForm() = default;
 
-void TDocumentEntryForm::closeEvent(QCloseEvent *e)
+void TDocumentEntryForm::done(int r)
 {
     m_model->close();
-    QDialog::closeEvent(e);
+    QDialog::done(r);
 }
 
 double TDocumentEntryForm::total() const { return m_p.totalColumn.isEmpty() ? 0.0 : m_scratch.total().toDouble(); }
@@ -342,9 +342,11 @@ void TDocumentEntryForm::save()
                          QStringLiteral("提示"));
         Edit2->setText(r.number);
     }
-    m_printDate = date;
-    if (Global && Global->str_savedy == QStringLiteral("是"))
+    if (Global && Global->str_savedy == QStringLiteral("是")) {
+        m_printDate = date;
         guarded(this, [&] { prt(); });
+        m_printDate = QDate();
+    }
     if (r.mode == DocumentStore::Mode::Change) {
         Msg::information(this, QStringLiteral("修改成功！"));
         accept();
@@ -357,7 +359,7 @@ void TDocumentEntryForm::btnfh()
 {
     if (!m_model->isOpen() || m_model->rowCount() == 0)
         return;
-    m_scratch.assignPageKeys(DocumentPrint::linesPerPage(Global ? Global->ss_dyhs : QStringLiteral("6")));
+    m_scratch.assignPageKeys(Edit2->text(), DocumentPrint::linesPerPage(Global ? Global->ss_dyhs : QStringLiteral("6")));
     refresh();
 }
 

@@ -66,7 +66,7 @@ protected:
     virtual void pickGas(int row) { Q_UNUSED(row); }
     virtual void clearHidden() { m_paid = 0; m_deliveryCode.clear(); m_deliveryName.clear(); }
     virtual QVariantMap headerValues(const QDate &date) const;
-    void closeEvent(QCloseEvent *e) override;
+    void done(int r) override;   // closing closes the grid
 
     // Preparation shared by save and preview: false when the action stops (a message was
     // shown or the grid is empty). Fills the date.
