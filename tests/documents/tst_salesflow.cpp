@@ -29,6 +29,7 @@ class TstSalesFlow : public QObject {
     QString m_pickField;
     QVariant m_pickValue;
     std::function<void(TFormxzxsck *)> m_entry;
+    int m_printDialogs = 0;
 
     int hook(QDialog *d)
     {
@@ -42,6 +43,10 @@ class TstSalesFlow : public QObject {
         if (qobject_cast<ReportPreview *>(d)) {
             m_previewText = PrintPipeline::prepareTemplate("wbq_yhpc.rmf").allText();
             return QDialog::Accepted;
+        }
+        if (d->objectName() == "PrintDialog") {
+            ++m_printDialogs;
+            return QDialog::Rejected;
         }
         if (auto *f = qobject_cast<TFormxzxsck *>(d)) {
             m_entry(f);
@@ -74,6 +79,7 @@ private slots:
         Session::CurrentOperatorName = "操作员甲";
         Session::CurrentOperatorId = "001";
         m_previewText.clear();
+        m_printDialogs = 0;
         Modal::setHook([this](QDialog *d) { return hook(d); });
     }
     void cleanup()
@@ -169,6 +175,34 @@ private slots:
         QCOMPARE(stockSold(*m_db, "G01", 15), 0.0);
         QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 5.0);
         QCOMPARE(m_db->scalar("select count(*) from q_xszlcwb").toInt(), 0);
+    }
+
+    void saveThenPrintWhenAsked_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("printed");
+        QTest::newRow("是") << "是" << 1;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("否") << "否" << 0;
+    }
+    void saveThenPrintWhenAsked()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, printed);
+        Global->str_savedy = setting;
+        TFormxzxsck f;
+        f.ini();
+        const QString number = edit(&f, "Edit2")->text();
+        f.model()->setLineValues(0, {{"spbh", "G02"}, {"spmc", "氮气"}, {"xhgg", 15.0}, {"xsmpsl", 2.0}, {"dj", 100.0}});
+        f.model()->setLineValues(7, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 40.0}, {"xsmpsl", 1.0}, {"dj", 100.0}});
+        click(&f, "BitBtn6");
+        QCOMPARE(m_printDialogs, printed);
+        QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedLines(number).size(), 2);
+        QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where ddbh = :n", {{"n", number}}).toInt(), printed ? 2 : 0);
+        if (printed) {
+            QCOMPARE(m_db->localScalar("select zdjh from tb_mxb where ixh = 2").toString(), number + "_1");
+            QVERIFY(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").isNull());
+        }
     }
 
     // Page split and staging: 13 lines by 6 a page; 61 lines give pages in page order.
