@@ -8,6 +8,7 @@
 #include "data/setup.h"
 #include "documents/documentprofile.h"
 #include "documents/documentstore.h"
+#include "documents/documentlist.h"
 #include "admin/session.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -125,6 +126,39 @@ double runRaw(int n)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The sales list over 100,000 stored documents: what opening it reads (the last 15 days)
+// and what a query without dates reads.
+void reportList(const char *engine)
+{
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
+    db.transaction();
+    QSqlQuery ins(db);
+    ins.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, czy) "
+                               "values (:djh, :drq, 'K0001', :khmc, 100, 0, 0, 'bench')"));
+    const QDate today = QDate::currentDate();
+    for (int i = 0; i < 100000; ++i) {
+        ins.bindValue(QStringLiteral(":djh"), QStringLiteral("XSL%1").arg(i, 7, 10, QLatin1Char('0')));
+        ins.bindValue(QStringLiteral(":drq"), today.addDays(-(i % 1500)));
+        ins.bindValue(QStringLiteral(":khmc"), QStringLiteral("客户%1").arg(i % 300));
+        ins.exec();
+    }
+    db.commit();
+    for (bool period : {true, false}) {
+        DocumentList::Filter f{QString(), period ? today.addDays(-15) : QDate(), period ? today : QDate()};
+        QElapsedTimer t;
+        t.start();
+        Query &q = dbhouse->q(QStringLiteral("qrkhzcx"));
+        DocumentList::setHeaderQuery(q, DocumentProfiles::sales(), f);
+        q.open();
+        Query &s = dbhouse->q(QStringLiteral("qsum"));
+        DocumentList::setTotalQuery(s, DocumentProfiles::sales(), f);
+        const QString total = DocumentList::totalText(s);
+        std::printf("%-10s list of 100000 documents, %s: %d rows read in %.1f ms (total %s)\n", engine,
+                    period ? "last 15 days" : "no dates", q.rowCount(), t.nsecsElapsed() / 1e6, qPrintable(total));
+        q.close();
+    }
+}
+
 void report(const char *engine, int n)
 {
     seed();
@@ -143,6 +177,7 @@ void report(const char *engine, int n)
     }
     std::printf("%-10s %d documents of %d lines: store %.2f ms/doc, raw %.2f ms/doc, ratio %.2f\n", engine, n, Lines,
                 store / n, raw / n, store / raw);
+    reportList(engine);
 }
 }
 
