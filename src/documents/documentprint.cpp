@@ -44,7 +44,7 @@ void fill(const ScratchTable &scratch, const PageValues &page, bool preview)
     const QString lineSql = QStringLiteral(
         "insert into tb_mxb (ddbh, khbh, khmc, khdz, khpyzjh, lxr, lxdh, ywy, spbh, spmc, xhgg, sppyzjh, dw, "
         "ddsl, dj, ddje, czy, drq, bzsm, yjsl, wjsl, ddzt, jhdj, zdjh, ixh, scrq, qx, qxdw, yxrq, ph, pzwh, "
-        "ljjpsl, fhkpsl, xsqsl) values (:ddbh, :e, :e, :e, :e, :e, :e, :e, :spbh, :spmc, :xhgg, :e, :dw, "
+        "ljjpsl, fhkpsl, xsqsl) values (:ddbh, :e, :khmc, :e, :e, :lxr, :e, :e, :spbh, :spmc, :xhgg, :e, :dw, "
         ":ddsl, :dj, :ddje, :czy, :drq, :bzsm, 0, 0, :e, 0, :zdjh, :ixh, :nodate, '0', :e, :nodate, :e, :e, "
         ":ljjpsl, :fhkpsl, :xsqsl)");
     int ixh = 0;
@@ -57,13 +57,15 @@ void fill(const ScratchTable &scratch, const PageValues &page, bool preview)
         v.insert(QStringLiteral("e"), empty);
         v.insert(QStringLiteral("nodate"), Dialect::dateParam(QDate()));
         v.insert(QStringLiteral("ddbh"), page.number);
+        v.insert(QStringLiteral("khmc"), p.printPartnerOnLines ? FieldMapping::text(page.partnerName) : empty);
+        v.insert(QStringLiteral("lxr"), p.printPartnerOnLines ? FieldMapping::text(page.contact) : empty);
         v.insert(QStringLiteral("spbh"), FieldMapping::text(l.value(QStringLiteral("spbh"))));
         v.insert(QStringLiteral("spmc"), FieldMapping::text(l.value(QStringLiteral("spmc"))));
         v.insert(QStringLiteral("xhgg"), numberText(l.value(QStringLiteral("xhgg"))));
         v.insert(QStringLiteral("dw"), FieldMapping::text(l.value(QStringLiteral("dw"))));
         v.insert(QStringLiteral("ddsl"), numberText(l.value(p.printQuantity)));
         const double price = l.value(QStringLiteral("dj")).toDouble();
-        v.insert(QStringLiteral("dj"), preview ? twoDecimals(price) : price);
+        v.insert(QStringLiteral("dj"), preview && p.printPriceRoundedInPreview ? twoDecimals(price) : price);
         v.insert(QStringLiteral("ddje"), twoDecimals(l.value(QStringLiteral("je"))));
         v.insert(QStringLiteral("czy"), page.operatorName);
         v.insert(QStringLiteral("drq"), date);

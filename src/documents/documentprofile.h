@@ -116,6 +116,8 @@ struct TDocumentProfile {
     bool printPaidOwed = false;         // tb_khb yfkje, qkje
     bool printTonsInPreview = false;    // tb_mxb xsqsl, preview only
     bool printTotalAsQuantity = true;   // tb_khb ddsl: the total as text (else 0)
+    bool printPartnerOnLines = false;   // tb_mxb khmc, lxr: the partner name and contact
+    bool printPriceRoundedInPreview = false;   // tb_mxb dj to cents in the preview
 };
 
 namespace DocumentProfiles {

@@ -114,6 +114,7 @@ TDocumentProfile makeSales()
     p.printCylinderCounts = true;
     p.printPaidOwed = true;
     p.printTonsInPreview = true;
+    p.printPriceRoundedInPreview = true;
     return p;
 }
 }
