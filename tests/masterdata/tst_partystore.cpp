@@ -385,6 +385,25 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), blocks ? 1 : 0);
     }
 
+    // A refusal writes nothing and leaves an enclosing transaction (an import) usable.
+    void refusalInsideAnOuterTransaction()
+    {
+        TestDb db;
+        const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
+        save(Party::Customer, header("K0001", "张三"), &a);
+        save(Party::Customer, header("K0001", "张三"), &b);
+        db.exec("insert into q_xszlcwb (djh, khbh, spbh, lx) values ('XS1', 'K0001', 'S0001', '销售')");
+        const int iid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
+        {
+            Transaction outer(Tdbhouse::adoacccon);
+            QVERIFY(!deleteParty(Party::Customer, "K0001").isEmpty());
+            QVERIFY(!updateOwedRow(Party::Customer, iid, "K0001", "张三", owed("S0002", 1)).isEmpty());
+            save(Party::Customer, header("K0002", "李四"));
+            outer.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
+    }
+
     void supplierDeleteRemovesOnlyItsOwnRows()
     {
         TestDb db;
