@@ -1,6 +1,7 @@
 #include "masterdata/ui/partydialog.h"
 #include "admin/session.h"
 #include "common/numbering.h"
+#include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
 #if __has_include("masterdata/ui/picklistdialog.h")
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using PartyStore::Party;
@@ -39,12 +39,6 @@ QPushButton *newButton(QWidget *parent, const QString &name, const QString &capt
     return b;
 }
 
-// Digits and "." only (Backspace and Escape keep working).
-void numberKeysOnly(QLineEdit *e)
-{
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-}
-
 void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w)
 {
     g->addWidget(new QLabel(label, w->parentWidget()), row, col * 2);
@@ -62,7 +56,7 @@ GasRowPanel::GasRowPanel(QWidget *owner, QLineEdit *code, QPushButton *pick, QLi
     m_name->setReadOnly(true);
     m_unit->setReadOnly(true);
     m_model->setReadOnly(true);
-    numberKeysOnly(m_count);
+    FilterDecimalKey(m_count);
     m_pick->setVisible(false);
     connect(m_pick, &QPushButton::clicked, this, [this] { guarded(m_owner, [this] { this->pick(); }); });
     connect(m_code, &QLineEdit::textEdited, this, [this] {
@@ -173,7 +167,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
     addField(head, 2, 0, QStringLiteral("联系地址"), edit(5));
     addField(head, 2, 1, QStringLiteral("期初欠费"), edit(6));
     addField(head, 3, 0, QStringLiteral("备注说明"), edit(7));
-    numberKeysOnly(edit(6));
+    FilterDecimalKey(edit(6));
 
     auto *save = newButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
     auto *back = newButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
