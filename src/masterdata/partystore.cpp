@@ -170,18 +170,6 @@ const Tables &tables(Party p)
 
 QDate openingDebtDate(const QDate &saveDay) { return saveDay.addDays(-365); }
 
-double readNumberField(const QString &text)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !qIsFinite(v))
-        throw DbError(QStringLiteral("“%1”不是有效的数字").arg(text));
-    return v;
-}
-
 QVariant cylinderSizeParam(const QString &text)
 {
     bool ok = false;

@@ -207,30 +207,6 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 1);
     }
 
-    void numberFields_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("value");
-        QTest::newRow("empty") << "" << true << 0.0;
-        QTest::newRow("integer") << "12" << true << 12.0;
-        QTest::newRow("decimal") << "0.75" << true << 0.75;
-        QTest::newRow("blanks") << " 3.5 " << true << 3.5;
-        QTest::newRow("dot only") << "." << false << 0.0;
-        QTest::newRow("two dots") << "1.2.3" << false << 0.0;
-        QTest::newRow("text") << "abc" << false << 0.0;
-    }
-    void numberFields()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QFETCH(double, value);
-        if (ok)
-            QCOMPARE(readNumberField(text), value);
-        else
-            QVERIFY_THROWS_EXCEPTION(DbError, readNumberField(text));
-    }
-
     void rowEditor_data()
     {
         QTest::addColumn<QString>("newGas");

@@ -3,10 +3,10 @@
 #include "common/numbering.h"
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
+#include "masterdata/mastersave.h"
+#include "common/ui/dialogparts.h"
 #include "platform/ui/dbgrid.h"
-#if __has_include("masterdata/ui/picklistdialog.h")
 #include "masterdata/ui/picklistdialog.h"
-#endif
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QApplication>
@@ -29,14 +29,6 @@ QLineEdit *newEdit(QWidget *parent, const QString &name)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w)
@@ -97,32 +89,28 @@ void GasRowPanel::fill(const QString &code, const QString &name, const QString &
 PartyStore::OwedRow GasRowPanel::row() const
 {
     return PartyStore::OwedRow{m_code->text(), m_name->text(), m_model->text(), m_unit->text(),
-                               PartyStore::readNumberField(m_count->text())};
+                               MasterSave::typedNumber(m_count->text())};
 }
 
 void GasRowPanel::pick()
 {
     PartyStore::openGasPick(dbhouse->q(QStringLiteral("qdcsp")), m_code->text());
-#if __has_include("masterdata/ui/picklistdialog.h")
     const PickListDialog::Result r = PickListDialog::pick(m_owner, PickLists::dcsp());
     if (!r)
         return;
     fill(r.row.str(QStringLiteral("spbh")), r.row.str(QStringLiteral("spmc")), r.row.str(QStringLiteral("dw")),
          r.row.str(QStringLiteral("xhgg")), m_count->text());
     m_count->setFocus();
-#endif
 }
 
 // ---------------------------------------------------------------------------------------
 
 TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Formxgyhkhxx"));
-    setWindowTitle(QStringLiteral("修改一行记录"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    SetupFixedDialog(this, QStringLiteral("Formxgyhkhxx"), QStringLiteral("修改一行记录"));
     auto *g = new QGridLayout;
     auto *e8 = newEdit(this, QStringLiteral("Edit8"));
-    auto *b5 = newButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    auto *b5 = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
     auto *e9 = newEdit(this, QStringLiteral("Edit9"));
     auto *e10 = newEdit(this, QStringLiteral("Edit10"));
     auto *e12 = newEdit(this, QStringLiteral("Edit12"));
@@ -134,17 +122,13 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
     addField(g, 3, 0, QStringLiteral("规格型号"), e12);
     addField(g, 4, 0, QStringLiteral("欠瓶数量"), e11);
     m_panel = new GasRowPanel(this, e8, b5, e9, e10, e12, e11);
-    auto *ok = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
-    auto *back = newButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    auto *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    auto *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(buttons);
+    v->addLayout(ButtonRow({ok, back}));
     setFixedSize(sizeHint().expandedTo(QSize(380, 220)));
 }
 
@@ -153,9 +137,8 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
 PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_party(party)
 {
     const bool customer = party == Party::Customer;
-    setObjectName(customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"));
-    setWindowTitle(customer ? QStringLiteral("编辑客户资料") : QStringLiteral("编辑供应商资料"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    SetupFixedDialog(this, customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"),
+                     customer ? QStringLiteral("编辑客户资料") : QStringLiteral("编辑供应商资料"));
 
     for (int i = 1; i <= 12; ++i)
         m_edits[i] = newEdit(this, QStringLiteral("Edit%1").arg(i));
@@ -169,8 +152,8 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
     addField(head, 3, 0, QStringLiteral("备注说明"), edit(7));
     FilterDecimalKey(edit(6));
 
-    auto *save = newButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
-    auto *back = newButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
+    auto *save = MakeButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
+    auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
     connect(save, &QPushButton::clicked, this, [this] { guarded(this, [&] { this->save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -180,7 +163,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         // The owed-cylinder rows (suppliers keep theirs through the import only).
         m_owedBox = new QGroupBox(QStringLiteral("欠瓶明细"), this);
         auto *row = new QGridLayout;
-        auto *pick = newButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+        auto *pick = MakeButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
         for (int i = 8; i <= 12; ++i)
             edit(i)->setParent(m_owedBox);
         addField(row, 0, 0, QStringLiteral("气体编号"), edit(8));
@@ -190,8 +173,8 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         edit(10)->setVisible(false);
         edit(12)->setVisible(false);
         m_panel = new GasRowPanel(this, edit(8), pick, edit(9), edit(10), edit(12), edit(11));
-        auto *refill = newButton(m_owedBox, QStringLiteral("BitBtn2"), QStringLiteral("重填一行"));
-        auto *change = newButton(m_owedBox, QStringLiteral("BitBtn3"), QStringLiteral("修改一行"));
+        auto *refill = MakeButton(m_owedBox, QStringLiteral("BitBtn2"), QStringLiteral("重填一行"));
+        auto *change = MakeButton(m_owedBox, QStringLiteral("BitBtn3"), QStringLiteral("修改一行"));
         connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { refillRow(); }); });
         connect(change, &QPushButton::clicked, this, [this] { guarded(this, [&] { editRow(); }); });
         auto *rowButtons = new QHBoxLayout;
@@ -216,11 +199,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         for (int i = 8; i <= 12; ++i)
             edit(i)->setVisible(false);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    v->addLayout(buttons);
+    v->addLayout(ButtonRow({save, back}));
     setFixedSize(sizeHint().expandedTo(customer ? QSize(620, 480) : QSize(620, 200)));
 }
 
@@ -272,7 +251,7 @@ PartyStore::Header PartyDialog::header() const
     h.contact = text(3);
     h.phone = text(4);
     h.address = text(5);
-    h.openingDebt = PartyStore::readNumberField(text(6));
+    h.openingDebt = MasterSave::typedNumber(text(6));
     h.remark = text(7);
     return h;
 }
