@@ -36,6 +36,18 @@ void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w
     g->addWidget(new QLabel(label, w->parentWidget()), row, col * 2);
     g->addWidget(w, row, col * 2 + 1);
 }
+
+// A code field with its ">>>" button right beside it.
+void addPickField(QGridLayout *g, int row, int col, const QString &label, QLineEdit *code, QPushButton *pick)
+{
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(code);
+    pick->setFixedWidth(40);
+    h->addWidget(pick);
+    g->addWidget(new QLabel(label, code->parentWidget()), row, col * 2);
+    g->addLayout(h, row, col * 2 + 1);
+}
 }
 
 // ---------------------------------------------------------------------------------------
@@ -115,8 +127,7 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
     auto *e10 = newEdit(this, QStringLiteral("Edit10"));
     auto *e12 = newEdit(this, QStringLiteral("Edit12"));
     auto *e11 = newEdit(this, QStringLiteral("Edit11"));
-    addField(g, 0, 0, QStringLiteral("商品编号"), e8);
-    g->addWidget(b5, 0, 2);
+    addPickField(g, 0, 0, QStringLiteral("商品编号"), e8, b5);
     addField(g, 1, 0, QStringLiteral("商品名称"), e9);
     addField(g, 2, 0, QStringLiteral("单位"), e10);
     addField(g, 3, 0, QStringLiteral("规格型号"), e12);
@@ -166,8 +177,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         auto *pick = MakeButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
         for (int i = 8; i <= 12; ++i)
             edit(i)->setParent(m_owedBox);
-        addField(row, 0, 0, QStringLiteral("气体编号"), edit(8));
-        row->addWidget(pick, 0, 4);
+        addPickField(row, 0, 0, QStringLiteral("气体编号"), edit(8), pick);
         addField(row, 0, 1, QStringLiteral("气体名称"), edit(9));
         addField(row, 1, 0, QStringLiteral("欠瓶数量"), edit(11));
         edit(10)->setVisible(false);
