@@ -4,7 +4,6 @@
 #include "app/menutable.h"
 #include "app/ui/formmain.h"
 #include "app/ui/windowregistry.h"
-#include "common/helpers.h"
 #include "masterdata/ui/formjyzgl.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
@@ -31,7 +30,7 @@ private slots:
         int refills = 0;
         TFormxzjyz d(nullptr, [&] { ++refills; });
         d.ini();
-        d.Edit1->setText("Shell 1号站");
+        d.Edit1->setText("中石化 1号站");
         d.Edit4->setText("021-1234");
         btn(&d, "BitBtn1")->click();
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
@@ -39,8 +38,7 @@ private slots:
         QCOMPARE(d.Edit4->text(), QString());
         QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
         QCOMPARE(refills, 1);
-        QCOMPARE(db.scalar("select pyzjh from w_jyzmcb where jyzmc = 'Shell 1号站'").toString(),
-                 GetPinyinInitials("Shell 1号站"));
+        QCOMPARE(db.scalar("select pyzjh from w_jyzmcb where jyzmc = '中石化 1号站'").toString(), QString("zsh1hz"));
         QCOMPARE(db.scalar("select lxdh from w_jyzmcb").toString(), QString("021-1234"));
     }
 

@@ -7,13 +7,19 @@
 #include "masterdata/mastersave.h"
 #include "masterdata/ui/formspxxcx.h"
 #include "masterdata/ui/gasdialogs.h"
+#include "platform/desktop.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "xlsread.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Gas names: the add dialog's checks and codes, the edit and delete of the list, and the
@@ -225,6 +231,32 @@ private slots:
         btn(&w, "btnExport")->click();
         QVERIFY(!opened);
         QVERIFY(Msg::log().isEmpty());
+    }
+
+    // "导出Excel" writes the list as shown into the chosen .xls file.
+    void exportWritesTheList()
+    {
+        XLSREAD_OR_SKIP();
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("gas.xls");
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        Desktop::setHook([](const QString &) { return true; });
+        TFormspxxcx w;
+        w.Edit1->setText("气");
+        w.show();
+        btn(&w, "btnExport")->click();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
+        QString err;
+        const QJsonArray rows = XlsRead::sheet(path, &err);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(rows.size(), 3);   // titles and the two gases the filter shows
+        QCOMPARE(rows[0].toArray()[1].toObject()["v"].toString(), QString("气体名称"));
+        QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("S0002"));
+        QCOMPARE(rows[2].toArray()[1].toObject()["v"].toString(), QString("氮气"));
     }
 
     void openedFromTheMenu()
