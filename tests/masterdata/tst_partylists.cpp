@@ -4,6 +4,7 @@
 #include "masterdata/partystore.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
+#include "app/ui/formmain.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include <QAction>
@@ -217,10 +218,22 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
     }
 
-    void registeredForTheMenu()
+    // The main menu's items open the lists as business windows.
+    void openedByTheMainMenu()
     {
-        QVERIFY(WindowRegistry::find("TFormkhxxgl"));
-        QVERIFY(WindowRegistry::find("TFormgysxxgl"));
+        TestDb db;
+        fixture();
+        TFormmain m;
+        m.menuItem("s_khzlgl")->setEnabled(true);
+        m.menuItem("N37")->setEnabled(true);
+        m.menuItem("s_khzlgl")->trigger();
+        auto *customers = qobject_cast<TFormkhxxgl *>(m.currentChild());
+        QVERIFY(customers);
+        customers->iniButton()->click();
+        QCOMPARE(customers->grid()->gridModel()->rowCount(), 3);
+        m.menuItem("N37")->trigger();
+        QVERIFY(qobject_cast<TFormgysxxgl *>(m.currentChild()));
+        QVERIFY(!WindowRegistry::instance("TFormkhxxgl"));
     }
 };
 
