@@ -1,6 +1,7 @@
 #include "masterdata/pricestore.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "masterdata/picklists.h"
 #include <cmath>
 
 namespace PriceStore {
@@ -102,6 +103,33 @@ std::optional<double> lookup(const QString &khbh, const QString &spbh, const QSt
         r = q.value(0, QStringLiteral("dj")).toDouble();
     q.close();
     return r;
+}
+
+void setPartyPick(Query &q, const QString &kind, const QString &text)
+{
+    if (kind == Customer)
+        PickLists::setContainsSearch(q,
+                                     QStringLiteral("select * from q_khhzb where ") + Dialect::ciLike(QStringLiteral("khmc"), QStringLiteral(":khmc"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("khbh"), QStringLiteral(":khbh"))
+                                         + QStringLiteral(" order by khbh, khmc"),
+                                     {QStringLiteral(":khmc"), QStringLiteral(":khbh")}, text);
+    else
+        PickLists::setContainsSearch(q,
+                                     QStringLiteral("select * from q_gyshzb where ") + Dialect::ciLike(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("lxr"), QStringLiteral(":lxr"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("gysbh"), QStringLiteral(":gysbh"))
+                                         + QStringLiteral(" order by gysbh, gysmc"),
+                                     {QStringLiteral(":gysmc"), QStringLiteral(":lxr"), QStringLiteral(":gysbh")}, text);
+}
+
+void setGasPick(Query &q, const QString &text)
+{
+    PickLists::setContainsSearch(q,
+                                 QStringLiteral("select * from s_spmcb where ") + Dialect::ciLike(QStringLiteral("spmc"), QStringLiteral(":spmc"))
+                                     + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("xhgg"), QStringLiteral(":xhgg"))
+                                     + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("spbh"), QStringLiteral(":spbh"))
+                                     + QStringLiteral(" order by spbh, spmc"),
+                                 {QStringLiteral(":spmc"), QStringLiteral(":xhgg"), QStringLiteral(":spbh")}, text);
 }
 
 bool readPrice(const QString &text, double *value)
