@@ -1,8 +1,8 @@
 #include "masterdata/pricestore.h"
 #include "data/dbhouse.h"
+#include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "masterdata/picklists.h"
-#include <cmath>
 
 namespace PriceStore {
 const QString Customer = QStringLiteral("客户");
@@ -132,18 +132,5 @@ void setGasPick(Query &q, const QString &text)
                                  {QStringLiteral(":spmc"), QStringLiteral(":xhgg"), QStringLiteral(":spbh")}, text);
 }
 
-bool readPrice(const QString &text, double *value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
+bool readPrice(const QString &text, double *value) { return ReadTypedNumber(text, value); }
 }

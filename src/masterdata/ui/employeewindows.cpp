@@ -6,6 +6,7 @@
 #include "common/ui/gridexport.h"
 #include "common/ui/gridwheel.h"
 #include "common/ui/tbrdateform.h"
+#include "common/ui/typedfields.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "masterdata/ui/masterimport.h"
@@ -159,18 +160,9 @@ void EmployeeDialog::pickDate()
 
 bool EmployeeDialog::readFields(Employee *e)
 {
-    if (Edit8->text().trimmed().isEmpty())
-        Edit8->setText(QStringLiteral("0"));
-    if (!EmployeeStore::readDate(Edit7->text(), &e->rzdrq)) {
-        Msg::information(this, QStringLiteral("入职日期“%1”不是有效的日期，请按2024-03-05的样式输入！").arg(Edit7->text()));
-        Edit7->setFocus();
+    if (!ReadDateEdit(this, Edit7, QStringLiteral("入职日期"), &e->rzdrq)
+        || !ReadNumberEdit(this, Edit8, QStringLiteral("基本工资"), &e->jbgz))
         return false;
-    }
-    if (!EmployeeStore::readWage(Edit8->text(), &e->jbgz)) {
-        Msg::information(this, QStringLiteral("基本工资“%1”不是有效的数字！").arg(Edit8->text()));
-        Edit8->setFocus();
-        return false;
-    }
     e->ygbh = Edit5->text();
     e->ygxm = Edit1->text();
     e->pyzjh = Edit2->text();

@@ -3,6 +3,7 @@
 #include "app/ui/windowregistry.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/keyfilters.h"
+#include "common/ui/typedfields.h"
 #include "data/dbhouse.h"
 #include "masterdata/ui/masterimport.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -182,13 +183,8 @@ bool PriceDialog::readFields(Price *p)
             return false;
         }
     }
-    if (Edit7->text().trimmed().isEmpty())
-        Edit7->setText(QStringLiteral("0"));
-    if (!PriceStore::readPrice(Edit7->text(), &p->dj)) {
-        Msg::information(this, QStringLiteral("单价“%1”不是有效的数字！").arg(Edit7->text()));
-        Edit7->setFocus();
+    if (!ReadNumberEdit(this, Edit7, QStringLiteral("单价"), &p->dj))
         return false;
-    }
     p->bz = cblb->currentText();
     p->khbh = Edit1->text();
     p->khmc = Edit2->text();
