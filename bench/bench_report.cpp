@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     const QString tplPath = QStringLiteral(VELMORA_SOURCE_DIR) + "/delivered/report/wbqck2w_dz.rmf";
     const ReportData data = statementData(lines);
     QTemporaryDir dir;
-    QVector<double> ms;
+    QVector<double> ms, prep;
     int pages = 0;
     // A first run warms the font caches, as the preview does before a user exports.
     for (int r = 0; r <= runs; ++r) {
@@ -60,16 +60,21 @@ int main(int argc, char **argv)
         t.start();
         const ReportTemplate tpl = ReportTemplate::load(tplPath);
         const PreparedReport rep = ReportEngine::prepare(tpl, data);
+        const double prepared = t.nsecsElapsed() / 1e6;
         ReportRender::exportPdf(rep, kept.isEmpty() ? dir.filePath("s.pdf") : kept);
         const double e = t.nsecsElapsed() / 1e6;
         pages = rep.pages.size();
         if (r == 0)
             std::printf("first run (cold font caches): %.1f ms\n", e);
-        else
+        else {
             ms.append(e);
+            prep.append(prepared);
+        }
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(prep.begin(), prep.end());
     std::printf("statement of %d lines, %d pages, template to PDF: median %.1f ms, min %.1f ms, max %.1f ms (%d runs)\n",
                 lines, pages, ms.at(ms.size() / 2), ms.first(), ms.last(), int(ms.size()));
+    std::printf("of which reading and laying out the template: median %.1f ms\n", prep.at(prep.size() / 2));
     return 0;
 }

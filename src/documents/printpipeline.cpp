@@ -1,16 +1,13 @@
 #include "documents/printpipeline.h"
 #include "admin/session.h"
 #include "app/global.h"
+#include "common/helpers.h"
 #include "data/dbhouse.h"
 #include "platform/report/reportexpr.h"
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#if __has_include("common/helpers.h")
-#include "common/helpers.h"
-#define VELMORA_MONEY_CAPITALS 1
-#endif
 
 namespace PrintPipeline {
 namespace {
@@ -24,14 +21,14 @@ UiRunner &runner()
 
 void installFunctions()
 {
-#ifdef VELMORA_MONEY_CAPITALS
     static const bool done = (ReportFormat::setMoneyCapitals([](const QString &s) { return MoneyToChineseCapitals(s); }), true);
     Q_UNUSED(done);
-#endif
 }
 
 ReportDataset read(const QString &queryName, const QString &sql)
 {
+    if (!dbhouse)
+        throw DbError(QStringLiteral("本地数据库没有打开"));
     Query &q = dbhouse->q(queryName);
     q.setSql(sql);
     q.open();

@@ -146,6 +146,18 @@ private slots:
         QVERIFY(Msg::log().isEmpty());
     }
 
+    void sizeAndPointsFieldsTakeOnlyNumbers()
+    {
+        auto *size = w<QLineEdit>("Edit8");
+        size->setFocus();
+        QTest::keyClicks(size, "-1a5.b0 ");
+        QCOMPARE(size->text(), QString("-15.0"));
+        auto *points = w<QLineEdit>("Edit1");
+        points->clear();
+        QTest::keyClicks(points, "-2.x5");
+        QCOMPARE(points->text(), QString("2.5"));
+    }
+
     void sizesAreSaved()
     {
         type("Edit8", "");

@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uiscript.h"
 #include "admin/session.h"
 #include "common/ui/listwindow.h"
 #include "data/dialect.h"
@@ -61,13 +62,8 @@ void clickRow(DBGrid *g, int row) { emit g->clicked(g->model()->index(row, 0)); 
 class TstListWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Session::reset();
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup() { Msg::clearScript(); }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void runsWhenShownAndCounts()
     {

@@ -106,11 +106,6 @@ QString pdfText(const QString &path)
 class TstPrintPipeline : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        // The amount-in-capitals helper of the program (a stand-in until it is installed).
-        ReportFormat::setMoneyCapitals([](const QString &s) { return QStringLiteral("大写") + s; });
-    }
     void init()
     {
         Msg::clearLog();
@@ -131,7 +126,7 @@ private slots:
         QTest::newRow("sales") << "wbq_yhpc.rmf" << 3
                                << (company + QStringList{"液化气销售送货单", "客户：城东饭店", "单号：XS2612170010001",
                                                          "日期：2026-12-17", "液化石油气13", "1213.00", "第3页 共3页",
-                                                         "合计：¥15,691.00", "制单：王会计", "欠款：15691.00"});
+                                                         "合计：¥15,691.00", "合计金额（大写）：壹万伍仟陆佰玖拾壹元整", "制单：王会计", "欠款：15691.00"});
         QTest::newRow("stock-in") << "wbq_yhpr.rmf" << 3
                                   << (company + QStringList{"气体入库单", "供应商：城东饭店", "第2页 共3页", "进货单价", "8000.00"});
         QTest::newRow("recovery") << "wbq_yhpzl.rmf" << 3

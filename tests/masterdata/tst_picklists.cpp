@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uiscript.h"
 #include "admin/session.h"
 #include "data/schema.h"
 #include "masterdata/picklists.h"
@@ -75,17 +76,8 @@ QStringList keys(const Query &q, const QString &field)
 class TstPickLists : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Session::reset();
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     // Each member's own search: typed text as a contains-match, case-insensitive,
     // with %, _ and quotes taken literally.

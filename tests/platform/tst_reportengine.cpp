@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("sum") << "SUM(d.ddje)" << "42.5";
         QTest::newRow("count") << "COUNT(d)" << "7";
         QTest::newRow("pages") << "PAGE + \"/\" + PAGES" << "2/5";
-        QTest::newRow("capitals") << "CAPITALS(m.je)" << "大写(1234.567)";
+        QTest::newRow("capitals") << "CAPITALS(m.je)" << "大写(1234.57)";
     }
     void expressions()
     {
@@ -148,6 +148,7 @@ private slots:
         QTest::newRow("unterminated string") << "\"abc";
         QTest::newRow("sum without field") << "SUM(d)";
         QTest::newRow("empty") << "";
+        QTest::newRow("nested too deep") << QString(200, '(') + "1" + QString(200, ')');
     }
     void expressionFaults()
     {
@@ -184,7 +185,7 @@ private slots:
             QCOMPARE(findText(pg, QStringLiteral("第%1页 共3页").arg(p + 1))->rect.top(), 140.0 - 10 - 6);
         }
         QCOMPARE(line, 14);
-        const QString footer = QStringLiteral("合计9,106.50 共13行 大写(9106.5)");
+        const QString footer = QStringLiteral("合计9,106.50 共13行 大写(9106.50)");
         QVERIFY(!pageTexts(r.pages.at(0)).contains(footer));
         QVERIFY(pageTexts(r.pages.at(2)).contains(footer));
         QCOMPARE(findText(r.pages.at(2), "1300.50")->rect.right(), 80.0);
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(r.pages.size(), 2);   // 8 lines fill page 1; the master footer goes to page 2
         QVERIFY(r.pages.at(1).elements.size() >= 3);
         QVERIFY(pageTexts(r.pages.at(1)).contains("气体名称"));
-        QVERIFY(pageTexts(r.pages.at(1)).contains(QStringLiteral("合计3,604.00 共8行 大写(3604)")));
+        QVERIFY(pageTexts(r.pages.at(1)).contains(QStringLiteral("合计3,604.00 共8行 大写(3604.00)")));
         r = ReportEngine::prepare(tpl, noteData({{"XS001", 7}}));
         QCOMPARE(r.pages.size(), 1);
         r = ReportEngine::prepare(tpl, noteData({{"XS001", 20}}));
@@ -217,9 +218,9 @@ private slots:
         QCOMPARE(r.pages.size(), 3);
         QVERIFY(pageTexts(r.pages.at(0)).contains("客户：客户A"));
         QCOMPARE(pageTexts(r.pages.at(0)).filter("液化气").size(), 2);
-        QVERIFY(pageTexts(r.pages.at(0)).contains(QStringLiteral("合计301.00 共2行 大写(301)")));
-        QVERIFY(pageTexts(r.pages.at(1)).contains(QStringLiteral("合计601.50 共3行 大写(601.5)")));
-        QVERIFY(pageTexts(r.pages.at(2)).contains(QStringLiteral("合计0.00 共0行 大写(0)")));
+        QVERIFY(pageTexts(r.pages.at(0)).contains(QStringLiteral("合计301.00 共2行 大写(301.00)")));
+        QVERIFY(pageTexts(r.pages.at(1)).contains(QStringLiteral("合计601.50 共3行 大写(601.50)")));
+        QVERIFY(pageTexts(r.pages.at(2)).contains(QStringLiteral("合计0.00 共0行 大写(0.00)")));
         QVERIFY(pageTexts(r.pages.at(2)).contains("第3页 共3页"));
     }
 

@@ -1,6 +1,7 @@
 #include "admin/ui/formqtcs.h"
 #include "app/global.h"
 #include "app/ui/windowregistry.h"
+#include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
@@ -159,6 +160,10 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     page->addWidget(ddns);
     page->addStretch();
 
+    FilterNumericKey(m_edit8);
+    for (QLineEdit *e : {m_edit1, m_edit2, m_edit3})
+        FilterDecimalKey(e);
+
     auto action = [this](void (TFormqtcs::*f)()) { return [this, f] { guarded(this, [&] { (this->*f)(); }); }; };
     connect(bitBtn5, &QPushButton::clicked, this, action(&TFormqtcs::saveHeader));
     connect(bitBtn6, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
@@ -184,6 +189,9 @@ TFormqtcs::~TFormqtcs()
 void TFormqtcs::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    if (m_opened)   // shown again after the program was minimised: keep what was typed
+        return;
+    m_opened = true;
     guarded(this, [&] {
         fillFromSettings();
         openSizes();

@@ -43,4 +43,5 @@ private:
     QLineEdit *m_edit36, *m_edit43, *m_edit51;
     QCheckBox *m_rbdy, *m_cbb2;
     DBGrid *m_dbgrid1, *m_dbgrid2;
+    bool m_opened = false;
 };

@@ -33,6 +33,16 @@ public:
 private:
     const QString &s;
     int i = 0;
+    int depth = 0;
+    struct Nest {
+        Parser &p;
+        explicit Nest(Parser &parser) : p(parser)
+        {
+            if (++p.depth > 64)
+                p.fail(QStringLiteral("嵌套太深"));
+        }
+        ~Nest() { --p.depth; }
+    };
 
     [[noreturn]] void fail(const QString &what) const
     {
@@ -85,6 +95,7 @@ private:
     }
     NodePtr unary()
     {
+        Nest nest(*this);
         if (take(QLatin1Char('-')))
             return make(Node::Kind::Neg, {unary()});
         if (take(QLatin1Char('+')))
@@ -407,6 +418,7 @@ QString moneyCapitals(const QVariant &amount)
         throw ReportError(QStringLiteral("没有设置大写金额函数"));
     bool ok = false;
     const double n = toNumber(amount, &ok);
-    return g_capitals(ok ? display(n) : display(amount));
+    // Money is read to the cent (the shown figure), as the receipt and the note show it.
+    return g_capitals(ok ? format(n, QStringLiteral("0.00")) : display(amount));
 }
 }

@@ -48,9 +48,10 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     QPushButton *bOut = button(this, bar, QStringLiteral("btnZoomOut"), QStringLiteral("缩小"));
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
+    m_zoomBox->addItem(QStringLiteral("适合宽度"), 0.0);
     for (int z : {50, 75, 100, 125, 150, 200, 300})
         m_zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    m_zoomBox->setCurrentIndex(2);
+    m_zoomBox->setCurrentIndex(3);
     bar->addWidget(m_zoomBox);
     QPushButton *bIn = button(this, bar, QStringLiteral("btnZoomIn"), QStringLiteral("放大"));
     bar->addStretch();
@@ -73,7 +74,13 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     connect(bLast, &QPushButton::clicked, this, [this] { showPage(pageCount() - 1); });
     connect(bIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 1.25); });
     connect(bOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
-    connect(m_zoomBox, &QComboBox::activated, this, [this](int i) { setZoom(m_zoomBox->itemData(i).toDouble()); });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int i) {
+        const double z = m_zoomBox->itemData(i).toDouble();
+        if (z > 0)
+            setZoom(z);
+        else
+            fitWidth();
+    });
     connect(bClose, &QPushButton::clicked, this, &QDialog::accept);
 
     resize(1000, 760);
@@ -84,6 +91,27 @@ void ReportPreview::setZoom(double zoom)
 {
     m_zoom = qBound(0.2, zoom, 5.0);
     render();
+}
+
+void ReportPreview::fitWidth()
+{
+    if (!pageCount())
+        return;
+    const double dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    const double pagePx = m_report.pages.at(m_page).size.width() * dpi / 25.4;
+    const int room = m_scroll->viewport()->width() - 24;
+    if (pagePx > 0 && room > 0)
+        setZoom(room / pagePx);
+}
+
+void ReportPreview::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!m_fitted) {
+        m_fitted = true;
+        m_zoomBox->setCurrentIndex(0);
+        fitWidth();
+    }
 }
 
 void ReportPreview::showPage(int page)

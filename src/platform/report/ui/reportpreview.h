@@ -26,8 +26,15 @@ public:
     // The system's print dialog, then the printer.
     void print();
 
+    // The zoom at which the page fills the width of the window.
+    void fitWidth();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     void render();
+    bool m_fitted = false;
     PreparedReport m_report;
     int m_page = 0;
     double m_zoom = 1.0;
