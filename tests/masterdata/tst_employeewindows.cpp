@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uiscript.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "common/ui/tbrdateform.h"
@@ -76,8 +77,7 @@ private slots:
     }
     void cleanup()
     {
-        Msg::clearScript();
-        Modal::clearHook();
+        endScriptedUi();
         FileDialogs::clearHook();
         Desktop::setHook(nullptr);
     }

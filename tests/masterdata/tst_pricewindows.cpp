@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uiscript.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -89,17 +90,8 @@ class TstPriceWindows : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        Session::reset();
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void listsOpenFromTheMenuByClassName()
     {
