@@ -1,7 +1,7 @@
 -- q_xshzb: sales document headers, one row per document number
 CREATE TABLE q_xshzb (
   iid @ID@,
-  djh VARCHAR(30) NOT NULL,
+  djh VARCHAR(30),
   drq @DATE@,
   khbh VARCHAR(20),
   khmc VARCHAR(100),

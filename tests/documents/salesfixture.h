@@ -1,7 +1,6 @@
 #pragma once
 // Shared fixture of the sales document tests: a few gases, stock rows, customers.
 #include "testdb.h"
-#include "data/schema.h"
 #include "documents/documentstore.h"
 #include <QDate>
 #include <QSqlQuery>
@@ -12,39 +11,6 @@ namespace SalesFixture {
 
 // Columns of the master tables the sales save reads and writes, added here while their
 // own schema files still hold only the key columns.
-inline void ddl(const QString &sql)
-{
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
-    if (!q.exec(sql))
-        throw DbError(q.lastError().text());
-}
-
-inline void completeMasterTables(TestDb &db)
-{
-    const auto have = Schema::describe(Tdbhouse::adoacccon, db.engine());
-    const QString f = db.engine() == Engine::PostgreSQL ? "DOUBLE PRECISION" : "REAL";
-    const QString d = db.engine() == Engine::PostgreSQL ? "DATE" : "TEXT";
-    const QList<QStringList> need = {
-        {"s_spmcb", "xhgg", "VARCHAR(50)"}, {"s_spmcb", "dw", "VARCHAR(20)"}, {"s_spmcb", "ssgs", "VARCHAR(100)"},
-        {"s_spmcb", "mptcje", f}, {"s_spmcb", "kptcje", f},
-        {"q_khhzb", "lxr", "VARCHAR(50)"},
-        {"q_khmxb", "khmc", "VARCHAR(100)"}, {"q_khmxb", "spmc", "VARCHAR(100)"}, {"q_khmxb", "xhgg", "VARCHAR(50)"},
-        {"q_khmxb", "dw", "VARCHAR(20)"}, {"q_khmxb", "qcqsl", f}, {"q_khmxb", "ljmpsl", f}, {"q_khmxb", "ljkpsl", f},
-        {"q_khmxb", "ljjpsl", f}, {"q_khmxb", "xssl", f}, {"q_khmxb", "hssl", f}, {"q_khmxb", "hjsl", f},
-        {"q_khmxb", "dqsl", f},
-        {"q_xszlcwb", "drq", d}, {"q_xszlcwb", "khbh", "VARCHAR(20)"}, {"q_xszlcwb", "khmc", "VARCHAR(100)"},
-        {"q_xszlcwb", "spbh", "VARCHAR(20)"}, {"q_xszlcwb", "spmc", "VARCHAR(100)"}, {"q_xszlcwb", "xhgg", "VARCHAR(50)"},
-        {"q_xszlcwb", "dw", "VARCHAR(20)"}, {"q_xszlcwb", "sl", f}, {"q_xszlcwb", "dj", f}, {"q_xszlcwb", "je", f},
-        {"q_xszlcwb", "lx", "VARCHAR(20)"}};
-    for (const QStringList &n : need)
-        if (have.contains(n[0]) && !have.value(n[0]).contains(n[1]))
-            ddl(QString("ALTER TABLE %1 ADD COLUMN %2 %3").arg(n[0], n[1], n[2]));
-    if (!have.contains("q_khspjgb"))
-        ddl(QString("CREATE TABLE q_khspjgb (iid %1, khbh VARCHAR(20), khmc VARCHAR(100), spbh VARCHAR(20), "
-                        "spmc VARCHAR(100), dj %2, bz VARCHAR(20))")
-                    .arg(db.engine() == Engine::PostgreSQL ? "SERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT", f));
-}
-
 inline void addGas(TestDb &db, const QString &code, const QString &name, const QString &company, double mp, double kp)
 {
     db.exec("insert into s_spmcb (spbh, spmc, ssgs, mptcje, kptcje) values (:a, :b, :c, :d, :e)",
@@ -72,7 +38,6 @@ inline void addCustomer(TestDb &db, const QString &code, const QString &name, co
 // customers K0001 and K0002; K0001 already holds 5 cylinders of G01.
 inline void standard(TestDb &db)
 {
-    completeMasterTables(db);
     addGas(db, "G01", "氧气", "甲公司", 2, 1);
     addGas(db, "G02", "氮气", "乙公司", 3, 1);
     addGas(db, "G03", "氩气", "", 0, 0);
