@@ -14,9 +14,20 @@ void DocumentStore::setFailAfter(int statements) { g_failAfter = statements; }
 
 DocumentStore::DocumentStore(const TDocumentProfile &profile) : m_p(profile) {}
 
+DocumentStore::~DocumentStore() = default;
+
+Statements &DocumentStore::statements() const
+{
+    // Prepared once for the store's life (an entry form saves document after document);
+    // prepared again when the business connection was opened anew.
+    if (!m_st || !m_st->isOn(Tdbhouse::adoacccon))
+        m_st = std::make_unique<Statements>(Tdbhouse::adoacccon);
+    return *m_st;
+}
+
 void DocumentStore::checkFailure(const Statements &st) const
 {
-    if (g_failAfter >= 0 && st.count() >= g_failAfter) {
+    if (g_failAfter >= 0 && st.count() - m_actionStart >= g_failAfter) {
         g_failAfter = -1;
         throw DbError(QStringLiteral("simulated failure"));
     }
@@ -24,20 +35,20 @@ void DocumentStore::checkFailure(const Statements &st) const
 
 bool DocumentStore::exists(const QString &number) const
 {
-    Statements st(Tdbhouse::adoacccon);
+    Statements &st = statements();
     return st.scalar(QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}}).toInt() > 0;
 }
 
 QVariantMap DocumentStore::storedHeader(const QString &number) const
 {
-    Statements st(Tdbhouse::adoacccon);
+    Statements &st = statements();
     const auto rows = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
 QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
 {
-    Statements st(Tdbhouse::adoacccon);
+    Statements &st = statements();
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
 
@@ -66,7 +77,8 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
         throw DbError(QStringLiteral("单据号不能为空！"));
 
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    Statements &st = statements();
+    m_actionStart = st.count();
     const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
     const bool stored = st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
     if (stored && number == loadedNumber.trimmed()) {
@@ -133,7 +145,8 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
 bool DocumentStore::remove(const QString &number)
 {
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    Statements &st = statements();
+    m_actionStart = st.count();
     const auto headers = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
     if (headers.isEmpty())
         return false;

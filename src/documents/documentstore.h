@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include <memory>
 
 class Statements;
 
@@ -17,6 +18,7 @@ struct DocumentData {
 class DocumentStore {
 public:
     explicit DocumentStore(const TDocumentProfile &profile);
+    ~DocumentStore();
 
     enum class Mode { New, Change };
     struct Result {
@@ -42,5 +44,8 @@ public:
 private:
     void undo(Statements &st, const QString &number);
     void checkFailure(const Statements &st) const;
+    Statements &statements() const;
     const TDocumentProfile &m_p;
+    mutable std::unique_ptr<Statements> m_st;
+    int m_actionStart = 0;
 };

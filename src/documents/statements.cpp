@@ -10,6 +10,12 @@ Statements::Statements(const QString &connection) : m_db(QSqlDatabase::database(
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
 }
 
+bool Statements::isOn(const QString &connection) const
+{
+    const QSqlDatabase now = QSqlDatabase::database(connection, false);
+    return now.isOpen() && now.driver() == m_db.driver();
+}
+
 QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
 {
     auto it = m_prepared.find(sql);

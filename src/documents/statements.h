@@ -16,6 +16,8 @@ public:
     QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});
     int count() const { return m_count; }   // statements run so far
+    // Still the open connection of that name (not closed or opened anew since).
+    bool isOn(const QString &connection) const;
 
 private:
     QSqlQuery &run(const QString &sql, const QVariantMap &values);

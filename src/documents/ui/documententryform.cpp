@@ -97,7 +97,7 @@ void EntryGrid::focusOutEvent(QFocusEvent *e)
 // ---------------------------------------------------------------------------------------
 
 TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget *parent)
-    : QDialog(parent), m_p(profile), m_scratch(profile)
+    : QDialog(parent), m_p(profile), m_scratch(profile), m_store(profile)
 {
     setObjectName(profile.formClass.mid(1));
     setWindowTitle(profile.caption);
@@ -271,9 +271,8 @@ void TDocumentEntryForm::reset() { ini(); }
 
 void TDocumentEntryForm::loadStored(const QString &number)
 {
-    DocumentStore store(m_p);
-    const QVariantMap h = store.storedHeader(number);
-    m_scratch.loadStored(store.storedLines(number), {{"czy", Session::CurrentOperatorName}});
+    const QVariantMap h = m_store.storedHeader(number);
+    m_scratch.loadStored(m_store.storedLines(number), {{"czy", Session::CurrentOperatorName}});
     ini2();
     Edit2->setText(number);
     Edit1->setText(Dialect::toDate(h.value(QStringLiteral("drq"))).toString(QStringLiteral("yyyy-MM-dd")));
@@ -327,10 +326,9 @@ void TDocumentEntryForm::save()
     doc.header = headerValues(date);
     for (const QVariantMap &l : m_scratch.lines())
         doc.lines << l;
-    DocumentStore store(m_p);
     DocumentStore::Result r;
     try {
-        r = store.save(doc, m_loaded);
+        r = m_store.save(doc, m_loaded);
     } catch (...) {
         // Nothing was stored: the lines stay for another try, with blank lines to go on.
         m_scratch.appendBlank(Edit2->text());

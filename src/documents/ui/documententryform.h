@@ -76,6 +76,7 @@ protected:
 
     const TDocumentProfile &m_p;
     ScratchTable m_scratch;
+    DocumentStore m_store;       // keeps its statements prepared while the form is open
     ScratchModel *m_model;
     EntryGrid *m_grid;
     StatusPanels *m_sb1 = nullptr;

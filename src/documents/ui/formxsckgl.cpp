@@ -100,6 +100,12 @@ TFormxsckgl::TFormxsckgl()
     popdc->addAction(QStringLiteral("导出销售明细表"), this, [this] { guarded(this, [&] { exportLines(); }); });
 }
 
+TFormxsckgl::~TFormxsckgl()
+{
+    if (dbhouse)
+        dbhouse->q(QStringLiteral("qrkmxcx")).close();
+}
+
 void TFormxsckgl::buildQuery(Query &q)
 {
     DocumentList::setHeaderQuery(q, sales(), {Edit1->text(), DocumentList::filterDate(Edit2->text()),

@@ -13,6 +13,7 @@ class TFormxsckgl : public ListWindow {
     Q_OBJECT
 public:
     TFormxsckgl();
+    ~TFormxsckgl() override;
     DBGrid *lineGrid() const { return DBGrid2; }
     QMenu *exportMenu() const { return popdc; }
 
