@@ -3,10 +3,12 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include "platform/xlscells.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <cmath>
-#ifdef VELMORA_HAVE_FREEXL
-#include <freexl.h>
-#endif
 
 namespace {
 const QString kUnreadable = QStringLiteral("文件不能作为Excel工作簿读取");
@@ -126,64 +128,51 @@ bool Workbook::readXlsx(const QByteArray &data, QString *why)
     return true;
 }
 
+// libfreexl runs in a process of its own (velmora-xlsread beside the program): a malformed
+// file that upsets it can then only end that process, never the program.
 bool Workbook::openXls(const QString &path, QString *error)
 {
-#ifdef VELMORA_HAVE_FREEXL
-    const void *h = nullptr;
-    const QByteArray p = QFile::encodeName(path);
-    int rc = freexl_open(p.constData(), &h);
-    if (rc != FREEXL_OK) {
-        if (h)
-            freexl_close(h);
-        return fail(error, path, QStringLiteral("格式错误或文件已加密 (%1)").arg(rc));
-    }
-    struct Closer { const void *h; ~Closer() { freexl_close(h); } } closer{h};
-    unsigned int info = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return fail(error, path, QStringLiteral("文件有密码保护"));
-    unsigned int sheets = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        return fail(error, path, QStringLiteral("没有工作表"));
-    if (freexl_select_active_worksheet(h, 0) != FREEXL_OK)
-        return fail(error, path, QStringLiteral("第一个工作表不能读取"));
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
-        return fail(error, path, QStringLiteral("工作表大小不能读取"));
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
-                continue;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                setCell(int(r), c, QString::number(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                setCell(int(r), c, numberText(v.value.double_value));
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_TIME:
-                setCell(int(r), c, QString::fromUtf8(v.value.text_value));
-                break;
-            case FREEXL_CELL_DATE:
-                setCell(int(r), c, QString::fromUtf8(v.value.text_value).left(10));
-                break;
-            case FREEXL_CELL_DATETIME: {
-                const QString t = QString::fromUtf8(v.value.text_value);
-                setCell(int(r), c, t.endsWith(QLatin1String(" 00:00:00")) ? t.left(10) : t);
-                break;
-            }
-            default:
-                break;
-            }
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora-xlsread"));
+    if (!QFileInfo(tool).isExecutable())
+        return fail(error, path, QStringLiteral("缺少 velmora-xlsread"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(tool, {path});
+    if (!p.waitForStarted(10000))
+        return fail(error, path, p.errorString());
+    p.closeWriteChannel();
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning) {
+        if (t.elapsed() > 60000) {
+            p.kill();
+            p.waitForFinished(2000);
+            return fail(error, path, QStringLiteral("读取超时"));
         }
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+        if (out.size() > 512 * 1024 * 1024) {
+            p.kill();
+            p.waitForFinished(2000);
+            return fail(error, path, QStringLiteral("文件太大"));
+        }
+    }
+    out += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit)
+        return fail(error, path, QStringLiteral("格式错误"));
+    if (p.exitCode() != 0) {
+        const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return fail(error, path, why.isEmpty() ? QStringLiteral("格式错误") : why);
+    }
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 3)
+            return fail(error, path, QStringLiteral("格式错误"));
+        setCell(f[0].toInt(), f[1].toInt(), XlsCells::unescape(QString::fromUtf8(f[2])));
     }
     trimTrailingEmptyRows();
     return true;
-#else
-    Q_UNUSED(path);
-    return fail(error, path, QStringLiteral("本程序不支持 .xls"));
-#endif
 }
