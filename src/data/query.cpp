@@ -3,6 +3,7 @@
 #include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlDriver>
+#include <QHash>
 
 Query::Query(const QString &name, const QString &connection) : m_name(name), m_connection(connection) {}
 
@@ -92,25 +93,59 @@ int Query::exec()
     return m_affected;
 }
 
+namespace {
+// Open transactions per connection: an inner Transaction joins the outer one, so a save
+// that runs inside a larger action (an import, say) commits or rolls back with it.
+// An inner one that ends without commit spoils the outer one: it can then only roll back.
+struct TxState {
+    int depth = 0;
+    bool spoiled = false;
+};
+QHash<QString, TxState> &states()
+{
+    static QHash<QString, TxState> s;
+    return s;
+}
+}
+
 Transaction::Transaction(const QString &connection) : m_connection(connection)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
-    if (!db.transaction())
-        throw DbError(db.lastError().text());
+    TxState &st = states()[m_connection];
+    if (st.depth == 0) {
+        if (!db.transaction())
+            throw DbError(db.lastError().text());
+        st.spoiled = false;
+    }
+    ++st.depth;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_done)
+    TxState &st = states()[m_connection];
+    --st.depth;
+    if (m_done)
+        return;
+    if (st.depth == 0)
         QSqlDatabase::database(m_connection, false).rollback();
+    else
+        st.spoiled = true;
 }
 
 void Transaction::commit()
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     m_done = true;
+    TxState &st = states()[m_connection];
+    if (st.depth > 1)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (st.spoiled) {
+        db.rollback();
+        st.spoiled = false;
+        throw DbError(QStringLiteral("操作没有完成，数据已恢复原样"));
+    }
     if (!db.commit()) {
         const QString err = db.lastError().text();
         db.rollback();

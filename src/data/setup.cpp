@@ -71,8 +71,7 @@ void installBusiness(const QString &connection, const QString &adminPassword)
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     const Engine engine = db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite;
     Schema::install(connection, Schema::Kind::Business, engine);
-    if (!adminPassword.isEmpty())
-        deliverAdministrator(connection, adminPassword);
+    deliverAdministrator(connection, adminPassword);
 }
 
 void createBusinessSqlite(const QString &path, const QString &adminPassword, bool replace)

@@ -21,7 +21,9 @@ void createPgDatabase(const PgTarget &target);
 // A new local file (refuses an existing file unless `replace`).
 void createLocal(const QString &path, bool replace = false);
 
-// Installs the schema on an open connection and delivers the administrator.
-// An empty password delivers no administrator (tests that add their own operators).
+// Installs the schema on an open connection and delivers the function groups, the
+// sub-functions and the administrator with his grants (the password in its stored form).
+// An empty password delivers no administrator (tests that add their own operators); one
+// already in its stored form (PasswordHash) is delivered as it is.
 void installBusiness(const QString &connection, const QString &adminPassword);
 }

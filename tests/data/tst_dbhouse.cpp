@@ -128,6 +128,42 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 9").toInt(), 1);
     }
 
+    void innerTransactionsJoinTheOuterOne()
+    {
+        TestDb db;
+        {
+            Transaction outer(Tdbhouse::adoacccon);
+            {
+                Transaction inner(Tdbhouse::adoacccon);
+                db.exec("insert into vm_dbinfo (kind, version) values ('a', 7)");
+                inner.commit();   // nothing is stored yet
+            }
+        }   // the outer one ends without commit: all is rolled back
+        QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 7").toInt(), 0);
+
+        // an inner one that fails spoils the outer one, even when its error was caught
+        {
+            Transaction outer(Tdbhouse::adoacccon);
+            db.exec("insert into vm_dbinfo (kind, version) values ('b', 7)");
+            try {
+                Transaction inner(Tdbhouse::adoacccon);
+                throw DbError("failed half-way");
+            } catch (const DbError &) {
+            }
+            QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+        }
+        QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 7").toInt(), 0);
+
+        {
+            Transaction outer(Tdbhouse::adoacccon);
+            Transaction inner(Tdbhouse::adoacccon);
+            db.exec("insert into vm_dbinfo (kind, version) values ('c', 7)");
+            inner.commit();
+            outer.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from vm_dbinfo where version = 7").toInt(), 1);
+    }
+
     void localFileMustExistAndBeOurs()
     {
         TestDb db;

@@ -1,8 +1,10 @@
 #include "testdb.h"
 #include "data/setup.h"
 #include "data/dberror.h"
+#include "admin/passwordhash.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -21,8 +23,22 @@ TestDb::PgParams TestDb::pgParams()
     return r;
 }
 
+// The administrator's password in its stored form, hashed once per password and process:
+// the hash is deliberately slow and every test builds its own database.
+static QString storedAdminPassword(const QString &password)
+{
+    static QHash<QString, QString> done;
+    if (password.isEmpty())
+        return password;
+    auto it = done.find(password);
+    if (it == done.end())
+        it = done.insert(password, PasswordHash::hash(password));
+    return *it;
+}
+
 TestDb::TestDb(const QString &adminPassword)
 {
+    const QString storedAdmin = storedAdminPassword(adminPassword);
     if (!m_dir.isValid())
         qFatal("no temporary folder");
     QDir(m_dir.path()).mkpath(QStringLiteral("dat"));
@@ -44,12 +60,12 @@ TestDb::TestDb(const QString &adminPassword)
                              .arg(QRandomGenerator::global()->generate() % 100000000);
             m_pgDb = t.database;
             Setup::createPgDatabase(t);
-            Setup::createBusinessPg(t, adminPassword);
+            Setup::createBusinessPg(t, storedAdmin);
             if (!m_house->openBusinessPg(t.host, t.port, t.database, t.user, QString(), &err))
                 qFatal("pg: %s", qPrintable(err));
         } else {
             m_businessPath = Tdbhouse::embeddedDbPath();
-            Setup::createBusinessSqlite(m_businessPath, adminPassword);
+            Setup::createBusinessSqlite(m_businessPath, storedAdmin);
             if (!m_house->openBusinessSqlite(m_businessPath, &err))
                 qFatal("sqlite: %s", qPrintable(err));
         }

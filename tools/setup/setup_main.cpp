@@ -51,17 +51,24 @@ static bool validAdminPassword(const QString &p)
     return true;
 }
 
+static QString checkedAdminPassword(const QString &p)
+{
+    if (!validAdminPassword(p))
+        throw DbError(QStringLiteral("管理员口令必须是 1-7 位数字"));
+    return p;
+}
+
 static QString adminPassword(const QString &file)
 {
     if (!file.isEmpty()) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly))
             throw DbError(QStringLiteral("%1: %2").arg(file, f.errorString()));
-        return QString::fromUtf8(f.readLine()).trimmed();
+        return checkedAdminPassword(QString::fromUtf8(f.readLine()).trimmed());
     }
     const QString env = qEnvironmentVariable("VELMORA_ADMIN_PASSWORD");
     if (!env.isEmpty())
-        return env.trimmed();
+        return checkedAdminPassword(env.trimmed());
     for (int i = 0; i < 3; ++i) {
         const QString a = readSecretFromTerminal(QStringLiteral("管理员 admin 的初始口令 (1-7 位数字): "));
         if (a.isEmpty() && !isatty(STDIN_FILENO))

@@ -53,6 +53,15 @@ void DBGrid::selectRow(int row)
 
 QVariant DBGrid::currentValue(const QString &field) const { return m_model->value(currentRow(), field); }
 
+QVector<int> DBGrid::visibleColumns() const
+{
+    QVector<int> shown;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            shown << c;
+    return shown;
+}
+
 bool DBGrid::locate(const QString &field, const QVariant &value)
 {
     const int r = m_model->findRow(field, value);

@@ -12,6 +12,8 @@ public:
     int currentRow() const;                  // -1 when no row
     void selectRow(int row);
     QVariant currentValue(const QString &field) const;
+    // The columns shown on screen, in column order.
+    QVector<int> visibleColumns() const;
     // Moves the cursor to the row whose field holds the value; false when none does.
     bool locate(const QString &field, const QVariant &value);
 signals:

@@ -1,0 +1,8 @@
+-- yhqxb: the grants; one row names a menu item or group that the operator may use.
+CREATE TABLE yhqxb (
+  iid @ID@,
+  loginuser VARCHAR(7),
+  funcename VARCHAR(50),
+  funccname VARCHAR(50)
+);
+CREATE INDEX yhqxb_loginuser ON yhqxb (loginuser);

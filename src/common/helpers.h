@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The amount in Chinese capital numerals as printed on receipts: "1234.56" ->
+// "壹仟贰佰叁拾肆元伍角陆分", "100" -> "壹佰元整", "" -> "整". Blanks around the text are
+// ignored, a leading "-" reads as "负" and a leading "+" is dropped; integer parts longer
+// than nine digits are read with 拾亿 ... 仟万亿 (up to sixteen digits). A text that is
+// not such an amount (other characters, a second point, a lone sign, more than sixteen
+// integer digits) gives an empty text.
+QString MoneyToChineseCapitals(const QString &amount);
+
+// x rounded to `digits` decimals (to a whole number when digits <= 0), an exact half
+// going to the even neighbour. The exact binary value of x is rounded, so 2.675 (stored
+// slightly below 2.675) gives 2.67 and -2.5 at 0 decimals gives -2.
+double RoundDecimals(double x, int digits);
+
+// Pinyin initials as mnemonic codes: "张三" -> "zs", "液化气" -> "yhq", "王A1" -> "wA1".
+// The text is read in the GBK code page; characters outside it add nothing.
+QString GetPinyinInitials(const QString &text);
+// The same over GBK bytes: a byte above 0x80 followed by another byte is one character.
+QString GetPinyinInitialsGbk(const QByteArray &gbk);
+// The reading of one GBK character (one or two bytes); empty when it has none.
+QString GbkCharToPinyin(const QByteArray &bytes);
+// The first character of GbkCharToPinyin, or empty.
+QString GbkCharToInitial(const QByteArray &bytes);
+// The text in the GBK code page; characters that have no GBK code are left out.
+QByteArray ToGbk(const QString &text);

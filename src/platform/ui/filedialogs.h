@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The one seam through which file dialogs are shown. Tests install a hook that picks
+// the file instead of a person (an empty answer is a cancelled dialog).
+// Filters are given the Qt way: "Excel files (*.xls)", several joined by ";;".
+namespace FileDialogs {
+struct Request {
+    enum class Kind { Save, Open };
+    Kind kind;
+    QString caption;
+    QString filter;
+    QString defaultSuffix;
+    QString directory;
+};
+using Hook = std::function<QString(const Request &)>;
+
+// The chosen file; empty when cancelled. A name without a suffix gets `defaultSuffix`.
+// An existing file is not confirmed here: callers ask when they need to.
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &defaultSuffix = QString(), const QString &directory = QString());
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
+                        const QString &directory = QString());
+
+void setHook(Hook h);
+void clearHook();
+}

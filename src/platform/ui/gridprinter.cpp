@@ -1,0 +1,110 @@
+#include "platform/ui/gridprinter.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <cmath>
+
+GridPrinter::GridPrinter(DBGrid *grid) : m_grid(grid)
+{
+    installCjkSubstitutions();
+}
+
+void GridPrinter::installCjkSubstitutions()
+{
+    static const bool done = [] {
+        const QStringList cjk = {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                                 QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Droid Sans Fallback")};
+        QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk.mid(1));
+        QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+void GridPrinter::print(QPrinter *printer) const
+{
+    const GridModel *model = m_grid->gridModel();
+    const QVector<int> columns = m_grid->visibleColumns();
+    QVector<double> widths;
+    double gridWidth = 0;
+    for (int c : columns) {
+        const int w = m_grid->columnWidth(c) > 0 ? m_grid->columnWidth(c) : model->columns()[c].width;
+        widths << w;
+        gridWidth += w;
+    }
+    QPainter p(printer);
+    if (!p.isActive() || columns.isEmpty())
+        return;
+
+    const double pageWidth = printer->width();
+    const double pageHeight = printer->height();
+    // the grid fitted to the page width; a narrow grid is not blown up past 1.5 times its size
+    const double screenScale = printer->logicalDpiX() / double(std::max(1, m_grid->logicalDpiX()));
+    const double scale = std::min(pageWidth / gridWidth, 1.5 * screenScale);
+    const double titleHeight = m_title.isEmpty() ? 0 : QFontMetricsF(m_titleFont, printer).height() * 2;
+    const double rowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    const double headerHeight = std::max<double>(rowHeight, m_grid->horizontalHeader()->sizeHint().height());
+    const double available = (pageHeight - titleHeight) / scale;
+    const int rowsPerPage = std::max(1, int(std::floor((available - headerHeight) / rowHeight)));
+
+    QFont cellFont = m_grid->font();
+    cellFont.setPixelSize(QFontInfo(m_grid->font()).pixelSize());
+    const QPen linePen(Qt::black, 0);
+    const int rows = model->rowCount();
+
+    auto drawCell = [&](const QRectF &r, const QString &text, Qt::Alignment align) {
+        p.drawRect(r);
+        p.drawText(r.adjusted(3, 0, -3, 0), int(align) | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width() - 6)));
+    };
+
+    for (int first = 0; first == 0 || first < rows; first += rowsPerPage) {
+        if (first > 0)
+            printer->newPage();
+        p.save();
+        if (!m_title.isEmpty()) {
+            p.setFont(m_titleFont);
+            p.drawText(QRectF(0, 0, pageWidth, titleHeight), Qt::AlignCenter, m_title);
+        }
+        p.translate(0, titleHeight);
+        p.scale(scale, scale);
+        p.setFont(cellFont);
+        p.setPen(linePen);
+        double x = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRectF r(x, 0, widths[i], headerHeight);
+            p.fillRect(r, QColor(235, 235, 235));
+            drawCell(r, model->columns()[columns[i]].title, Qt::AlignCenter);
+            x += widths[i];
+        }
+        double y = headerHeight;
+        for (int row = first; row < std::min(rows, first + rowsPerPage); ++row, y += rowHeight) {
+            x = 0;
+            for (int i = 0; i < columns.size(); ++i) {
+                const QModelIndex idx = model->index(row, columns[i]);
+                const QVariant a = model->data(idx, Qt::TextAlignmentRole);
+                const Qt::Alignment align = a.isValid() ? Qt::Alignment(a.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+                drawCell(QRectF(x, y, widths[i], rowHeight), model->displayText(row, columns[i]), align);
+                x += widths[i];
+            }
+        }
+        p.restore();
+    }
+}
+
+void GridPrinter::preview(QWidget *parent) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter *pr) { print(pr); });
+    Modal::exec(&dlg);
+}
