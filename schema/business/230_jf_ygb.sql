@@ -1,6 +1,14 @@
--- jf_ygb
+-- jf_ygb: employees. rzdrq holds the date of joining (no time of day).
 CREATE TABLE jf_ygb (
   iid @ID@,
   ygbh VARCHAR(20),
-  ygxm VARCHAR(50)
+  ygxm VARCHAR(50),
+  pyzjh VARCHAR(50),
+  lxr VARCHAR(50),
+  lxdh VARCHAR(100),
+  rzdrq @DATE@,
+  zw VARCHAR(50),
+  jbgz @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200)
 );
+CREATE INDEX jf_ygb_ygbh ON jf_ygb (ygbh);

@@ -1,0 +1,111 @@
+#include "masterdata/employeestore.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include <QDateTime>
+#include <cmath>
+
+namespace EmployeeStore {
+
+void setListQuery(Query &q, const QString &nameOrMnemonic, const QString &contact)
+{
+    QString sql = QStringLiteral("select * from jf_ygb where (") + Dialect::ciLike(QStringLiteral("ygxm"), QStringLiteral(":t1"))
+        + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("pyzjh"), QStringLiteral(":t1")) + QStringLiteral(")");
+    if (!contact.isEmpty())
+        sql += QStringLiteral(" and lxdh = :t2");
+    sql += QStringLiteral(" order by iid");
+    q.setSql(sql);
+    q.bind(QStringLiteral(":t1"), Dialect::likePrefix(nameOrMnemonic));
+    if (!contact.isEmpty())
+        q.bind(QStringLiteral(":t2"), contact);
+}
+
+static void bindFields(Query &q, const Employee &e)
+{
+    q.bind(QStringLiteral(":ygbh"), e.ygbh);
+    q.bind(QStringLiteral(":ygxm"), e.ygxm);
+    q.bind(QStringLiteral(":pyzjh"), e.pyzjh);
+    q.bind(QStringLiteral(":lxr"), e.lxr);
+    q.bind(QStringLiteral(":lxdh"), e.lxdh);
+    q.bind(QStringLiteral(":rzdrq"), Dialect::dateParam(e.rzdrq));
+    q.bind(QStringLiteral(":zw"), e.zw);
+    q.bind(QStringLiteral(":jbgz"), e.jbgz);
+    q.bind(QStringLiteral(":bzsm"), e.bzsm);
+}
+
+void add(const Employee &e)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("delete from jf_ygb where ygbh = :ygbh"));
+    up.bind(QStringLiteral(":ygbh"), e.ygbh);
+    up.exec();
+    Query &ins = dbhouse->q(QStringLiteral("qins"));
+    ins.setSql(QStringLiteral("insert into jf_ygb (ygbh, ygxm, pyzjh, lxr, lxdh, rzdrq, zw, jbgz, bzsm) "
+                              "values (:ygbh, :ygxm, :pyzjh, :lxr, :lxdh, :rzdrq, :zw, :jbgz, :bzsm)"));
+    bindFields(ins, e);
+    ins.exec();
+    t.commit();
+}
+
+void update(int iid, const Employee &e)
+{
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("update jf_ygb set ygxm = :ygxm, pyzjh = :pyzjh, lxr = :lxr, lxdh = :lxdh, rzdrq = :rzdrq, "
+                             "zw = :zw, jbgz = :jbgz, bzsm = :bzsm, ygbh = :ygbh where iid = :iid"));
+    bindFields(up, e);
+    up.bind(QStringLiteral(":iid"), iid);
+    up.exec();
+}
+
+void remove(int iid)
+{
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("delete from jf_ygb where iid = :iid"));
+    up.bind(QStringLiteral(":iid"), iid);
+    up.exec();
+}
+
+QStringList posts()
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select distinct zw from jf_ygb where zw is not null and zw <> '' order by zw"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.str(QStringLiteral("zw"));
+    q.close();
+    return out;
+}
+
+bool readWage(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool readDate(const QString &text, QDate *value)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
+    if (!d.isValid()) {
+        const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        d = dt.date();
+    }
+    if (!d.isValid())
+        return false;
+    *value = d;
+    return true;
+}
+
+}

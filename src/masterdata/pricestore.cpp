@@ -1,0 +1,121 @@
+#include "masterdata/pricestore.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include <cmath>
+
+namespace PriceStore {
+const QString Customer = QStringLiteral("客户");
+const QString Supplier = QStringLiteral("供货商");
+const QString DuplicateMessage = QStringLiteral("存在相同的记录，不能再保存！");
+
+void setListQuery(Query &q, const QString &party, const QString &gas, const QString &kind)
+{
+    QString sql = QStringLiteral("select * from q_khspjgb where (") + Dialect::ciLike(QStringLiteral("khbh"), QStringLiteral(":p"))
+        + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("khmc"), QStringLiteral(":p")) + QStringLiteral(")");
+    if (!gas.isEmpty())
+        sql += QStringLiteral(" and (") + Dialect::ciLike(QStringLiteral("spbh"), QStringLiteral(":g")) + QStringLiteral(" or ")
+            + Dialect::ciLike(QStringLiteral("spmc"), QStringLiteral(":g")) + QStringLiteral(")");
+    const bool byKind = !kind.isEmpty() && kind != QStringLiteral("所有");
+    if (byKind)
+        sql += QStringLiteral(" and bz = :bz");
+    sql += QStringLiteral(" order by khbh, bz");
+    q.setSql(sql);
+    q.bind(QStringLiteral(":p"), Dialect::likeContains(party));
+    if (!gas.isEmpty())
+        q.bind(QStringLiteral(":g"), Dialect::likeContains(gas));
+    if (byKind)
+        q.bind(QStringLiteral(":bz"), kind);
+}
+
+bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exceptIid)
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select count(*) as n from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz and iid <> :iid"));
+    q.bind(QStringLiteral(":khbh"), khbh);
+    q.bind(QStringLiteral(":spbh"), spbh);
+    q.bind(QStringLiteral(":bz"), bz);
+    q.bind(QStringLiteral(":iid"), exceptIid);
+    q.open();
+    const bool found = q.value(QStringLiteral("n")).toInt() > 0;
+    q.close();
+    return found;
+}
+
+static void bindFields(Query &q, const Price &p)
+{
+    q.bind(QStringLiteral(":khbh"), p.khbh);
+    q.bind(QStringLiteral(":khmc"), p.khmc);
+    q.bind(QStringLiteral(":bz"), p.bz);
+    q.bind(QStringLiteral(":spbh"), p.spbh);
+    q.bind(QStringLiteral(":spmc"), p.spmc);
+    q.bind(QStringLiteral(":xhgg"), p.xhgg);
+    q.bind(QStringLiteral(":dw"), p.dw);
+    q.bind(QStringLiteral(":dj"), p.dj);
+    q.bind(QStringLiteral(":bzsm"), p.bzsm);
+}
+
+void add(const Price &p)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    if (exists(p.khbh, p.spbh, p.bz))
+        throw DbError(DuplicateMessage);
+    Query &ins = dbhouse->q(QStringLiteral("qins"));
+    ins.setSql(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, xhgg, dw, dj, bzsm) "
+                              "values (:khbh, :khmc, :bz, :spbh, :spmc, :xhgg, :dw, :dj, :bzsm)"));
+    bindFields(ins, p);
+    ins.exec();
+    t.commit();
+}
+
+void update(int iid, const Price &p)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    if (exists(p.khbh, p.spbh, p.bz, iid))
+        throw DbError(DuplicateMessage);
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("update q_khspjgb set khbh = :khbh, khmc = :khmc, spbh = :spbh, spmc = :spmc, xhgg = :xhgg, "
+                             "dw = :dw, dj = :dj, bz = :bz, bzsm = :bzsm where iid = :iid"));
+    bindFields(up, p);
+    up.bind(QStringLiteral(":iid"), iid);
+    up.exec();
+    t.commit();
+}
+
+void remove(int iid)
+{
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("delete from q_khspjgb where iid = :iid"));
+    up.bind(QStringLiteral(":iid"), iid);
+    up.exec();
+}
+
+std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz)
+{
+    Query &q = dbhouse->q(QStringLiteral("qlsh"));
+    q.setSql(QStringLiteral("select dj from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz"));
+    q.bind(QStringLiteral(":khbh"), khbh);
+    q.bind(QStringLiteral(":spbh"), spbh);
+    q.bind(QStringLiteral(":bz"), bz);
+    q.open();
+    std::optional<double> r;
+    if (!q.isEmpty())
+        r = q.value(0, QStringLiteral("dj")).toDouble();
+    q.close();
+    return r;
+}
+
+bool readPrice(const QString &text, double *value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class Query;
+
+// One price row of q_khspjgb: the price of a gas for one customer ("客户") or supplier ("供货商").
+struct Price {
+    QString khbh, khmc, bz, spbh, spmc, xhgg, dw, bzsm;
+    double dj = 0;
+};
+
+namespace PriceStore {
+extern const QString Customer;   // "客户"
+extern const QString Supplier;   // "供货商"
+extern const QString DuplicateMessage;   // "存在相同的记录，不能再保存！"
+
+// The list statement: party code or name contains `party`; gas code or name contains `gas`
+// when given; kind when not "所有"; ordered by party code and kind.
+void setListQuery(Query &q, const QString &party, const QString &gas, const QString &kind);
+// True when another row (not `exceptIid`) holds this party, gas and kind.
+bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exceptIid = 0);
+// Add and edit refuse a second price for one party, gas and kind (DbError with DuplicateMessage).
+void add(const Price &p);
+void update(int iid, const Price &p);
+void remove(int iid);
+// The price a document takes: party + gas + kind.
+std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz);
+// Reads a typed price: empty is 0; false when it is not a number.
+bool readPrice(const QString &text, double *value);
+}
