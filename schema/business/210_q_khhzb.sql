@@ -1,6 +1,14 @@
--- q_khhzb
+-- q_khhzb: one row per customer, replaced by its code khbh (delete, then insert).
+-- qcqkje is the opening money the customer owes; the same amount stands in the
+-- customer's opening-debt line of q_xszlcwb.
 CREATE TABLE q_khhzb (
   iid @ID@,
   khbh VARCHAR(20),
-  khmc VARCHAR(100)
+  khmc VARCHAR(100),
+  lxr VARCHAR(50),
+  lxdh VARCHAR(50),
+  addr VARCHAR(200),
+  qcqkje @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200)
 );
+CREATE INDEX ix_q_khhzb_khbh ON q_khhzb (khbh);

@@ -1,6 +1,14 @@
--- q_gyshzb
+-- q_gyshzb: one row per supplier, replaced by its code gysbh (delete, then insert).
+-- qcqkje is the opening money owed to the supplier; the same amount stands in the
+-- supplier's opening-debt line of q_rkmxb.
 CREATE TABLE q_gyshzb (
   iid @ID@,
   gysbh VARCHAR(20),
-  gysmc VARCHAR(100)
+  gysmc VARCHAR(100),
+  lxr VARCHAR(50),
+  lxdh VARCHAR(50),
+  addr VARCHAR(200),
+  qcqkje @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200)
 );
+CREATE INDEX ix_q_gyshzb_gysbh ON q_gyshzb (gysbh);

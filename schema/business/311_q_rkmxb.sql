@@ -1,5 +1,25 @@
--- q_rkmxb
+-- q_rkmxb: stock-in lines (linked to q_rkhzb by djh, ordered by iid), and the
+-- suppliers' opening-debt lines: djh empty, spbh = spmc = '供应商期初欠款',
+-- rkmpsl 1, dj = je = the opening debt, dated 365 days before the supplier's save.
+-- xhgg is text: stock-in lines and opening-debt lines write it empty.
 CREATE TABLE q_rkmxb (
   iid @ID@,
-  djh VARCHAR(30)
+  djh VARCHAR(30),
+  drq @DATE@,
+  gysbh VARCHAR(20),
+  gysmc VARCHAR(100),
+  spbh VARCHAR(20),
+  spmc VARCHAR(100),
+  xhgg VARCHAR(50),
+  dw VARCHAR(20),
+  rkmpsl @FLOAT@ DEFAULT 0,
+  fhkpsl @FLOAT@ DEFAULT 0,
+  je @FLOAT@ DEFAULT 0,
+  ljjpsl @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200),
+  czy VARCHAR(50),
+  dj @FLOAT@ DEFAULT 0,
+  ssgs VARCHAR(100)
 );
+CREATE INDEX ix_q_rkmxb_djh ON q_rkmxb (djh);
+CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);

@@ -1,0 +1,388 @@
+#include "masterdata/partystore.h"
+#include "admin/session.h"
+#include "data/dbhouse.h"
+#include "data/dberror.h"
+#include "data/dialect.h"
+#include "data/schema.h"
+#include <QLocale>
+
+namespace PartyStore {
+
+const QString CustomerOpeningGas = QStringLiteral("客户期初欠款");
+const QString SupplierOpeningGas = QStringLiteral("供应商期初欠款");
+
+namespace {
+// The document counters of q_khmxb: moved by sales, recovery and rental return.
+const QStringList &customerCounters()
+{
+    static const QStringList c{QStringLiteral("ljmpsl"), QStringLiteral("ljkpsl"), QStringLiteral("ljjpsl"),
+                               QStringLiteral("xssl"), QStringLiteral("hssl"), QStringLiteral("hjsl"),
+                               QStringLiteral("dqsl")};
+    return c;
+}
+
+// "coalesce(a, 0) <> 0 or coalesce(b, 0) <> 0 ...": a row that documents have moved.
+QString countersMovedCondition()
+{
+    QStringList parts;
+    for (const QString &c : customerCounters())
+        parts << QStringLiteral("coalesce(%1, 0) <> 0").arg(c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString codeEquals(const Tables &t, const QString &param) { return Dialect::ciEquals(t.code, param); }
+
+QVariant sizeParam(Party p, const QString &model)
+{
+    if (p == Party::Customer)
+        return cylinderSizeParam(model);
+    return model;
+}
+
+// The party's row for one gas, or 0.
+int owedRowFor(Party p, const QString &partyCode, const QString &gasCode, int exceptIid = 0)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select iid from %1 where %2 and %3 and iid <> :except order by iid")
+                 .arg(t.owed, codeEquals(t, QStringLiteral(":code")), Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":gas"))));
+    q.bind(QStringLiteral(":code"), partyCode);
+    q.bind(QStringLiteral(":gas"), gasCode);
+    q.bind(QStringLiteral(":except"), exceptIid);
+    q.open();
+    return q.isEmpty() ? 0 : q.value(0, 0).toInt();
+}
+
+// The values an owed row is written with: party, gas and opening count.
+void bindOwedValues(Query &q, Party p, const QString &partyCode, const QString &partyName, const OwedRow &r)
+{
+    q.bind(QStringLiteral(":code"), partyCode);
+    q.bind(QStringLiteral(":name"), partyName);
+    q.bind(QStringLiteral(":gas"), r.gasCode);
+    q.bind(QStringLiteral(":gasname"), r.gasName);
+    q.bind(QStringLiteral(":size"), sizeParam(p, r.model));
+    q.bind(QStringLiteral(":unit"), r.unit);
+    q.bind(QStringLiteral(":count"), r.count);
+}
+
+void insertOwedRow(Party p, const QString &partyCode, const QString &partyName, const OwedRow &r)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qins"));
+    q.setSql(QStringLiteral("insert into %1 (%2, %3, spbh, spmc, xhgg, dw, qcqsl, ljmpsl, ljkpsl, ljjpsl) "
+                            "values (:code, :name, :gas, :gasname, :size, :unit, :count, 0, 0, 0)")
+                 .arg(t.owed, t.code, t.name));
+    bindOwedValues(q, p, partyCode, partyName, r);
+    q.exec();
+}
+
+// Sets the party and gas columns and the opening count of one row; counters untouched.
+void setOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName, const OwedRow &r)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qup"));
+    q.setSql(QStringLiteral("update %1 set %2 = :code, %3 = :name, spbh = :gas, spmc = :gasname, xhgg = :size, "
+                            "dw = :unit, qcqsl = :count where iid = :iid")
+                 .arg(t.owed, t.code, t.name));
+    bindOwedValues(q, p, partyCode, partyName, r);
+    q.bind(QStringLiteral(":iid"), iid);
+    q.exec();
+}
+
+void insertOpeningLine(Party p, const Header &h, const QDate &saveDay)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qins"));
+    if (p == Party::Customer) {
+        q.setSql(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
+                                "values ('', :drq, :code, :name, :gas, :gasname, :size, '', 1, :dj, :je, :lx)"));
+        q.bind(QStringLiteral(":size"), QVariant(QMetaType(QMetaType::Double)));
+        q.bind(QStringLiteral(":lx"), QStringLiteral("销售"));
+    } else {
+        q.setSql(QStringLiteral("insert into q_rkmxb (djh, drq, gysbh, gysmc, spbh, spmc, xhgg, dw, rkmpsl, fhkpsl, "
+                                "je, ljjpsl, bzsm, czy, dj) "
+                                "values ('', :drq, :code, :name, :gas, :gasname, '', '', 1, 0, :je, 0, '', :czy, :dj)"));
+        q.bind(QStringLiteral(":czy"), Session::CurrentOperatorName);
+    }
+    q.bind(QStringLiteral(":drq"), Dialect::dateParam(openingDebtDate(saveDay)));
+    q.bind(QStringLiteral(":code"), h.code);
+    q.bind(QStringLiteral(":name"), h.name);
+    q.bind(QStringLiteral(":gas"), t.openingGas);
+    q.bind(QStringLiteral(":gasname"), t.openingGas);
+    q.bind(QStringLiteral(":dj"), h.openingDebt);
+    q.bind(QStringLiteral(":je"), h.openingDebt);
+    q.exec();
+}
+
+// Deletes the party's rows of one table (of the opening table: only its opening-debt line).
+void deleteByCode(Party p, const QString &table, const QString &code)
+{
+    const Tables &t = tables(p);
+    const bool opening = table == t.opening;
+    Query &q = dbhouse->q(QStringLiteral("qup"));
+    q.setSql(QStringLiteral("delete from %1 where %2%3")
+                 .arg(table, codeEquals(t, QStringLiteral(":code")), opening ? QStringLiteral(" and spbh = :gas") : QString()));
+    q.bind(QStringLiteral(":code"), code);
+    if (opening)
+        q.bind(QStringLiteral(":gas"), t.openingGas);
+    q.exec();
+}
+
+// Removes the opening count of the rows the condition selects: rows documents have moved
+// keep their counters with opening count 0, the others go.
+void clearOpeningRows(Party p, const QString &condition, const QString &param, const QVariant &value)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qup"));
+    const QString where = condition.isEmpty() ? QStringLiteral("1 = 1") : condition;
+    if (p == Party::Customer) {
+        q.setSql(QStringLiteral("update %1 set qcqsl = 0 where %2 and %3").arg(t.owed, where, countersMovedCondition()));
+        if (!param.isEmpty())
+            q.bind(param, value);
+        q.exec();
+        q.setSql(QStringLiteral("delete from %1 where %2 and not %3").arg(t.owed, where, countersMovedCondition()));
+    } else {
+        q.setSql(QStringLiteral("delete from %1 where %2").arg(t.owed, where));
+    }
+    if (!param.isEmpty())
+        q.bind(param, value);
+    q.exec();
+}
+
+int count(const QString &sql, const QString &param, const QVariant &value)
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(sql);
+    q.bind(param, value);
+    q.open();
+    return q.value(0, 0).toInt();
+}
+}
+
+const Tables &tables(Party p)
+{
+    static const Tables customer{QStringLiteral("q_khhzb"), QStringLiteral("q_khmxb"), QStringLiteral("khbh"),
+                                 QStringLiteral("khmc"), QStringLiteral("q_xszlcwb"), CustomerOpeningGas};
+    static const Tables supplier{QStringLiteral("q_gyshzb"), QStringLiteral("q_gysmxb"), QStringLiteral("gysbh"),
+                                 QStringLiteral("gysmc"), QStringLiteral("q_rkmxb"), SupplierOpeningGas};
+    return p == Party::Customer ? customer : supplier;
+}
+
+QDate openingDebtDate(const QDate &saveDay) { return saveDay.addDays(-365); }
+
+double readNumberField(const QString &text)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty())
+        return 0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(s, &ok);
+    if (!ok || !qIsFinite(v))
+        throw DbError(QStringLiteral("“%1”不是有效的数字").arg(text));
+    return v;
+}
+
+QVariant cylinderSizeParam(const QString &text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !qIsFinite(v))
+        return QVariant(QMetaType(QMetaType::Double));
+    return v;
+}
+
+QString storedName(Party p, const QString &code)
+{
+    const Tables &t = tables(p);
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select %1 from %2 where %3 order by iid").arg(t.name, t.header, codeEquals(t, QStringLiteral(":code"))));
+    q.bind(QStringLiteral(":code"), code);
+    q.open();
+    if (q.isEmpty())
+        return QString();
+    const QString name = q.value(0, 0).toString();
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
+bool exists(Party p, const QString &code) { return !storedName(p, code).isNull(); }
+
+bool save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay)
+{
+    if (h.code.trimmed().isEmpty() || h.name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("编号和名称不能为空！"));
+    if (owed && owed->gasCode.trimmed().isEmpty())
+        throw DbError(QStringLiteral("商品编号不能为空！"));
+    const Tables &t = tables(p);
+    Transaction tr(Tdbhouse::adoacccon);
+    const bool existed = exists(p, h.code);
+    if (existed) {
+        deleteByCode(p, t.header, h.code);
+        deleteByCode(p, t.opening, h.code);
+    }
+    Query &q = dbhouse->q(QStringLiteral("qins"));
+    q.setSql(QStringLiteral("insert into %1 (%2, %3, lxr, lxdh, addr, qcqkje, bzsm) "
+                            "values (:code, :name, :contact, :phone, :addr, :debt, :remark)")
+                 .arg(t.header, t.code, t.name));
+    q.bind(QStringLiteral(":code"), h.code);
+    q.bind(QStringLiteral(":name"), h.name);
+    q.bind(QStringLiteral(":contact"), h.contact);
+    q.bind(QStringLiteral(":phone"), h.phone);
+    q.bind(QStringLiteral(":addr"), h.address);
+    q.bind(QStringLiteral(":debt"), h.openingDebt);
+    q.bind(QStringLiteral(":remark"), h.remark);
+    q.exec();
+    insertOpeningLine(p, h, saveDay);
+    if (owed) {
+        const int iid = owedRowFor(p, h.code, owed->gasCode);
+        if (iid)
+            setOwedRow(p, iid, h.code, h.name, *owed);
+        else
+            insertOwedRow(p, h.code, h.name, *owed);
+    }
+    tr.commit();
+    return existed;
+}
+
+QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName, const OwedRow &row)
+{
+    if (row.gasCode.trimmed().isEmpty())
+        return QStringLiteral("商品编号不能为空！");
+    const Tables &t = tables(p);
+    Transaction tr(Tdbhouse::adoacccon);
+    if (owedRowFor(p, partyCode, row.gasCode, iid))
+        return p == Party::Customer ? QStringLiteral("该客户已有这种气体的欠瓶记录，请修改那一行！")
+                                    : QStringLiteral("该供应商已有这种商品的欠瓶记录，请修改那一行！");
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select spbh, %1 as moved from %2 where iid = :iid")
+                 .arg(p == Party::Customer ? QStringLiteral("case when %1 then 1 else 0 end").arg(countersMovedCondition())
+                                           : QStringLiteral("0"),
+                      t.owed));
+    q.bind(QStringLiteral(":iid"), iid);
+    q.open();
+    if (q.isEmpty())
+        return QStringLiteral("这条记录已经不存在了！");
+    const QString oldGas = q.str(QStringLiteral("spbh"));
+    const bool moved = q.value(QStringLiteral("moved")).toInt() != 0;
+    const bool sameGas = oldGas.trimmed().compare(row.gasCode.trimmed(), Qt::CaseInsensitive) == 0;
+    if (moved && !sameGas) {
+        Query &u = dbhouse->q(QStringLiteral("qup"));
+        u.setSql(QStringLiteral("update %1 set qcqsl = 0 where iid = :iid").arg(t.owed));
+        u.bind(QStringLiteral(":iid"), iid);
+        u.exec();
+        insertOwedRow(p, partyCode, partyName, row);
+    } else {
+        setOwedRow(p, iid, partyCode, partyName, row);
+    }
+    tr.commit();
+    return QString();
+}
+
+void deleteOwedRow(Party p, int iid)
+{
+    Transaction tr(Tdbhouse::adoacccon);
+    clearOpeningRows(p, QStringLiteral("iid = :iid"), QStringLiteral(":iid"), iid);
+    tr.commit();
+}
+
+void deleteAllOwedRows(Party p)
+{
+    Transaction tr(Tdbhouse::adoacccon);
+    clearOpeningRows(p, QString(), QString(), QVariant());
+    tr.commit();
+}
+
+QStringList customerReferences(const QString &code)
+{
+    struct Ref {
+        const char *table;
+        const char *what;
+        const char *extra;        // further condition, on the column named in `needs`
+        const char *needs;
+    };
+    static const Ref refs[] = {
+        {"q_xshzb", "销售单", nullptr, nullptr},
+        {"q_xsmxb", "销售单", nullptr, nullptr},
+        {"q_xszlcwb", "销售单", "spbh <> :gas", "spbh"},
+        {"q_zlhzb", "回收单", nullptr, nullptr},
+        {"q_zlmxb", "回收单", nullptr, nullptr},
+        {"q_ghhzb", "归还单", nullptr, nullptr},
+        {"q_ghmxb", "归还单", nullptr, nullptr},
+        {"dd_hkb", "收款记录", "bz = :bz", "bz"},
+    };
+    // Tables are looked up first, so a table that does not (yet) name customers is skipped.
+    const QMap<QString, QStringList> columns = Schema::describe(Tdbhouse::adoacccon, dbhouse->businessEngine());
+    QStringList found;
+    for (const Ref &r : refs) {
+        const QString table = QString::fromLatin1(r.table);
+        const QStringList cols = columns.value(table);
+        if (!cols.contains(QStringLiteral("khbh")))
+            continue;
+        QString sql = QStringLiteral("select count(*) from %1 where %2").arg(table, Dialect::ciEquals(QStringLiteral("khbh"), QStringLiteral(":code")));
+        const bool extra = r.extra && cols.contains(QString::fromLatin1(r.needs));
+        if (extra)
+            sql += QStringLiteral(" and ") + QString::fromLatin1(r.extra);
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(sql);
+        q.bind(QStringLiteral(":code"), code);
+        if (extra) {
+            q.bind(QStringLiteral(":gas"), CustomerOpeningGas);
+            q.bind(QStringLiteral(":bz"), QStringLiteral("应收款"));
+        }
+        q.open();
+        const QString what = QString::fromUtf8(r.what);
+        if (q.value(0, 0).toInt() > 0 && !found.contains(what))
+            found << what;
+    }
+    return found;
+}
+
+QString deleteParty(Party p, const QString &code)
+{
+    const Tables &t = tables(p);
+    Transaction tr(Tdbhouse::adoacccon);
+    if (p == Party::Customer) {
+        const QStringList refs = customerReferences(code);
+        if (!refs.isEmpty())
+            return QStringLiteral("该客户已有%1，不能删除！").arg(refs.join(QStringLiteral("、")));
+    }
+    deleteByCode(p, t.opening, code);
+    deleteByCode(p, t.owed, code);
+    deleteByCode(p, t.header, code);
+    tr.commit();
+    return QString();
+}
+
+void openList(Query &q, Party p, const QString &nameText, const QString &phoneText)
+{
+    const Tables &t = tables(p);
+    QString sql = QStringLiteral("select * from %1 where %2").arg(t.header, Dialect::ciLike(t.name, QStringLiteral(":name")));
+    if (!phoneText.isEmpty())
+        sql += QStringLiteral(" and ") + Dialect::ciLike(QStringLiteral("lxdh"), QStringLiteral(":phone"));
+    sql += QStringLiteral(" order by %1, %2").arg(t.code, t.name);
+    q.setSql(sql);
+    q.bind(QStringLiteral(":name"), Dialect::likeContains(nameText));
+    if (!phoneText.isEmpty())
+        q.bind(QStringLiteral(":phone"), Dialect::likeContains(phoneText));
+    q.open();
+}
+
+void openOwedRows(Query &q, Party p, const QString &code, bool openingOnly)
+{
+    const Tables &t = tables(p);
+    q.setSql(QStringLiteral("select * from %1 where %2%3 order by iid")
+                 .arg(t.owed, codeEquals(t, QStringLiteral(":code")),
+                      openingOnly ? QStringLiteral(" and qcqsl <> 0") : QString()));
+    q.bind(QStringLiteral(":code"), code);
+    q.open();
+}
+
+void openGasPick(Query &q, const QString &text)
+{
+    q.setSql(QStringLiteral("select * from s_spmcb where %1 or %2 order by spbh, spmc")
+                 .arg(Dialect::ciLike(QStringLiteral("spmc"), QStringLiteral(":name")),
+                      Dialect::ciLike(QStringLiteral("xhgg"), QStringLiteral(":model"))));
+    q.bind(QStringLiteral(":name"), Dialect::likeContains(text));
+    q.bind(QStringLiteral(":model"), Dialect::likeContains(text));
+    q.open();
+}
+}

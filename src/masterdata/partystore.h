@@ -1,0 +1,88 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Query;
+
+// Customers and suppliers: their master rows, their opening cylinders per gas and the
+// one opening-debt line each keeps among the documents' lines (customers in q_xszlcwb,
+// suppliers in q_rkmxb). Every action that writes runs in one transaction on the
+// business connection; database errors throw DbError and leave nothing changed.
+namespace PartyStore {
+
+enum class Party { Customer, Supplier };
+
+// Gas code and name of the opening-debt lines.
+extern const QString CustomerOpeningGas;   // "客户期初欠款"
+extern const QString SupplierOpeningGas;   // "供应商期初欠款"
+
+struct Header {
+    QString code, name, contact, phone, address, remark;
+    double openingDebt = 0;
+};
+
+// One opening owed-cylinder row: the gas as picked and the count owed.
+struct OwedRow {
+    QString gasCode, gasName, model, unit;
+    double count = 0;
+};
+
+// Table and column names of one kind of party.
+struct Tables {
+    QString header;      // q_khhzb / q_gyshzb
+    QString owed;        // q_khmxb / q_gysmxb
+    QString code;        // khbh / gysbh
+    QString name;        // khmc / gysmc
+    QString opening;     // q_xszlcwb / q_rkmxb
+    QString openingGas;  // CustomerOpeningGas / SupplierOpeningGas
+};
+const Tables &tables(Party p);
+
+// The day an opening-debt line carries: 365 days before the day of the save.
+QDate openingDebtDate(const QDate &saveDay);
+
+// A number typed into a dialog field: empty reads 0; anything else that is not a number
+// throws DbError with the text, before anything is written.
+double readNumberField(const QString &text);
+// A cylinder size for a numeric xhgg column: the number, or NULL when the text is empty
+// or not a number.
+QVariant cylinderSizeParam(const QString &text);
+
+// The stored name of the party with this code; a null string when there is none.
+QString storedName(Party p, const QString &code);
+bool exists(Party p, const QString &code);
+
+// Replaces the party's master row and its opening-debt line (dated from `saveDay`) and,
+// with `owed`, writes its row for that gas: the party's existing row of the gas gets the
+// new values (its document counters stay), otherwise a new row is inserted.
+// Returns whether the party existed before the save.
+bool save(Party p, const Header &h, const OwedRow *owed = nullptr,
+          const QDate &saveDay = QDate::currentDate());
+
+// The row editor's change of one owed row (by iid). Refused with a message (returned)
+// when the party already has another row for the new gas. When the gas changes and the
+// row carries document counters, the counters stay on the old gas (its opening count
+// becomes 0) and the opening count moves to a new row of the new gas.
+QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName,
+                      const OwedRow &row);
+// Removes one opening owed row; a customer row that carries document counters keeps
+// them and only loses its opening count.
+void deleteOwedRow(Party p, int iid);
+// "全部删除": every opening owed row of every party, the same way.
+void deleteAllOwedRows(Party p);
+
+// What still names a customer (document and money tables); empty when nothing does.
+QStringList customerReferences(const QString &code);
+// Deletes the party with its owed rows and opening-debt line. A customer that documents
+// or money rows still name is refused: the message is returned and nothing changes.
+QString deleteParty(Party p, const QString &code);
+
+// The list windows' queries.
+void openList(Query &q, Party p, const QString &nameText, const QString &phoneText);
+// The party's owed rows ordered by iid; `openingOnly` keeps the rows with an opening count.
+void openOwedRows(Query &q, Party p, const QString &code, bool openingOnly);
+// The gas pick: gases whose name or model text contains the text.
+void openGasPick(Query &q, const QString &text);
+}

@@ -1,0 +1,397 @@
+#include "masterdata/ui/partydialog.h"
+#include "admin/session.h"
+#include "common/numbering.h"
+#include "data/dbhouse.h"
+#include "platform/ui/dbgrid.h"
+#if __has_include("masterdata/ui/picklistdialog.h")
+#include "masterdata/ui/picklistdialog.h"
+#endif
+#include "platform/ui/guard.h"
+#include "platform/ui/msg.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+using PartyStore::Party;
+
+namespace {
+QString numberText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+
+QLineEdit *newEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Digits and "." only (Backspace and Escape keep working).
+void numberKeysOnly(QLineEdit *e)
+{
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+}
+
+void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w)
+{
+    g->addWidget(new QLabel(label, w->parentWidget()), row, col * 2);
+    g->addWidget(w, row, col * 2 + 1);
+}
+}
+
+// ---------------------------------------------------------------------------------------
+
+GasRowPanel::GasRowPanel(QWidget *owner, QLineEdit *code, QPushButton *pick, QLineEdit *name, QLineEdit *unit,
+                         QLineEdit *model, QLineEdit *count)
+    : QObject(owner), m_owner(owner), m_code(code), m_name(name), m_unit(unit), m_model(model), m_count(count),
+      m_pick(pick)
+{
+    m_name->setReadOnly(true);
+    m_unit->setReadOnly(true);
+    m_model->setReadOnly(true);
+    numberKeysOnly(m_count);
+    m_pick->setVisible(false);
+    connect(m_pick, &QPushButton::clicked, this, [this] { guarded(m_owner, [this] { this->pick(); }); });
+    connect(m_code, &QLineEdit::textEdited, this, [this] {
+        m_typed = true;
+        m_name->clear();
+        m_unit->clear();
+        m_model->clear();
+    });
+    // ">>>" shows while the code field has the focus and stays while it takes the focus itself.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now == m_code)
+            m_pick->setVisible(true);
+        else if (now != m_pick)
+            m_pick->setVisible(false);
+    });
+}
+
+bool GasRowPanel::typedWithoutPick() const { return m_typed && !m_code->text().isEmpty(); }
+
+void GasRowPanel::clear()
+{
+    for (QLineEdit *e : {m_code, m_name, m_unit, m_model, m_count})
+        e->clear();
+    m_typed = false;
+}
+
+void GasRowPanel::fill(const QString &code, const QString &name, const QString &unit, const QString &model,
+                       const QString &count)
+{
+    m_code->setText(code);
+    m_name->setText(name);
+    m_unit->setText(unit);
+    m_model->setText(model);
+    m_count->setText(count);
+    m_typed = false;
+}
+
+PartyStore::OwedRow GasRowPanel::row() const
+{
+    return PartyStore::OwedRow{m_code->text(), m_name->text(), m_model->text(), m_unit->text(),
+                               PartyStore::readNumberField(m_count->text())};
+}
+
+void GasRowPanel::pick()
+{
+    PartyStore::openGasPick(dbhouse->q(QStringLiteral("qdcsp")), m_code->text());
+#if __has_include("masterdata/ui/picklistdialog.h")
+    const PickListDialog::Result r = PickListDialog::pick(m_owner, PickLists::dcsp());
+    if (!r)
+        return;
+    fill(r.row.str(QStringLiteral("spbh")), r.row.str(QStringLiteral("spmc")), r.row.str(QStringLiteral("dw")),
+         r.row.str(QStringLiteral("xhgg")), m_count->text());
+    m_count->setFocus();
+#endif
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxgyhkhxx"));
+    setWindowTitle(QStringLiteral("修改一行记录"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    auto *g = new QGridLayout;
+    auto *e8 = newEdit(this, QStringLiteral("Edit8"));
+    auto *b5 = newButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    auto *e9 = newEdit(this, QStringLiteral("Edit9"));
+    auto *e10 = newEdit(this, QStringLiteral("Edit10"));
+    auto *e12 = newEdit(this, QStringLiteral("Edit12"));
+    auto *e11 = newEdit(this, QStringLiteral("Edit11"));
+    addField(g, 0, 0, QStringLiteral("商品编号"), e8);
+    g->addWidget(b5, 0, 2);
+    addField(g, 1, 0, QStringLiteral("商品名称"), e9);
+    addField(g, 2, 0, QStringLiteral("单位"), e10);
+    addField(g, 3, 0, QStringLiteral("规格型号"), e12);
+    addField(g, 4, 0, QStringLiteral("欠瓶数量"), e11);
+    m_panel = new GasRowPanel(this, e8, b5, e9, e10, e12, e11);
+    auto *ok = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    auto *back = newButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(back);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 220)));
+}
+
+// ---------------------------------------------------------------------------------------
+
+PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_party(party)
+{
+    const bool customer = party == Party::Customer;
+    setObjectName(customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"));
+    setWindowTitle(customer ? QStringLiteral("编辑客户资料") : QStringLiteral("编辑供应商资料"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+
+    for (int i = 1; i <= 12; ++i)
+        m_edits[i] = newEdit(this, QStringLiteral("Edit%1").arg(i));
+    auto *head = new QGridLayout;
+    addField(head, 0, 0, customer ? QStringLiteral("客户编号") : QStringLiteral("供应商编号"), edit(1));
+    addField(head, 0, 1, customer ? QStringLiteral("客户名称") : QStringLiteral("供应商名称"), edit(2));
+    addField(head, 1, 0, QStringLiteral("联系人"), edit(3));
+    addField(head, 1, 1, QStringLiteral("联系电话"), edit(4));
+    addField(head, 2, 0, QStringLiteral("联系地址"), edit(5));
+    addField(head, 2, 1, QStringLiteral("期初欠费"), edit(6));
+    addField(head, 3, 0, QStringLiteral("备注说明"), edit(7));
+    numberKeysOnly(edit(6));
+
+    auto *save = newButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
+    auto *back = newButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
+    connect(save, &QPushButton::clicked, this, [this] { guarded(this, [&] { this->save(); }); });
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(head);
+    if (customer) {
+        // The owed-cylinder rows (suppliers keep theirs through the import only).
+        m_owedBox = new QGroupBox(QStringLiteral("欠瓶明细"), this);
+        auto *row = new QGridLayout;
+        auto *pick = newButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+        for (int i = 8; i <= 12; ++i)
+            edit(i)->setParent(m_owedBox);
+        addField(row, 0, 0, QStringLiteral("气体编号"), edit(8));
+        row->addWidget(pick, 0, 4);
+        addField(row, 0, 1, QStringLiteral("气体名称"), edit(9));
+        addField(row, 1, 0, QStringLiteral("欠瓶数量"), edit(11));
+        edit(10)->setVisible(false);
+        edit(12)->setVisible(false);
+        m_panel = new GasRowPanel(this, edit(8), pick, edit(9), edit(10), edit(12), edit(11));
+        auto *refill = newButton(m_owedBox, QStringLiteral("BitBtn2"), QStringLiteral("重填一行"));
+        auto *change = newButton(m_owedBox, QStringLiteral("BitBtn3"), QStringLiteral("修改一行"));
+        connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { refillRow(); }); });
+        connect(change, &QPushButton::clicked, this, [this] { guarded(this, [&] { editRow(); }); });
+        auto *rowButtons = new QHBoxLayout;
+        rowButtons->addWidget(refill);
+        rowButtons->addWidget(change);
+        rowButtons->addStretch();
+        m_grid = new DBGrid(m_owedBox);
+        m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+        m_grid->setColumns({{QStringLiteral("spbh"), QStringLiteral("气体编号")},
+                            {QStringLiteral("spmc"), QStringLiteral("气体名称"), GridColumn::Type::Text, {}, 160},
+                            {QStringLiteral("qcqsl"), QStringLiteral("欠瓶数量"), GridColumn::Type::Float}});
+        connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+            if (m_grid->gridModel()->rowCount() > 0)
+                Session::SelectedIid = m_grid->gridModel()->value(i.row(), QStringLiteral("iid")).toInt();
+        });
+        auto *bv = new QVBoxLayout(m_owedBox);
+        bv->addLayout(row);
+        bv->addLayout(rowButtons);
+        bv->addWidget(m_grid);
+        v->addWidget(m_owedBox);
+    } else {
+        for (int i = 8; i <= 12; ++i)
+            edit(i)->setVisible(false);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(back);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(customer ? QSize(620, 480) : QSize(620, 200)));
+}
+
+QString PartyDialog::text(int n) const { return m_edits[n]->text(); }
+
+void PartyDialog::reloadRows(bool openingOnly, int selectIid)
+{
+    if (!m_grid)
+        return;
+    Query &q = dbhouse->q(QStringLiteral("qrkmxcx"));
+    PartyStore::openOwedRows(q, m_party, text(1), openingOnly);
+    m_grid->gridModel()->load(q);
+    const int rows = m_grid->gridModel()->rowCount();
+    if (selectIid <= 0 || !m_grid->locate(QStringLiteral("iid"), selectIid))
+        m_grid->selectRow(rows - 1);
+}
+
+void PartyDialog::ini()
+{
+    for (int i = 1; i <= 12; ++i)
+        m_edits[i]->clear();
+    if (m_panel)
+        m_panel->clear();
+    edit(1)->setReadOnly(false);
+    edit(1)->setText(m_party == Party::Customer ? GetNextCustomerCode() : GetNextSupplierCode());
+    m_ownCode.clear();
+    reloadRows(false, 0);
+}
+
+void PartyDialog::loadStored(const PartyStore::Header &h)
+{
+    edit(1)->setText(h.code);
+    edit(1)->setReadOnly(true);
+    edit(2)->setText(h.name);
+    edit(3)->setText(h.contact);
+    edit(4)->setText(h.phone);
+    edit(5)->setText(h.address);
+    edit(6)->setText(QString::number(h.openingDebt, 'g', 15));
+    edit(7)->setText(h.remark);
+    m_ownCode = h.code;
+    reloadRows(true, 0);
+}
+
+PartyStore::Header PartyDialog::header() const
+{
+    PartyStore::Header h;
+    h.code = text(1);
+    h.name = text(2);
+    h.contact = text(3);
+    h.phone = text(4);
+    h.address = text(5);
+    h.openingDebt = PartyStore::readNumberField(text(6));
+    h.remark = text(7);
+    return h;
+}
+
+bool PartyDialog::checkHeader()
+{
+    const bool customer = m_party == Party::Customer;
+    if (text(1).isEmpty()) {
+        Msg::information(this, customer ? QStringLiteral("客户编号不能为空！") : QStringLiteral("供应商编号不能为空！"));
+        edit(1)->setFocus();
+        return false;
+    }
+    if (text(2).isEmpty()) {
+        Msg::information(this, customer ? QStringLiteral("客户名称不能为空！") : QStringLiteral("供应商名称不能为空！"));
+        edit(2)->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void PartyDialog::save()
+{
+    if (!checkHeader())
+        return;
+    if (text(11).isEmpty())
+        edit(11)->setText(QStringLiteral("0"));
+    if (text(6).isEmpty())
+        edit(6)->setText(QStringLiteral("0"));
+    const bool withRow = m_panel && !(text(8).isEmpty() && text(9).isEmpty());
+    if (withRow && text(8).isEmpty()) {
+        Msg::information(this, QStringLiteral("商品编号不能为空！"));
+        edit(8)->setFocus();
+        return;
+    }
+    if (withRow && m_panel->typedWithoutPick()) {
+        Msg::information(this, QStringLiteral("请点击“>>>”选择气体！"));
+        edit(8)->setFocus();
+        return;
+    }
+    // Every number is read before anything stored is touched.
+    const PartyStore::Header h = header();
+    PartyStore::OwedRow row;
+    if (withRow)
+        row = m_panel->row();
+    if (h.code.compare(m_ownCode, Qt::CaseInsensitive) != 0) {
+        const QString other = PartyStore::storedName(m_party, h.code);
+        if (!other.isNull()) {
+            const QString who = m_party == Party::Customer ? QStringLiteral("客户") : QStringLiteral("供应商");
+            if (!Msg::question(this, QStringLiteral("编号%1已经是%2“%3”的编号，要用现在的资料替换它吗？").arg(h.code, who, other))) {
+                edit(1)->setFocus();
+                return;
+            }
+        }
+    }
+    const bool existed = PartyStore::save(m_party, h, withRow ? &row : nullptr);
+    m_ownCode = h.code;
+    if (m_onSaved)
+        m_onSaved();
+    if (existed) {
+        accept();
+        return;
+    }
+    if (withRow)
+        refillRow();
+    else
+        ini();
+}
+
+void PartyDialog::refillRow()
+{
+    reloadRows(false, 0);
+    if (m_panel)
+        m_panel->clear();
+    edit(8)->setFocus();
+}
+
+void PartyDialog::editRow()
+{
+    if (!m_grid || m_grid->gridModel()->rowCount() == 0)
+        return;
+    const int r = m_grid->currentRow() >= 0 ? m_grid->currentRow() : 0;
+    GridModel *m = m_grid->gridModel();
+    const int iid = m->value(r, QStringLiteral("iid")).toInt();
+    TFormxgyhkhxx editor(this);
+    editor.panel()->fill(m->value(r, QStringLiteral("spbh")).toString(), m->value(r, QStringLiteral("spmc")).toString(),
+                         m->value(r, QStringLiteral("dw")).toString(),
+                         m_party == Party::Customer ? numberText(m->value(r, QStringLiteral("xhgg")))
+                                                    : m->value(r, QStringLiteral("xhgg")).toString(),
+                         numberText(m->value(r, QStringLiteral("qcqsl"))));
+    const bool chosen = Modal::exec(&editor) == QDialog::Accepted;
+    QString refused;
+    try {
+        if (chosen && editor.panel()->typedWithoutPick())
+            refused = QStringLiteral("请点击“>>>”选择气体！");
+        else if (chosen)
+            refused = PartyStore::updateOwedRow(m_party, iid, text(1), text(2), editor.panel()->row());
+    } catch (...) {
+        reloadRows(false, Session::SelectedIid);
+        throw;
+    }
+    reloadRows(false, Session::SelectedIid);
+    if (!refused.isEmpty())
+        Msg::information(this, refused);
+}
+
+void PartyDialog::closeEvent(QCloseEvent *e)
+{
+    dbhouse->q(QStringLiteral("qrkmxcx")).close();
+    QDialog::closeEvent(e);
+}
+
+void PartyDialog::done(int r)
+{
+    dbhouse->q(QStringLiteral("qrkmxcx")).close();
+    QDialog::done(r);
+}

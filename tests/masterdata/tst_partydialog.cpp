@@ -1,0 +1,286 @@
+#include "testdb.h"
+#include "masterdata/ui/partydialog.h"
+#include "masterdata/partystore.h"
+#include "admin/session.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace PartyStore;
+
+// The customer and supplier dialogs driven as an operator would: scenarios of fields typed,
+// buttons pressed and questions answered, checked against the stored rows.
+class TstPartyDialog : public QObject {
+    Q_OBJECT
+
+    static QLineEdit *field(QWidget *w, int n) { return w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
+    static void type(QWidget *w, int n, const QString &text) { field(w, n)->setText(text); }
+    // Keys typed into a field (a gas code typed this way is no pick).
+    static void typeKeys(QWidget *w, int n, const QString &latin)
+    {
+        field(w, n)->clear();
+        QTest::keyClicks(field(w, n), latin);
+    }
+    static void press(QWidget *w, const QString &name) { w->findChild<QPushButton *>(name)->click(); }
+    // What a gas pick leaves in the row fields.
+    static void picked(QWidget *w, const QString &code, const QString &name)
+    {
+        field(w, 8)->setText(code);
+        field(w, 9)->setText(name);
+        field(w, 10)->setText(QStringLiteral("瓶"));
+        field(w, 12)->setText(QStringLiteral("15"));
+    }
+    static void answer(bool yes)
+    {
+        Msg::clearLog();
+        Msg::setScript([yes](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? yes : true; });
+    }
+    static int count(TestDb &db, const QString &sql) { return db.scalar(sql).toInt(); }
+
+private slots:
+    void init()
+    {
+        Session::reset();
+        answer(true);
+    }
+    void cleanup()
+    {
+        Msg::clearScript();
+        Modal::clearHook();
+    }
+
+    void newCustomerHeaderOnlyResetsForTheNext()
+    {
+        TestDb db;
+        TFormxzkhxx d;
+        d.ini();
+        QCOMPARE(field(&d, 1)->text(), QString("K0001"));
+        QVERIFY(!field(&d, 1)->isReadOnly());
+        type(&d, 2, "张三");
+        type(&d, 6, "");
+        int saved = 0;
+        d.setOnSaved([&] { ++saved; });
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(saved, 1);
+        QCOMPARE(count(db, "select count(*) from q_khhzb where khbh = 'K0001'"), 1);
+        QCOMPARE(db.scalar("select je from q_xszlcwb where khbh = 'K0001'").toDouble(), 0.0);
+        QCOMPARE(field(&d, 1)->text(), QString("K0002"));   // ready for the next customer
+        QCOMPARE(field(&d, 2)->text(), QString(""));
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void newCustomerWithOwedRowsStaysOnTheCustomer()
+    {
+        TestDb db;
+        TFormxzkhxx d;
+        d.ini();
+        type(&d, 2, "张三");
+        type(&d, 6, "120.5");
+        picked(&d, "S0001", "液化气");
+        type(&d, 11, "3");
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(field(&d, 1)->text(), QString("K0001"));   // header stays
+        QCOMPARE(field(&d, 2)->text(), QString("张三"));
+        QCOMPARE(field(&d, 8)->text(), QString(""));        // row fields empty for the next gas
+        auto *grid = d.findChild<DBGrid *>("DBGridEh1");
+        QCOMPARE(grid->gridModel()->rowCount(), 1);
+        QCOMPARE(db.scalar("select xhgg from q_khmxb").toDouble(), 15.0);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        // the second save finds the customer and closes; no question about its own code
+        picked(&d, "S0002", "丙烷");
+        type(&d, 11, "2");
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(count(db, "select count(*) from q_khmxb where khbh = 'K0001'"), 2);
+        QCOMPARE(count(db, "select count(*) from q_xszlcwb where khbh = 'K0001'"), 1);
+        QCOMPARE(db.scalar("select je from q_xszlcwb").toDouble(), 120.5);
+    }
+
+    void refusedSaves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("debt");
+        QTest::addColumn<QString>("gasTyped");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name") << "" << "1" << "" << "客户名称不能为空！";
+        QTest::newRow("debt is no number") << "张三改" << "." << "" << "“.”不是有效的数字";
+        QTest::newRow("gas typed, not picked") << "张三改" << "5" << "lpg" << "请点击“>>>”选择气体！";
+    }
+    // A refused or failed save of a stored customer leaves header and opening line alone.
+    void refusedSaves()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, debt);
+        QFETCH(QString, gasTyped);
+        QFETCH(QString, message);
+        TestDb db;
+        Header h;
+        h.code = "K0001";
+        h.name = "张三";
+        h.openingDebt = 80;
+        save(Party::Customer, h);
+        TFormxzkhxx d;
+        d.ini();
+        d.loadStored(h);
+        QVERIFY(field(&d, 1)->isReadOnly());
+        type(&d, 2, name);
+        type(&d, 6, debt);
+        if (!gasTyped.isEmpty())
+            typeKeys(&d, 8, gasTyped);
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(db.scalar("select khmc from q_khhzb").toString(), QString("张三"));
+        QCOMPARE(db.scalar("select je from q_xszlcwb").toDouble(), 80.0);
+        QCOMPARE(count(db, "select count(*) from q_khmxb"), 0);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void gasCodeEditedAfterPickClearsThePick()
+    {
+        TestDb db;
+        TFormxzkhxx d;
+        d.ini();
+        picked(&d, "S0001", "液化气");
+        QTest::keyClick(field(&d, 8), Qt::Key_Backspace);
+        QCOMPARE(field(&d, 9)->text(), QString(""));
+        QCOMPARE(field(&d, 12)->text(), QString(""));
+    }
+
+    void codeTypedOverAnotherCustomer_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("replace") << true;
+        QTest::newRow("keep") << false;
+    }
+    void codeTypedOverAnotherCustomer()
+    {
+        QFETCH(bool, yes);
+        TestDb db;
+        Header h;
+        h.code = "K0001";
+        h.name = "张三";
+        h.openingDebt = 10;
+        save(Party::Customer, h);
+        answer(yes);
+        TFormxzkhxx d;
+        d.ini();
+        QCOMPARE(field(&d, 1)->text(), QString("K0002"));
+        type(&d, 1, "k0001");
+        type(&d, 2, "李四");
+        type(&d, 6, "20");
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
+        QVERIFY(Msg::log().first().text.contains("张三"));
+        QCOMPARE(Msg::log().first().caption, QString("询问"));
+        QCOMPARE(count(db, "select count(*) from q_khhzb"), 1);
+        QCOMPARE(count(db, "select count(*) from q_xszlcwb"), 1);
+        QCOMPARE(db.scalar("select khmc from q_khhzb").toString(), yes ? QString("李四") : QString("张三"));
+        QCOMPARE(db.scalar("select je from q_xszlcwb").toDouble(), yes ? 20.0 : 10.0);
+        QCOMPARE(d.result(), int(yes ? QDialog::Accepted : QDialog::Rejected));   // a replaced customer existed
+    }
+
+    void changeStoredCustomerCloses()
+    {
+        TestDb db;
+        Header h;
+        h.code = "K0007";
+        h.name = "张三";
+        h.phone = "1";
+        h.openingDebt = 10;
+        save(Party::Customer, h);
+        TFormxzkhxx d;
+        d.ini();
+        d.loadStored(h);
+        QCOMPARE(field(&d, 6)->text(), QString("10"));
+        type(&d, 4, "13900000000");
+        type(&d, 6, "33.3");
+        press(&d, "BitBtn7");
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(db.scalar("select lxdh from q_khhzb").toString(), QString("13900000000"));
+        QCOMPARE(count(db, "select count(*) from q_xszlcwb"), 1);
+        QCOMPARE(db.scalar("select dj from q_xszlcwb").toDouble(), 33.3);
+    }
+
+    void rowEditor_data()
+    {
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("countText");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("firstCount");
+        QTest::newRow("new count") << "S0001" << "7" << true << "" << 7.0;
+        QTest::newRow("returned") << "S0001" << "7" << false << "" << 3.0;
+        QTest::newRow("gas of the other row") << "S0002" << "7" << true << "该客户已有这种气体的欠瓶记录，请修改那一行！" << 3.0;
+    }
+    void rowEditor()
+    {
+        QFETCH(QString, gas);
+        QFETCH(QString, countText);
+        QFETCH(bool, confirm);
+        QFETCH(QString, message);
+        QFETCH(double, firstCount);
+        TestDb db;
+        Header h;
+        h.code = "K0001";
+        h.name = "张三";
+        const OwedRow a{"S0001", "液化气", "", "瓶", 3}, b{"S0002", "丙烷", "", "瓶", 4};
+        save(Party::Customer, h, &a);
+        save(Party::Customer, h, &b);
+        TFormxzkhxx d;
+        d.ini();
+        d.loadStored(h);
+        auto *grid = d.findChild<DBGrid *>("DBGridEh1");
+        QCOMPARE(grid->gridModel()->rowCount(), 2);
+        grid->selectRow(0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        const int firstIid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
+        QCOMPARE(Session::SelectedIid, firstIid);
+        Modal::setHook([&](QDialog *editor) {
+            if (editor->objectName() != "Formxgyhkhxx")
+                return int(QDialog::Rejected);
+            [&] { QCOMPARE(field(editor, 8)->text(), QString("S0001")); QCOMPARE(field(editor, 11)->text(), QString("3")); }();
+            if (gas != "S0001")
+                picked(editor, gas, "别的气");
+            type(editor, 11, countText);
+            return int(confirm ? QDialog::Accepted : QDialog::Rejected);
+        });
+        press(&d, "BitBtn3");
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(db.scalar("select qcqsl from q_khmxb where iid = :i", {{"i", firstIid}}).toDouble(), firstCount);
+        QCOMPARE(db.scalar("select qcqsl from q_khmxb where spbh = 'S0002'").toDouble(), 4.0);
+        QCOMPARE(grid->currentRow(), 0);   // back on the row last clicked
+        QCOMPARE(grid->currentValue("iid").toInt(), firstIid);
+    }
+
+    void supplierDialogHasNoOwedRows()
+    {
+        TestDb db;
+        Session::CurrentOperatorName = "王五";
+        TFormxzgysxx d;
+        d.ini();
+        QCOMPARE(d.windowTitle(), QString("编辑供应商资料"));
+        QCOMPARE(field(&d, 1)->text(), QString("G0001"));
+        QVERIFY(!field(&d, 8)->isVisibleTo(&d));
+        QVERIFY(!d.findChild<DBGrid *>("DBGridEh1"));
+        press(&d, "BitBtn6");
+        QCOMPARE(Msg::lastText(), QString("供应商名称不能为空！"));
+        type(&d, 2, "气源厂");
+        type(&d, 6, "99");
+        press(&d, "BitBtn6");
+        QCOMPARE(count(db, "select count(*) from q_gyshzb"), 1);
+        QCOMPARE(db.scalar("select czy from q_rkmxb").toString(), QString("王五"));
+        QCOMPARE(db.scalar("select je from q_rkmxb").toDouble(), 99.0);
+        QCOMPARE(field(&d, 1)->text(), QString("G0002"));
+    }
+};
+
+QTEST_MAIN(TstPartyDialog)
+#include "tst_partydialog.moc"
