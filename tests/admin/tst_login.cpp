@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -265,7 +267,8 @@ private slots:
         QFETCH(QString, dropped);
         Fixture f;
         f.addOperator("C", "王五", "777", "04");
-        f.db.exec("drop table " + dropped);
+        // DDL cannot be prepared on PostgreSQL: run it directly
+        QVERIFY(QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table " + dropped));
         Tloginfm dlg(&f.main);
         f.prepare(dlg);
         dlg.show();
@@ -421,7 +424,7 @@ private slots:
             f.main.menuItem(n)->setEnabled(true);
         ApplyMenuRights(&f.main, QString("b "));
         QCOMPARE(enabledItems(f.main), (QStringList{"N37", "N4", "N9", "n22"}));
-        ApplyMenuRights(&f.main, QString("nobody"));
+        ApplyMenuRights(&f.main, "nobody");
         QCOMPARE(enabledItems(f.main), kAlways);
     }
 };
