@@ -1,10 +1,8 @@
 #include "platform/xlswriter.h"
+#include "common/helpers.h"
 #include "data/dberror.h"
 #include <QSaveFile>
 #include <QtEndian>
-#include <cerrno>
-#include <cstring>
-#include <iconv.h>
 
 namespace {
 enum : quint16 {
@@ -61,20 +59,6 @@ void checkCell(int row, int column)
     if (row < 0 || row > Xls::MaxRow || column < 0 || column > Xls::MaxColumn)
         throw DbError(QStringLiteral("单元格超出Excel工作表的范围：行 %1，列 %2").arg(row).arg(column));
 }
-
-// Length of the UTF-8 sequence that starts with `lead`.
-int utf8Length(uchar lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
 }
 
 XlsFile::XlsFile(const QString &fileName) : m_file(std::make_unique<QSaveFile>(fileName))
@@ -129,7 +113,7 @@ std::unique_ptr<XlsFile> XlsCreateFile(const QString &fileName)
 
 void XlsWriteFormat(XlsFile &f, const QString &text)
 {
-    f.record(RecFormat, shortString(Xls::cutGbk(Xls::toGbk(text), Xls::MaxLabelBytes)));
+    f.record(RecFormat, shortString(Xls::cutGbk(ToGbk(text), Xls::MaxLabelBytes)));
 }
 
 void XlsWriteInteger(XlsFile &f, int row, int column, qint64 value)
@@ -150,42 +134,12 @@ void XlsWriteNumber(XlsFile &f, int row, int column, double value)
 
 void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text)
 {
-    f.cell(RecLabel, row, column, shortString(Xls::cutGbk(Xls::toGbk(text), Xls::MaxLabelBytes)));
+    f.cell(RecLabel, row, column, shortString(Xls::cutGbk(ToGbk(text), Xls::MaxLabelBytes)));
 }
 
 void XlsCloseFile(XlsFile &f) { f.close(); }
 
 namespace Xls {
-QByteArray toGbk(const QString &text)
-{
-    QByteArray in = text.toUtf8();
-    if (in.isEmpty())
-        return in;
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1))
-        throw DbError(QStringLiteral("系统不支持GBK编码：%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    QByteArray out;
-    out.reserve(in.size() * 2);
-    char *src = in.data();
-    size_t srcLeft = size_t(in.size());
-    char buf[1024];
-    while (srcLeft > 0) {
-        char *dst = buf;
-        size_t dstLeft = sizeof buf;
-        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf, int(dst - buf));
-        if (r == size_t(-1) && errno != E2BIG) {
-            // a character GBK cannot hold, or broken input: '?' in its place
-            out.append('?');
-            const size_t skip = std::min<size_t>(srcLeft, size_t(utf8Length(uchar(*src))));
-            src += skip;
-            srcLeft -= skip;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
 QByteArray cutGbk(const QByteArray &gbk, int max)
 {
     if (gbk.size() <= max)

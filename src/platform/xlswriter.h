@@ -14,7 +14,8 @@ class QSaveFile;
 //
 // The file is written beside its final name and only replaces it when XlsCloseFile
 // succeeds, so an abandoned or failed export leaves an existing file as it was.
-// A sheet holds rows 0..16383 (readers refuse or drop rows beyond) and columns 0..255.
+// A sheet holds rows 0..65535 and columns 0..255. (Readers modelled on the first Excel
+// versions, such as xlrd, stop at row 16383; LibreOffice reads every row.)
 // Errors (file cannot be created or written, a cell outside the sheet) throw DbError
 // with the system's text.
 class XlsFile {
@@ -41,16 +42,15 @@ void XlsWriteFormat(XlsFile &f, const QString &text);
 // A value outside 0..65535 does not fit an INTEGER cell and is written as NUMBER.
 void XlsWriteInteger(XlsFile &f, int row, int column, qint64 value);
 void XlsWriteNumber(XlsFile &f, int row, int column, double value);
-// GBK text; cut to at most 255 bytes, never inside a double-byte character.
+// GBK text (characters GBK lacks are left out); cut to at most 255 bytes, never inside
+// a double-byte character.
 void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text);
 void XlsCloseFile(XlsFile &f);
 
 namespace Xls {
-constexpr int MaxRow = 16383;          // last row index of a sheet
+constexpr int MaxRow = 65535;          // last row index of a sheet
 constexpr int MaxColumn = 255;         // last column index of a sheet
 constexpr int MaxLabelBytes = 255;
-// Text as GBK bytes; a character GBK cannot hold becomes '?'.
-QByteArray toGbk(const QString &text);
 // The longest prefix of GBK bytes of at most `max` bytes that ends on a character boundary.
 QByteArray cutGbk(const QByteArray &gbk, int max);
 }

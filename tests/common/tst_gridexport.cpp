@@ -15,11 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-static QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+static QByteArray readAll(const QString &path) { return XlsRead::readFile(path); }
 
 // The tiny list of the golden file: text, a hidden column, float, date, whole number.
 static void tinyGrid(DBGrid &g)
@@ -170,6 +166,12 @@ private slots:
         const QStringList titles = {"客户名称", "", "金额", "数量", "日期"};
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(rows[0].toArray()[c].toObject()["v"].toString(), titles[c]);
+        if (!XlsRead::libreOffice().isEmpty()) {
+            const QStringList lines = XlsRead::csvLines(m_answer, &err);
+            QVERIFY2(lines.size() == n + 1, qPrintable(err));
+            QCOMPARE(lines[0], QString("客户名称,,金额,数量,日期"));
+            QCOMPARE(lines[1], QString("客户299号,,373.75,299,2024-10-26"));
+        }
         for (int r = 1; r <= n; ++r) {
             const QJsonArray row = rows[r].toArray();
             const int i = n - r;   // descending by amount
@@ -185,7 +187,7 @@ private slots:
     void moreRowsThanASheetHoldsAreRefused()
     {
         DBGrid g;
-        longGrid(g, 16384);   // one title row and 16383 rows fill an Excel 2.1 sheet
+        longGrid(g, 65536);   // one title row and 65535 rows fill a sheet
         m_answer = m_dir.filePath("huge.xls");
         ExportGridToXls(&g, nullptr);
         QVERIFY(m_asked.isEmpty());
@@ -259,11 +261,11 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("sheetRows");   // 0: no file
-        // an Excel 2.1 sheet holds 16384 rows: the titles and 16383 records
-        QTest::newRow("16383 fit under the titles") << 16383 << true << false << 16384;
-        QTest::newRow("16384 asked, continued") << 16384 << true << true << 16384;
-        QTest::newRow("16384 asked, abandoned") << 16384 << false << true << 0;
-        QTest::newRow("70000 asked, continued") << 70000 << true << true << 16384;
+        // a sheet holds 65536 rows: the titles and 65535 records
+        QTest::newRow("65535 fit under the titles") << 65535 << true << false << 65536;
+        QTest::newRow("65536 asked, continued") << 65536 << true << true << 65536;
+        QTest::newRow("65536 asked, abandoned") << 65536 << false << true << 0;
+        QTest::newRow("70000 asked, continued") << 70000 << true << true << 65536;
     }
     void employeeExportBounds()
     {
@@ -271,7 +273,7 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(int, sheetRows);
-        const QString question = "需要导出的数据过大，Excel最大只能容纳16384行,是否还要继续？";
+        const QString question = "需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？";
         if (!answer)
             m_questionsAnsweredNo << question;
         DBGrid g;
@@ -284,12 +286,19 @@ private slots:
         QCOMPARE(QFile::exists(m_answer), sheetRows > 0);
         if (!sheetRows)
             return;
-        if (XlsRead::python().isEmpty())
-            QSKIP("python3-xlrd is not installed");
+        // titles and four shown columns a row; the last row is the last sheet row
+        const auto recs = XlsRead::records(XlsRead::readFile(m_answer));
+        QCOMPARE(recs.size(), 1 + 1 + 1 + 21 + 4 * sheetRows + 1);
+        QCOMPARE(XlsRead::lastCellRow(recs), sheetRows - 1);
+        QCOMPARE(recs.last().id, quint16(0x000A));
+        // xlrd stops at row 16383, as the first Excel versions did: LibreOffice reads all
+        if (XlsRead::libreOffice().isEmpty() || records != 70000)
+            return;
         QString err;
-        const QJsonArray rows = XlsRead::sheet(m_answer, &err);
-        QVERIFY2(rows.size() == sheetRows, qPrintable(err));
-        QCOMPARE(rows[sheetRows - 1].toArray()[0].toObject()["v"].toString(), QString("客户%1号").arg(sheetRows - 2));
+        const QStringList lines = XlsRead::csvLines(m_answer, &err);
+        QVERIFY2(lines.size() == sheetRows, qPrintable(err));
+        QCOMPARE(lines.first(), QString("客户名称,金额,数量,日期"));
+        QVERIFY(lines.last().startsWith(QString("客户%1号,").arg(sheetRows - 2)));
     }
 
     void previewShowsTheGridUnderItsTitle_data()

@@ -7,32 +7,9 @@
 #include <QTest>
 #include <QtEndian>
 
-// One record of a written file.
-struct Rec {
-    quint16 id;
-    QByteArray body;
-};
-
-static QList<Rec> records(const QByteArray &file)
-{
-    QList<Rec> out;
-    int at = 0;
-    while (at + 4 <= file.size()) {
-        const quint16 id = qFromLittleEndian<quint16>(file.constData() + at);
-        const quint16 len = qFromLittleEndian<quint16>(file.constData() + at + 2);
-        out.append({id, file.mid(at + 4, len)});
-        at += 4 + len;
-    }
-    if (at != file.size())
-        out.append({0xFFFF, QByteArray()});   // trailing garbage
-    return out;
-}
-
-static QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using XlsRead::records;
+using Rec = XlsRead::Record;
+static QByteArray readAll(const QString &path) { return XlsRead::readFile(path); }
 
 class TstXlsWriter : public QObject {
     Q_OBJECT
@@ -107,7 +84,7 @@ private slots:
                                                                << lab(QByteArray(253, 'a') + "\xd6\xd0");
         QTest::newRow("label 128 characters cut to 127") << 2 << qint64(0) << QString(128, QChar(0x4e2d))
                                                          << lab(QByteArray("\xd6\xd0").repeated(127));
-        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("a?b");
+        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("ab");
     }
     void cells()
     {
@@ -137,12 +114,11 @@ private slots:
 
     void rowsBeyondTheSheetAreRefused()
     {
-        // an Excel 2.1 sheet: rows 0..16383, columns 0..255
-        const Rec last = oneCell([](XlsFile &f) { XlsWriteInteger(f, 16383, 255, 7); });
-        QCOMPARE(last.body.toHex(), QByteArray("ff3f" "ff00" "000000" "0700"));
+        // rows 0..65535, columns 0..255
+        const Rec last = oneCell([](XlsFile &f) { XlsWriteInteger(f, 65535, 255, 7); });
+        QCOMPARE(last.body.toHex(), QByteArray("ffff" "ff00" "000000" "0700"));
         auto f = XlsCreateFile(m_dir.filePath("big.xls"));
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 16384, 0, "x"));
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 65535, 0, "x"));
+        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 65536, 0, "x"));
         QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 0, 256, "x"));
         QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteNumber(*f, -1, 0, 1));
     }

@@ -101,11 +101,15 @@ Engine TestDb::engine() const { return onPostgres() ? Engine::PostgreSQL : Engin
 static QVariant runScalar(const QString &conn, const QString &sql, const QVariantMap &params, bool wantValue)
 {
     QSqlQuery q(QSqlDatabase::database(conn, false));
-    if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
+    // A statement without parameters runs unprepared: PostgreSQL prepares no DDL (drop table ...).
+    const bool ok = params.isEmpty() ? q.exec(sql) : [&] {
+        if (!q.prepare(sql))
+            return false;
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        return q.exec();
+    }();
+    if (!ok)
         throw DbError(q.lastError().text() + QStringLiteral("\n") + sql);
     if (wantValue && q.next())
         return q.value(0);

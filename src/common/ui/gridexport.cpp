@@ -94,7 +94,7 @@ void ExportDBGridToExcel(DBGrid *grid, QWidget *parent)
         return;
     int records = grid->gridModel()->rowCount();
     if (records > Xls::MaxRow) {
-        if (!Msg::question(parent, QStringLiteral("需要导出的数据过大，Excel最大只能容纳%1行,是否还要继续？").arg(Xls::MaxRow + 1)))
+        if (!Msg::question(parent, QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))
             return;
         records = Xls::MaxRow;   // the first row holds the titles
     }

@@ -1,4 +1,5 @@
 #include "platform/ui/gridprinter.h"
+#include "platform/report/reportrender.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include <QFontInfo>
@@ -17,11 +18,13 @@ GridPrinter::GridPrinter(DBGrid *grid) : m_grid(grid)
 void GridPrinter::installCjkSubstitutions()
 {
     static const bool done = [] {
-        const QStringList cjk = {QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
-                                 QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                                 QStringLiteral("AR PL UMing CN"), QStringLiteral("Droid Sans Fallback")};
+        // The family the reports draw "宋体" with comes first: its text stays searchable in PDF files.
+        const QStringList others = {ReportRender::fontFamily(QStringLiteral("宋体")), QStringLiteral("Noto Serif CJK SC"),
+                                    QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                                    QStringLiteral("AR PL UMing CN"), QStringLiteral("Droid Sans Fallback")};
+        const QStringList cjk = QStringList{QStringLiteral("SimSun")} + others;
         QFont::insertSubstitutions(QStringLiteral("宋体"), cjk);
-        QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk.mid(1));
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), others);
         QFont::insertSubstitutions(QStringLiteral("新宋体"), cjk);
         return true;
     }();

@@ -1,0 +1,5 @@
+-- s_yhpckmxb: an older table that no window of the system uses; delivered so that the
+-- initialisation can empty it.
+CREATE TABLE s_yhpckmxb (
+  iid @ID@
+);

@@ -1,0 +1,5 @@
+-- s_yclckb: an older table that no window of the system uses; delivered so that the
+-- initialisation can empty it.
+CREATE TABLE s_yclckb (
+  iid @ID@
+);

@@ -1,0 +1,5 @@
+-- jf_xhgmb: an older table that no window of the system uses; delivered so that the
+-- initialisation can empty it.
+CREATE TABLE jf_xhgmb (
+  iid @ID@
+);

@@ -1,0 +1,5 @@
+-- w_jsaddrb: an older table that no window of the system uses; delivered so that the
+-- initialisation can empty it.
+CREATE TABLE w_jsaddrb (
+  iid @ID@
+);

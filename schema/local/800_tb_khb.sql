@@ -1,0 +1,32 @@
+-- tb_khb: print staging, one row per printed page (the template's master band).
+CREATE TABLE tb_khb (
+  ddbh VARCHAR(50),
+  khbh VARCHAR(50),
+  khmc VARCHAR(100),
+  khdz VARCHAR(200),
+  pyzjh VARCHAR(50),
+  lxr VARCHAR(50),
+  lxdh VARCHAR(50),
+  ywy VARCHAR(50),
+  ddsl VARCHAR(50),
+  ddje @FLOAT@,
+  drq @DATE@,
+  czy VARCHAR(50),
+  bzsm VARCHAR(255),
+  htbh VARCHAR(50),
+  ddzt VARCHAR(50),
+  zdjh VARCHAR(60),
+  jedx VARCHAR(100),
+  gsmc VARCHAR(100),
+  gsdh VARCHAR(50),
+  gsdz VARCHAR(200),
+  yfkje @FLOAT@,
+  qkje @FLOAT@,
+  zzl @FLOAT@,
+  zfs @FLOAT@,
+  yfdrq @DATE@,
+  yddrq @DATE@,
+  wlf @FLOAT@,
+  zxs @FLOAT@
+);
+CREATE INDEX tb_khb_zdjh ON tb_khb (zdjh);

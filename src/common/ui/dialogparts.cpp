@@ -1,0 +1,29 @@
+#include "common/ui/dialogparts.h"
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &caption)
+{
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(caption);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
+{
+    auto *h = new QHBoxLayout;
+    h->addStretch(1);
+    for (QPushButton *b : buttons)
+        h->addWidget(b);
+    return h;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <initializer_list>
+
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
+// Small pieces the dialogs share.
+// A push button with its component name; Enter does not press it by default.
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption);
+// A modal dialog with a fixed border and no caption buttons.
+void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &caption);
+// The buttons at the bottom of a dialog, to the right.
+QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);

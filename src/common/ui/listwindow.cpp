@@ -1,0 +1,253 @@
+#include "common/ui/listwindow.h"
+#include "admin/session.h"
+#include "common/ui/dialogparts.h"
+#include "common/ui/gridexport.h"
+#include "data/dbhouse.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/statuspanels.h"
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
+{
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(4, 4, 4, 4);
+    m_filterBox = new QGroupBox(QStringLiteral("查询条件"), this);
+    m_filterBox->setObjectName(QStringLiteral("GroupBox1"));
+    auto *fv = new QVBoxLayout(m_filterBox);
+    m_filterRow = new QHBoxLayout;
+    fv->addLayout(m_filterRow);
+    m_hint = new QLabel(m_filterBox);
+    m_hint->setObjectName(QStringLiteral("Label10"));
+    m_hint->setStyleSheet(QStringLiteral("color: red"));
+    m_hint->hide();
+    fv->addWidget(m_hint);
+    m_body->addWidget(m_filterBox);
+
+    m_ini = new QPushButton(QStringLiteral("ini"), m_filterBox);
+    m_ini->setObjectName(QStringLiteral("ini"));
+    m_ini->hide();
+    connect(m_ini, &QPushButton::clicked, this, [this] { guarded(this, [&] { runQuery(); }); });
+}
+
+ListWindow::~ListWindow()
+{
+    if (dbhouse && !m_queryName.isEmpty())
+        query().close();
+}
+
+Query &ListWindow::query() const { return dbhouse->q(m_queryName); }
+
+void ListWindow::setupList(const QString &caption, const QString &queryName, const QString &gridName,
+                           const QVector<GridColumn> &columns, const QString &gridBoxTitle)
+{
+    setWindowTitle(caption);
+    m_queryName = queryName;
+    m_grid = new DBGrid(this);
+    m_grid->setObjectName(gridName);
+    m_grid->setColumns(columns);
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { onRowClicked(i.row()); });
+    if (gridBoxTitle.isEmpty()) {
+        m_body->addWidget(m_grid, 1);
+    } else {
+        auto *box = new QGroupBox(gridBoxTitle, this);
+        box->setObjectName(QStringLiteral("GroupBox2"));
+        auto *l = new QVBoxLayout(box);
+        l->addWidget(m_grid);
+        m_body->addWidget(box, 1);
+    }
+}
+
+QLineEdit *ListWindow::addFilter(const QString &label, const QString &editName, int width)
+{
+    auto *l = new QLabel(label, m_filterBox);
+    auto *e = new QLineEdit(m_filterBox);
+    e->setObjectName(editName);
+    e->setFixedWidth(width);
+    m_filterRow->addWidget(l);
+    m_filterRow->addWidget(e);
+    return e;
+}
+
+QPushButton *ListWindow::addButton(const QString &caption, const QString &objectName, std::function<void()> onClick)
+{
+    QPushButton *b = MakeButton(m_filterBox, objectName, caption);
+    m_filterRow->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, onClick] { guarded(this, onClick); });
+    return b;
+}
+
+QPushButton *ListWindow::addStandardButton(Action a)
+{
+    QPushButton *b = nullptr;
+    switch (a) {
+    case ActQuery:
+        b = addButton(QStringLiteral("查询"), QStringLiteral("btnQuery"), [this] { runQuery(); });
+        break;
+    case ActAdd:
+        b = addButton(QStringLiteral("新增"), QStringLiteral("btnAdd"), [this] { addRecord(); });
+        break;
+    case ActEdit:
+        b = addButton(QStringLiteral("修改"), QStringLiteral("btnEdit"), [this] {
+            if (hasRows())
+                editRecord();
+        });
+        break;
+    case ActDelete:
+        b = addButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] {
+            if (hasRows())
+                deleteRecord();
+        });
+        break;
+    case ActExport:
+        b = addButton(QStringLiteral("导出Excel"), QStringLiteral("btnExport"), [this] {
+            if (hasRows())
+                exportList();
+        });
+        break;
+    case ActClose:
+        b = addButton(QStringLiteral("返回"), QStringLiteral("btnClose"), [this] { closeWindow(); });
+        break;
+    }
+    m_actions.append({a, b});
+    return b;
+}
+
+QPushButton *ListWindow::standardButton(Action a) const
+{
+    for (const auto &p : m_actions)
+        if (p.first == a)
+            return p.second;
+    return nullptr;
+}
+
+void ListWindow::setHint(const QString &text)
+{
+    m_filterRow->addStretch(1);
+    m_hint->setText(text);
+    m_hint->show();
+}
+
+void ListWindow::showRecordCount()
+{
+    if (m_sb)
+        return;
+    m_sb = new StatusPanels({{QStringLiteral("总记录数："), 100, true}, {QString(), 200, false}}, this);
+    m_sb->setObjectName(QStringLiteral("sb1"));
+    m_body->addWidget(m_sb);
+}
+
+void ListWindow::setSelectionFields(const QString &keyField, const QString &iidField)
+{
+    m_keyField = keyField;
+    m_iidField = iidField;
+}
+
+bool ListWindow::hasRows() const
+{
+    if (m_queryName.isEmpty())
+        return false;
+    const Query &q = query();
+    return q.isOpen() && !q.isEmpty() && m_grid->gridModel()->rowCount() > 0;
+}
+
+void ListWindow::loadGrid()
+{
+    const Query &q = query();
+    if (q.isOpen())
+        m_grid->gridModel()->load(q);
+    else
+        m_grid->gridModel()->clear();
+    m_grid->selectRow(0);
+}
+
+void ListWindow::updateCount()
+{
+    if (m_sb && m_sb->count() > 1)
+        m_sb->setPanelText(1, QString::number(query().isOpen() ? query().rowCount() : 0));
+}
+
+void ListWindow::runQuery()
+{
+    Query &q = query();
+    q.close();
+    m_grid->gridModel()->clear();
+    buildQuery(q);
+    q.open();
+    loadGrid();
+    updateCount();
+    afterQuery();
+}
+
+void ListWindow::reopen()
+{
+    Query &q = query();
+    q.close();
+    m_grid->gridModel()->clear();
+    q.open();
+    loadGrid();
+}
+
+bool ListWindow::relocateToKeyPrefix(const QString &field, const QString &key)
+{
+    const GridModel *m = m_grid->gridModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->value(r, field).toString().startsWith(key, Qt::CaseInsensitive)) {
+            m_grid->selectRow(r);
+            return true;
+        }
+    }
+    m_grid->selectRow(0);
+    return false;
+}
+
+bool ListWindow::relocateToSelectedKey() { return relocateToKeyPrefix(m_keyField, Session::SelectedKey); }
+
+bool ListWindow::relocateToSelectedIid()
+{
+    const GridModel *m = m_grid->gridModel();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->value(r, m_iidField).toLongLong() == Session::SelectedIid && !m->value(r, m_iidField).isNull()) {
+            m_grid->selectRow(r);
+            return true;
+        }
+    }
+    m_grid->selectRow(0);
+    return false;
+}
+
+void ListWindow::onRowClicked(int row)
+{
+    if (!hasRows() || row < 0)
+        return;
+    if (!m_keyField.isEmpty())
+        Session::SelectedKey = m_grid->gridModel()->value(row, m_keyField).toString();
+    if (!m_iidField.isEmpty())
+        Session::SelectedIid = m_grid->gridModel()->value(row, m_iidField).toInt();
+    rowClicked(row);
+}
+
+void ListWindow::exportList() { ExportGridToXls(m_grid, this); }
+
+void ListWindow::closeWindow()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void ListWindow::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_ini->click();
+}

@@ -1,0 +1,34 @@
+#include "documents/printpipeline.h"
+#include "platform/report/ui/reportdesigner.h"
+#include "platform/report/ui/reportpreview.h"
+#include "platform/ui/msg.h"
+#include <QFileInfo>
+
+namespace {
+void runTemplate(QWidget *component, const QString &path, ReportAction action)
+{
+    if (action == ReportAction::Design) {
+        // The designer sees whatever the staging tables hold; a broken template opens as text.
+        ReportData data;
+        QString dataError;
+        try {
+            data = PrintPipeline::loadPrintData();
+        } catch (const DbError &e) {
+            dataError = e.text();
+        }
+        ReportDesigner designer(path, data, dataError, component);
+        Modal::exec(&designer);
+        return;
+    }
+    const ReportTemplate tpl = ReportTemplate::load(path);
+    PreparedReport report = ReportEngine::prepare(tpl, PrintPipeline::loadPrintData(), QFileInfo(path).absolutePath());
+    if (action == ReportAction::Print) {
+        ReportPrinting::printWithDialog(component, report);
+        return;
+    }
+    ReportPreview preview(std::move(report), component);
+    Modal::exec(&preview);
+}
+
+const bool registered = (PrintPipeline::setUiRunner(runTemplate), true);
+}

@@ -1,0 +1,70 @@
+#include "masterdata/gasnames.h"
+#include "masterdata/mastersave.h"
+#include "masterdata/picklists.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+
+namespace GasNames {
+const char *const Unit = "吨";
+
+namespace {
+const QString Table = QStringLiteral("s_spmcb");
+
+MasterSave::Row values(const GasNameFields &f)
+{
+    // converted before anything is written
+    const double n[6] = {MasterSave::typedNumber(f.qcmpsl), MasterSave::typedNumber(f.qckpsl),
+                         MasterSave::typedNumber(f.mptcje), MasterSave::typedNumber(f.kptcje),
+                         MasterSave::typedNumber(f.sx),     MasterSave::typedNumber(f.xx)};
+    return {{QStringLiteral("spmc"), f.spmc},     {QStringLiteral("xhgg"), f.xhgg},
+            {QStringLiteral("dw"), QString::fromUtf8(Unit)},
+            {QStringLiteral("qcmpsl"), n[0]},     {QStringLiteral("qckpsl"), n[1]},
+            {QStringLiteral("mptcje"), n[2]},     {QStringLiteral("kptcje"), n[3]},
+            {QStringLiteral("sx"), n[4]},         {QStringLiteral("xx"), n[5]},
+            {QStringLiteral("bzsm"), f.bzsm},     {QStringLiteral("ssgs"), f.ssgs}};
+}
+}
+
+void setListQuery(Query &q, const QString &nameContains)
+{
+    PickLists::setContainsSearch(
+        q, QStringLiteral("select * from s_spmcb where %1 order by spbh, spmc").arg(Dialect::ciLike("spmc", ":spmc")),
+        {QStringLiteral("spmc")}, nameContains);
+}
+
+void setAllByNameQuery(Query &q)
+{
+    q.close();
+    q.setSql(QStringLiteral("select * from s_spmcb order by spmc"));
+}
+
+QString checkNew(const GasNameFields &f)
+{
+    if (f.spbh.isEmpty())
+        return QStringLiteral("商品编号不能为空！");
+    if (f.spmc.isEmpty())
+        return QStringLiteral("商品名称不能为空！");
+    MasterSave::Row probe = values(f);   // a number that cannot be read stops here
+    Q_UNUSED(probe);
+    if (MasterSave::existsByKey(Table, QStringLiteral("spbh"), f.spbh))
+        return QStringLiteral("存在相同记录！");
+    return QString();
+}
+
+void insert(const GasNameFields &f)
+{
+    MasterSave::Row row = values(f);
+    row.prepend({QStringLiteral("spbh"), f.spbh});
+    MasterSave::insertRow(Table, row);
+}
+
+void update(const QString &spbh, const GasNameFields &f)
+{
+    MasterSave::updateByKey(Table, QStringLiteral("spbh"), spbh, values(f));
+}
+
+void remove(qint64 iid) { MasterSave::deleteByIid(Table, iid); }
+
+QStringList units() { return MasterSave::distinctValues(Table, QStringLiteral("dw")); }
+QStringList companies() { return MasterSave::distinctValues(Table, QStringLiteral("ssgs")); }
+}

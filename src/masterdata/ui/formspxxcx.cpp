@@ -1,0 +1,101 @@
+#include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/gasdialogs.h"
+#include "masterdata/gasnames.h"
+#include "app/ui/windowregistry.h"
+#include "data/dbhouse.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <memory>
+
+VELMORA_REGISTER_WINDOW(TFormspxxcx);
+
+TFormspxxcx::TFormspxxcx(QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("Formspxxcx"));
+    setupList(QStringLiteral("气体信息管理"), QStringLiteral("qspxxcx"), QStringLiteral("dbgrid1"),
+              {{"spbh", "气体编号", GridColumn::Type::Text, {}, 120},
+               {"spmc", "气体名称", GridColumn::Type::Text, {}, 220},
+               {"ssgs", "所属公司", GridColumn::Type::Text, {}, 220},
+               {"bzsm", "备注", GridColumn::Type::Text, {}, 300}});
+    Edit1 = addFilter(QStringLiteral("气体名称"), QStringLiteral("Edit1"));
+    addStandardButton(ActQuery);
+    addStandardButton(ActAdd);
+    addStandardButton(ActEdit);
+    addStandardButton(ActDelete);
+    addStandardButton(ActExport);
+    addButton(QStringLiteral("导入气体名称"), QStringLiteral("btnImport"), [this] { importGasNames(); });
+    addStandardButton(ActClose);
+    setHint(QStringLiteral("提示：添加记录，请点击“新增”按钮！"));
+    showRecordCount();
+    setSelectionFields(QStringLiteral("spbh"));
+}
+
+void TFormspxxcx::buildQuery(Query &q) { GasNames::setListQuery(q, Edit1->text()); }
+
+void TFormspxxcx::showAllByName()
+{
+    try {
+        GasNames::setAllByNameQuery(query());
+        query().open();
+    } catch (const DbError &) {
+        // the list stays as the query left it
+    }
+    loadGrid();
+}
+
+void TFormspxxcx::addRecord()
+{
+    Tformxzspxx dialog(this, [this] { showAllByName(); });
+    dialog.ini();
+    Modal::exec(&dialog);
+}
+
+void TFormspxxcx::editRecord()
+{
+    const QString code = grid()->currentValue(QStringLiteral("spbh")).toString();
+    TFormxgspxxz dialog(this);
+    GasFieldsPanel *p = dialog.panel();
+    p->reset();
+    auto number = [&](const char *field) { return QString::number(grid()->currentValue(QString::fromLatin1(field)).toDouble(), 'g', 15); };
+    p->edit(1)->setText(code);
+    p->edit(2)->setText(grid()->currentValue(QStringLiteral("spmc")).toString());
+    p->edit(3)->setText(grid()->currentValue(QStringLiteral("xhgg")).toString());
+    p->cbdw->setEditText(grid()->currentValue(QStringLiteral("dw")).toString());
+    p->edit(5)->setText(number("qcmpsl"));
+    p->edit(6)->setText(number("qckpsl"));
+    p->edit(7)->setText(number("mptcje"));
+    p->edit(8)->setText(number("kptcje"));
+    p->edit(9)->setText(number("sx"));
+    p->edit(10)->setText(number("xx"));
+    p->edit(4)->setText(grid()->currentValue(QStringLiteral("bzsm")).toString());
+    p->cbssgs->setEditText(grid()->currentValue(QStringLiteral("ssgs")).toString());
+    if (Modal::exec(&dialog) != QDialog::Accepted)
+        return;
+    GasNames::update(code, p->fields());
+    reopen();
+    relocateToSelectedKey();
+}
+
+void TFormspxxcx::deleteRecord()
+{
+    if (!Msg::question(this, QStringLiteral("您确定要删除选择的这条记录吗？")))
+        return;
+    GasNames::remove(grid()->currentValue(QStringLiteral("iid")).toLongLong());
+    runQuery();
+}
+
+void TFormspxxcx::importGasNames()
+{
+    const WindowRegistry::Factory f = WindowRegistry::find(QStringLiteral("TFormdrcpxx"));
+    if (!f)
+        return;
+    std::unique_ptr<QWidget> w(f());
+    if (auto *d = qobject_cast<QDialog *>(w.get())) {
+        d->setParent(this, d->windowFlags());
+        Modal::exec(d);
+    }
+    loadGrid();
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <QDialog>
+#include "masterdata/picklists.h"
+
+class QLineEdit;
+class QPushButton;
+class DBGrid;
+
+// The pick-list dialog: one modal window design for every "choose one row" list
+// (customer TFormdckh, gas TFormdcsp, supplier TFormdcgysxx, ...). Each member is a
+// PickListProfile (masterdata/picklists.h): caption, prompt, columns, its own search, button
+// names and differences. The profile's shared query (qdckh, qdcsp or qty) is what the caller
+// fills before, the dialog may refill with its own "查询", and the caller reads afterwards.
+//
+// How a caller picks (the whole protocol in one call):
+//
+//   // 1. the caller's own statement on the member's shared query, typed text as bound LIKE
+//   Query &q = dbhouse->q("qdcsp");
+//   PickLists::setContainsSearch(q,
+//       "select * from s_spmcb where " + Dialect::ciLike("spmc", ":spmc") + " or "
+//           + Dialect::ciLike("xhgg", ":xhgg") + " order by spbh, spmc",
+//       {"spmc", "xhgg"}, Edit8->text());
+//   // 2.-5. opens it; no rows: the message and nothing else; otherwise the dialog, modally;
+//   //       the shared query is closed afterwards in every case
+//   const auto r = PickListDialog::pick(this, PickLists::dcsp());
+//   if (r) {                                   // chosen: read the row by field name
+//       Edit8->setText(r.row.str("spbh"));
+//       Edit9->setText(r.row.str("spmc"));
+//       Edit11->setFocus();
+//   } else if (r.status == PickListDialog::NotFound) {
+//       Edit8->setFocus();                     // where the caller wants the focus back
+//   }
+//
+// When the caller's statement is the member's own search, `pickBy(this, profile, text)` does
+// step 1 too. Pass another not-found text as the last argument where a caller has its own
+// (for example "没有查询到油品记录！"). Run the call inside guarded(...): a database error of
+// the caller's search opens no dialog. Confirming with no row under the cursor returns
+// nothing chosen, so the caller's fields stay as they were.
+class PickListDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum Status { NotFound, Cancelled, Chosen };
+    struct Result {
+        Status status = Cancelled;
+        PickedRow row;
+        explicit operator bool() const { return status == Chosen; }
+    };
+
+    PickListDialog(const PickListProfile &profile, QWidget *owner);
+    ~PickListDialog() override;
+
+    // The caller's protocol, on a query the caller has set (opened here when it is not open).
+    static Result pick(QWidget *owner, const PickListProfile &profile,
+                       const QString &notFound = QStringLiteral("没有查询到您需要的记录！"));
+    // The same with the member's own search over `text` as the caller's statement.
+    static Result pickBy(QWidget *owner, const PickListProfile &profile, const QString &text,
+                         const QString &notFound = QStringLiteral("没有查询到您需要的记录！"));
+
+    const PickListProfile &profile() const { return m_profile; }
+    QLineEdit *searchField() const { return m_edit; }   // nullptr for members without one
+    DBGrid *grid() const { return m_grid; }
+
+    void search();           // the member's own "查询"; database errors are shown, the dialog stays
+    void confirm();          // the confirm button: closes with Accepted
+    PickedRow currentRow() const;   // empty when the grid has no current row
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void loadGrid();
+    void activateFromGrid();   // Enter and double-click in the grid
+
+    PickListProfile m_profile;
+    QLineEdit *m_edit = nullptr;
+    DBGrid *m_grid = nullptr;
+    bool m_shownOnce = false;
+};

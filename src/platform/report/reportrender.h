@@ -1,0 +1,26 @@
+#pragma once
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include "platform/report/reportengine.h"
+
+class QPainter;
+class QPrinter;
+
+// Draws prepared pages on any paint device: the preview, the printer, PDF files.
+namespace ReportRender {
+// The installed family a template's font name is drawn with: a family that is installed
+// is used as it is; "宋体", "黑体" and other missing (Chinese) families map to an installed
+// CJK family whose text stays searchable in PDF files.
+QString fontFamily(const QString &templateFamily);
+QFont font(const ReportFont &f, double dotsPerMm);
+
+// Paints one page with its top left corner at `origin` (device pixels), `dotsPerMm` pixels a mm.
+void paintPage(QPainter &p, const ReportPage &page, double dotsPerMm, QPointF origin = QPointF());
+QImage pageImage(const ReportPage &page, double dotsPerMm);
+
+// Writes every page to a PDF file; a file that cannot be written throws ReportError.
+void exportPdf(const PreparedReport &report, const QString &path);
+// Prints pages first..last (1-based; 0 = all) on a set-up printer.
+void print(const PreparedReport &report, QPrinter *printer, int first = 0, int last = 0);
+}

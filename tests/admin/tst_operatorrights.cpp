@@ -1,0 +1,106 @@
+#include "testdb.h"
+#include "admin/login.h"
+#include "admin/session.h"
+#include "admin/ui/menurights.h"
+#include "admin/ui/userfm.h"
+#include "admin/ui/yhsqglfm.h"
+#include "app/global.h"
+#include "app/menutable.h"
+#include "app/ui/formmain.h"
+#include "platform/ui/msg.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+// The administrator creates an operator and grants him two items in the windows; that
+// operator's login enables exactly those items.
+class TstOperatorRights : public QObject {
+    Q_OBJECT
+private slots:
+    void newOperatorLogsInWithExactlyHisGrants()
+    {
+        TestDb db("1234");
+        TGlobal settings(db.dir() + "/velmora.ini");
+        TGlobal *oldGlobal = Global;
+        Global = &settings;
+        Session::reset();
+        Msg::setScript([](const Msg::Shown &) { return true; });
+        auto login = [&](const QString &code, const QString &password) {
+            LoginCheck check(settings, [](const QString &) { return true; });   // already connected
+            return check.attempt("(local)", code, password);
+        };
+
+        TFormmain main;
+        LoginCheck::Result admin = login("admin", "1234");
+        QCOMPARE(admin.outcome, LoginCheck::Outcome::LoggedIn);
+        ApplyMenuRights(&main, admin.grants);
+
+        // the operator window: a new operator
+        QVERIFY(main.menuItem("s_xzczy")->isEnabled());
+        main.menuItem("s_xzczy")->trigger();
+        auto *users = qobject_cast<Tuserfm *>(main.currentChild());
+        QVERIFY(users);
+        for (QPushButton *b : users->findChildren<QPushButton *>())
+            if (b->text() == "新增")
+                b->click();
+        users->findChild<QLineEdit *>("DBEdit1")->setText("li");
+        users->findChild<QLineEdit *>("DBEdit2")->setText("李四");
+        users->findChild<QLineEdit *>("DBEdit3")->setText("05");
+        Modal::setHook([](QDialog *d) {
+            d->findChild<QLineEdit *>("Edit1")->setText("2468");
+            d->findChild<QPushButton *>("BitBtn1")->click();
+            return d->result();
+        });
+        emit users->findChild<QLineEdit *>("DBEdit3")->returnPressed();
+        Modal::clearHook();
+        QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
+
+        // the rights window: 气体名称管理 and 员工管理 of the master-data group
+        QVERIFY(main.menuItem("s_czysqgl")->isEnabled());
+        main.menuItem("s_czysqgl")->trigger();
+        auto *rights = qobject_cast<Tyhsqglfm *>(main.currentChild());
+        QVERIFY(rights);
+        rights->findChild<QComboBox *>("ComboBox1")->setCurrentText("li");
+        auto *look1 = rights->findChild<QListWidget *>("Look1");
+        auto *look3 = rights->findChild<QListWidget *>("look3");
+        for (int i = 0; i < look1->count(); ++i)
+            if (look1->item(i)->data(Qt::UserRole).toString() == "m_jcsjgl")
+                look1->setCurrentRow(i);
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(look3, &in);
+        for (const QString &item : {"N18", "N5"}) {
+            for (int i = 0; i < look3->count(); ++i)
+                if (look3->item(i)->data(Qt::UserRole).toString() == item)
+                    look3->setCurrentRow(i);
+            rights->findChild<QPushButton *>("SB1")->click();
+        }
+        QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
+
+        // the next login
+        LoginCheck::Result li = login("li", "2468");
+        QCOMPARE(li.outcome, LoginCheck::Outcome::LoggedIn);
+        QCOMPARE(Session::CurrentOperatorId, QString("05"));
+        TFormmain next;
+        ApplyMenuRights(&next, li.grants);
+        QStringList enabled;
+        for (const MenuItemDef &i : MenuTable::items())
+            if (!i.name.isEmpty() && next.menuItem(i.name)->isEnabled())
+                enabled << i.name;
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{"N18", "N4", "N5", "N9", "n22"}));
+        QCOMPARE(login("li", "1234").outcome, LoginCheck::Outcome::WrongPassword);
+
+        Msg::clearScript();
+        Global = oldGlobal;
+        Session::reset();
+    }
+};
+
+QTEST_MAIN(TstOperatorRights)
+#include "tst_operatorrights.moc"

@@ -1,0 +1,276 @@
+#include "testdb.h"
+#include "operatorseed.h"
+#include "admin/passwordhash.h"
+#include "admin/session.h"
+#include "admin/ui/passworddialogs.h"
+#include "admin/ui/userfm.h"
+#include "app/ui/formmain.h"
+#include "app/ui/windowregistry.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace OperatorSeed;
+
+// Answers the next modal dialogs: each step fills the dialog's fields and presses a button.
+struct DialogStep {
+    QStringList texts;     // Edit1, Edit2, Edit3 (password dialogs) or Edit2 (rename)
+    QString button;        // objectName of the button pressed, or "reject"
+};
+Q_DECLARE_METATYPE(DialogStep)
+
+namespace {
+
+void script(QList<DialogStep> steps)
+{
+    Modal::setHook([steps](QDialog *d) mutable {
+        if (steps.isEmpty())
+            return int(QDialog::Rejected);
+        const DialogStep s = steps.takeFirst();
+        const bool rename = qobject_cast<TFormxgxm *>(d) != nullptr;
+        for (int i = 0; i < s.texts.size(); ++i)
+            d->findChild<QLineEdit *>(QString("Edit%1").arg(rename ? 2 : i + 1))->setText(s.texts[i]);
+        if (s.button == "reject")
+            d->reject();
+        else
+            d->findChild<QPushButton *>(s.button)->click();
+        return d->result();
+    });
+}
+
+QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+void press(QWidget *w, const QString &caption)
+{
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        if (b->text() == caption) {
+            b->click();
+            return;
+        }
+    QFAIL(qPrintable("no button " + caption));
+}
+void selectCode(Tuserfm *f, const QString &code)
+{
+    auto *g = f->findChild<DBGrid *>("DBGrid1");
+    QVERIFY(g->locate("dm", code));
+    emit g->clicked(g->model()->index(g->currentRow(), 0));
+}
+}
+
+class TstUserfm : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Msg::clearLog();
+        Msg::setScript([](const Msg::Shown &) { return true; });
+        Session::reset();
+    }
+    void cleanup()
+    {
+        Msg::clearScript();
+        Modal::clearHook();
+    }
+
+    void opensInBrowseStateOnTheFirstOperator()
+    {
+        TestDb db{QString()};
+        seed();
+        TFormmain w;
+        w.menuItem("s_xzczy")->setEnabled(true);
+        w.menuItem("s_xzczy")->trigger();
+        auto *f = qobject_cast<Tuserfm *>(w.currentChild());
+        QVERIFY(f);
+        QCOMPARE(WindowRegistry::instance("Tuserfm"), f);
+        QCOMPARE(f->windowTitle(), QString("用户管理"));
+        QVERIFY(!f->editing());
+        QCOMPARE(edit(f, "DBEdit1")->text(), QString("admin"));
+        QVERIFY(edit(f, "DBEdit1")->isReadOnly());
+        QVERIFY(edit(f, "DBEdit2")->isReadOnly());
+        QCOMPARE(edit(f, "DBEdit3")->maxLength(), 2);
+        QCOMPARE(f->findChild<DBGrid *>("DBGrid1")->model()->rowCount(), 2);
+        press(f, "返回");
+        QCOMPARE(WindowRegistry::instance("Tuserfm"), nullptr);
+    }
+
+    void addingAsksForAValidPassword_data()
+    {
+        QTest::addColumn<QList<DialogStep>>("steps");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("password given") << QList<DialogStep>{{{"765"}, "BitBtn1"}} << QStringList{} << true;
+        QTest::newRow("cancelled") << QList<DialogStep>{{{"765"}, "BitBtn2"}} << QStringList{} << false;
+        QTest::newRow("empty, then given") << QList<DialogStep>{{{""}, "BitBtn1"}, {{"765"}, "BitBtn1"}}
+                                           << QStringList{"密码为数字,且最长不超过7位！"} << true;
+    }
+    void addingAsksForAValidPassword()
+    {
+        QFETCH(QList<DialogStep>, steps);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, stored);
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        press(&f, "新增");
+        QVERIFY(f.editing());
+        QVERIFY(edit(&f, "DBEdit1")->text().isEmpty());
+        edit(&f, "DBEdit1")->setText("li");
+        edit(&f, "DBEdit2")->setText("李四");
+        edit(&f, "DBEdit3")->setText("07");
+        // An empty password leaves the dialog open: the step after it answers the same dialog.
+        Modal::setHook([steps](QDialog *d) mutable {
+            while (!steps.isEmpty()) {
+                const DialogStep s = steps.takeFirst();
+                d->findChild<QLineEdit *>("Edit1")->setText(s.texts.first());
+                d->findChild<QPushButton *>(s.button)->click();
+                if (d->result() == QDialog::Accepted || s.button == "BitBtn2")
+                    break;
+            }
+            return d->result();
+        });
+        emit edit(&f, "DBEdit3")->returnPressed();   // Enter in the id field saves
+        QStringList shown;
+        for (const Msg::Shown &s : Msg::log())
+            shown << s.text;
+        QCOMPARE(shown, messages);
+        QCOMPARE(operators().contains("li|李四|07"), stored);
+        QCOMPARE(f.editing(), !stored);
+        if (stored) {
+            QVERIFY(PasswordHash::verify("765", storedPassword("li"), nullptr));
+            QCOMPARE(f.findChild<DBGrid *>("DBGrid1")->currentValue("dm").toString(), QString("li"));
+        }
+    }
+
+    void refusalsOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("operatorsAfter");
+        QTest::newRow("edit admin") << "admin" << "修改" << "超级用户不能修改！" << SeedOperators;
+        QTest::newRow("delete admin") << "admin" << "删除" << "超级用户，不能删除!" << SeedOperators;
+        QTest::newRow("delete wang") << "wang" << "删除" << "" << QStringList{"admin|管理员|01"};
+    }
+    void refusalsOfTheWindow()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        QFETCH(QStringList, operatorsAfter);
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        selectCode(&f, row);
+        QCOMPARE(Session::SelectedOperatorCode, row.toUpper());
+        press(&f, button);
+        if (button == "删除") {
+            QCOMPARE(Msg::log().first().text, QString("您确定要删除该记录吗？!"));
+            QCOMPARE(Msg::log().first().caption, QString("提示"));
+        }
+        if (message.isEmpty())
+            QCOMPARE(Msg::log().size(), 1);   // the question only
+        else
+            QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(operators(), operatorsAfter);
+        QVERIFY(!f.editing());
+        if (row == "wang" && button == "删除")
+            QVERIFY(grantsOf("wang").isEmpty());
+    }
+
+    void editingWangChangesHisRow()
+    {
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        selectCode(&f, "wang");
+        press(&f, "修改");
+        QVERIFY(f.editing());
+        QVERIFY(!edit(&f, "DBEdit1")->isReadOnly());
+        edit(&f, "DBEdit1")->setText("ADMIN");   // the administrator's code cannot be typed in
+        QVERIFY(edit(&f, "DBEdit1")->isReadOnly());
+        edit(&f, "DBEdit1")->setReadOnly(false);
+        edit(&f, "DBEdit1")->setText("wang2");
+        edit(&f, "DBEdit2")->setText("王二");
+        script({{{"5"}, "BitBtn1"}});
+        press(&f, "保存");
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang2|王二|02"}));
+        QCOMPARE(grantsOf("wang2").size(), 2);
+        QVERIFY(!f.editing());
+    }
+
+    void cancelDiscardsTheTyping()
+    {
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        selectCode(&f, "wang");
+        press(&f, "修改");
+        edit(&f, "DBEdit2")->setText("xx");
+        press(&f, "取消");
+        QVERIFY(!f.editing());
+        QCOMPARE(edit(&f, "DBEdit2")->text(), QString("王工"));
+        QCOMPARE(operators(), SeedOperators);
+    }
+
+    void changingThePassword_data()
+    {
+        QTest::addColumn<QStringList>("typed");   // old, new, confirmation
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("right") << QStringList{"111", "42", "42"} << QStringList{"密码成功更改！"} << true;
+        QTest::newRow("wrong old") << QStringList{"11", "42", "42"} << QStringList{"原密码输入不对！"} << false;
+        QTest::newRow("no old") << QStringList{"", "42", "42"} << QStringList{"请重输新密码！"} << false;
+        QTest::newRow("no new") << QStringList{"111", "", "42"} << QStringList{"请输入新确认密码！"} << false;
+        QTest::newRow("no confirmation") << QStringList{"111", "42", ""} << QStringList{"请重输确认密码！"} << false;
+        QTest::newRow("different") << QStringList{"111", "42", "43"} << QStringList{"新密码与确认密码不相符,请重输！"} << false;
+    }
+    void changingThePassword()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, changed);
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        selectCode(&f, "wang");
+        const QString before = storedPassword("wang");
+        script({{typed, "BitBtn1"}});
+        f.findChild<QAction *>("N1")->trigger();   // the pop-up menu's item
+        QStringList shown;
+        for (const Msg::Shown &s : Msg::log())
+            shown << s.text;
+        QCOMPARE(shown, messages);
+        QCOMPARE(storedPassword("wang") != before, changed);
+        if (changed)
+            QVERIFY(PasswordHash::verify("42", storedPassword("wang"), nullptr));
+        // Closing the dialog without confirming changes nothing.
+        Msg::clearLog();
+        const QString now = storedPassword("wang");
+        script({{{"42", "1", "1"}, "reject"}});
+        press(&f, "密码修改");
+        QVERIFY(Msg::log().isEmpty());
+        QCOMPARE(storedPassword("wang"), now);
+    }
+
+    void renamingChangesOnlyTheName()
+    {
+        TestDb db{QString()};
+        seed();
+        Tuserfm f;
+        selectCode(&f, "wang");
+        const QString pd = storedPassword("wang");
+        script({{{"王大"}, "BitBtn1"}});
+        f.findChild<QPushButton *>("BitBtn8")->click();
+        QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
+        QCOMPARE(storedPassword("wang"), pd);
+        script({{{"王三"}, "BitBtn2"}});
+        f.findChild<QPushButton *>("BitBtn8")->click();
+        QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
+    }
+};
+
+QTEST_MAIN(TstUserfm)
+#include "tst_userfm.moc"

@@ -1,0 +1,154 @@
+#include "testdb.h"
+#include "operatorseed.h"
+#include "admin/grants.h"
+#include "admin/ui/yhsqglfm.h"
+#include "app/ui/formmain.h"
+#include "app/ui/windowregistry.h"
+#include "platform/ui/msg.h"
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace OperatorSeed;
+
+namespace {
+QListWidget *list(QWidget *w, const char *name) { return w->findChild<QListWidget *>(name); }
+QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+
+void enter(QWidget *widget)
+{
+    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(widget, &e);
+}
+
+void chooseGroup(QWidget *w, const QString &name)
+{
+    QListWidget *l = list(w, "Look1");
+    for (int i = 0; i < l->count(); ++i)
+        if (l->item(i)->data(Qt::UserRole).toString() == name)
+            l->setCurrentRow(i);
+}
+
+QStringList shownGrants(QWidget *w)
+{
+    QStringList out;
+    QListWidget *l = list(w, "Look2");
+    for (int i = 0; i < l->count(); ++i)
+        out << l->item(i)->data(Qt::UserRole).toString() + "|" + l->item(i)->text();
+    out.sort();
+    return out;
+}
+}
+
+class TstYhsqglfm : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        Msg::clearLog();
+        Msg::setScript([](const Msg::Shown &) { return true; });
+    }
+    void cleanup() { Msg::clearScript(); }
+
+    void grantsFromEitherListAndShowsThem()
+    {
+        TestDb db{QString()};
+        seed();
+        TFormmain w;
+        w.menuItem("s_czysqgl")->setEnabled(true);
+        w.menuItem("s_czysqgl")->trigger();
+        auto *f = qobject_cast<Tyhsqglfm *>(w.currentChild());
+        QVERIFY(f);
+        QCOMPARE(WindowRegistry::instance("Tyhsqglfm"), f);
+        for (const char *b : {"SB1", "sb2", "SB3", "SB4"})
+            QVERIFY(!button(f, b)->isEnabled());
+        auto *combo = f->findChild<QComboBox *>("ComboBox1");
+        QCOMPARE(combo->count(), 2);
+        QVERIFY(combo->currentText().isEmpty());
+
+        combo->setCurrentText("wang");
+        QCOMPARE(f->findChild<QLineEdit *>("Edit1")->text(), QString("王工"));
+        QCOMPARE(shownGrants(f), (QStringList{"N18|N18", "m_jcsjgl|m_jcsjgl"}));
+
+        // one sub-function: its group comes along
+        chooseGroup(f, "m_czygl");
+        QListWidget *look3 = list(f, "look3");
+        QCOMPARE(look3->count(), Grants::functions("m_czygl").size());
+        look3->setCurrentRow(0);
+        enter(look3);
+        QVERIFY(button(f, "SB1")->isEnabled() && button(f, "sb2")->isEnabled());
+        QVERIFY(!button(f, "SB3")->isEnabled() && !button(f, "SB4")->isEnabled());
+        QCOMPARE(f->findChild<QLabel *>("Label3")->styleSheet(), QString("color: red"));
+        button(f, "SB1")->click();
+        const Grants::Item first = Grants::functions("m_czygl").first();
+        QVERIFY(grantsOf("wang").contains("m_czygl|操作员管理"));
+        QVERIFY(grantsOf("wang").contains(first.name + "|" + first.caption));
+        QCOMPARE(grantsOf("wang").size(), 4);
+        QCOMPARE(shownGrants(f), grantsOf("wang"));
+
+        // the whole group by a double-click
+        emit list(f, "Look1")->itemDoubleClicked(list(f, "Look1")->currentItem());
+        QCOMPARE(grantsOf("wang").size(), 3 + Grants::functions("m_czygl").size());
+        QVERIFY(Msg::log().isEmpty());
+
+        // revoking from the grant list
+        QListWidget *look2 = list(f, "Look2");
+        enter(look2);
+        QVERIFY(!button(f, "SB1")->isEnabled() && button(f, "SB3")->isEnabled());
+        look2->setCurrentRow(0);
+        const QString revoked = look2->currentItem()->data(Qt::UserRole).toString();
+        button(f, "SB3")->click();
+        QVERIFY(!shownGrants(f).join(',').contains(revoked + "|"));
+        QCOMPARE(shownGrants(f), grantsOf("wang"));
+        button(f, "SB4")->click();
+        QCOMPARE(Msg::lastText(), QString("用户权限删除成功！"));
+        QVERIFY(grantsOf("wang").isEmpty());
+        QVERIFY(look2->count() == 0);
+        QCOMPARE(grantsOf("admin").size(), 2);   // other operators untouched
+    }
+
+    void refusals()
+    {
+        TestDb db{QString()};
+        seed();
+        Tyhsqglfm f;
+        // no operator chosen
+        enter(list(&f, "Look1"));
+        QVERIFY(!button(&f, "SB1")->isEnabled());
+        f.grantAll();
+        QCOMPARE(Msg::lastText(), QString("代号不能为空！"));
+        f.revokeAll();
+        QCOMPARE(Msg::lastText(), QString("代号不能为空！"));
+        emit list(&f, "Look1")->itemDoubleClicked(list(&f, "Look1")->currentItem());
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(Msg::lastText(), QString("没有选择权限等级，操作无效!"));
+        QCOMPARE(Msg::log().last().caption, QString("提示"));
+        // the administrator's grants can be extended, not revoked
+        f.findChild<QComboBox *>("ComboBox1")->setCurrentText("admin");
+        enter(list(&f, "Look2"));
+        list(&f, "Look2")->setCurrentRow(0);
+        button(&f, "SB3")->click();
+        QCOMPARE(Msg::lastText(), QString("超级用户不能修改!"));
+        QCOMPARE(Msg::log().last().caption, QString("提示"));
+        button(&f, "SB4")->click();
+        QCOMPARE(Msg::lastText(), QString("超级用户不能修改!"));
+        QCOMPARE(grantsOf("admin").size(), 2);
+        enter(list(&f, "Look1"));
+        button(&f, "sb2")->click();
+        QCOMPARE(grantsOf("admin").size(), Grants::groups().size() + [] {
+            int n = 0;
+            for (const Grants::Item &g : Grants::groups())
+                n += Grants::functions(g.name).size();
+            return n;
+        }());
+    }
+};
+
+QTEST_MAIN(TstYhsqglfm)
+#include "tst_yhsqglfm.moc"

@@ -1,0 +1,195 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "admin/session.h"
+#include "common/ui/listwindow.h"
+#include "data/dialect.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+// The shared list window on a small list of its own.
+namespace {
+class TestList : public ListWindow {
+public:
+    TestList()
+    {
+        setupList("测试列表", "qspxxcx", "dbgrid1", {{"spbh", "编号"}, {"spmc", "名称"}});
+        Edit1 = addFilter("名称", "Edit1");
+        for (Action a : {ActQuery, ActAdd, ActEdit, ActDelete, ActExport, ActClose})
+            addStandardButton(a);
+        showRecordCount();
+        setSelectionFields("spbh", "iid");
+    }
+    QLineEdit *Edit1;
+    QString table = "s_spmcb";
+    int edits = 0, deletes = 0, exports = 0;
+    std::function<void()> onEdit;
+
+protected:
+    void buildQuery(Query &q) override
+    {
+        q.setSql(QString("select * from %1 where %2 order by spbh").arg(table, Dialect::ciLike("spmc", ":spmc")));
+        q.bind(":spmc", Dialect::likeContains(Edit1->text()));
+    }
+    void editRecord() override
+    {
+        ++edits;
+        if (onEdit)
+            onEdit();
+    }
+    void deleteRecord() override { ++deletes; }
+    void exportList() override { ++exports; }
+};
+
+void seed(TestDb &db)
+{
+    const QStringList codes = {"S0001", "S0002", "S0003", "S0004"};
+    const QStringList names = {"丁烷", "氧气", "甲烷", "氮气"};
+    for (int i = 0; i < codes.size(); ++i)
+        db.exec("insert into s_spmcb (spbh, spmc) values (:b, :m)", {{"b", codes[i]}, {"m", names[i]}});
+}
+
+void clickRow(DBGrid *g, int row) { emit g->clicked(g->model()->index(row, 0)); }
+}
+
+class TstListWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
+
+    void runsWhenShownAndCounts()
+    {
+        TestDb db;
+        seed(db);
+        TestList w;
+        QVERIFY(!w.query().isOpen());
+        w.show();
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
+        QCOMPARE(w.statusBar()->panelText(0), QString("总记录数："));
+        QCOMPARE(w.statusBar()->panelText(1), QString("4"));
+        QCOMPARE(w.grid()->currentRow(), 0);
+        w.Edit1->setText("烷");
+        w.findChild<QPushButton *>("btnQuery")->click();
+        QCOMPARE(w.statusBar()->panelText(1), QString("2"));
+        QCOMPARE(w.grid()->verticalHeader()->isVisible(), true);
+        QCOMPARE(w.grid()->model()->headerData(1, Qt::Vertical).toInt(), 2);   // row numbers
+    }
+
+    void clickStoresKeyAndIid()
+    {
+        TestDb db;
+        seed(db);
+        TestList w;
+        w.show();
+        clickRow(w.grid(), 2);
+        QCOMPARE(Session::SelectedKey, QString("S0003"));
+        QCOMPARE(Session::SelectedIid, w.grid()->gridModel()->value(2, "iid").toInt());
+    }
+
+    // After an edit the list comes back on the row last clicked, even when the rows were
+    // re-sorted by a title click; a key that matches nothing leaves the cursor on the first row.
+    void relocatesAfterEdit_data()
+    {
+        QTest::addColumn<QString>("selectedKey");
+        QTest::addColumn<QString>("expectedCode");
+        QTest::newRow("clicked row") << "S0003" << "S0003";
+        QTest::newRow("prefix ignoring case") << "s000" << "S0001";
+        QTest::newRow("no match") << "XS26" << "S0001";
+    }
+    void relocatesAfterEdit()
+    {
+        QFETCH(QString, selectedKey);
+        QFETCH(QString, expectedCode);
+        TestDb db;
+        seed(db);
+        TestList w;
+        w.show();
+        w.onEdit = [&] {
+            db.exec("update s_spmcb set spmc = '新名' where spbh = 'S0003'");
+            Session::SelectedKey = selectedKey;
+            w.reopen();
+            w.relocateToSelectedKey();
+        };
+        w.grid()->selectRow(3);
+        w.findChild<QPushButton *>("btnEdit")->click();
+        QCOMPARE(w.edits, 1);
+        QCOMPARE(w.grid()->currentValue("spbh").toString(), expectedCode);
+        QCOMPARE(w.grid()->gridModel()->value(2, "spmc").toString(), QString("新名"));
+    }
+
+    void relocatesByIid()
+    {
+        TestDb db;
+        seed(db);
+        TestList w;
+        w.show();
+        w.grid()->horizontalHeader()->sectionClicked(1);   // sort by name on the client
+        const int iid = w.grid()->gridModel()->value(3, "iid").toInt();
+        Session::SelectedIid = iid;
+        w.reopen();
+        QVERIFY(w.relocateToSelectedIid());
+        QCOMPARE(w.grid()->currentValue("iid").toInt(), iid);
+        Session::SelectedIid = 99999;
+        QVERIFY(!w.relocateToSelectedIid());
+        QCOMPARE(w.grid()->currentRow(), 0);
+    }
+
+    void actionsOnAnEmptyListAreAbandonedSilently()
+    {
+        TestDb db;
+        TestList w;
+        w.show();
+        for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
+            w.findChild<QPushButton *>(b)->click();
+        QCOMPARE(w.edits + w.deletes + w.exports, 0);
+        QVERIFY(Msg::log().isEmpty());
+        seed(db);
+        w.findChild<QPushButton *>("btnQuery")->click();
+        for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
+            w.findChild<QPushButton *>(b)->click();
+        QCOMPARE(w.edits + w.deletes + w.exports, 3);
+    }
+
+    void databaseErrorIsShownAndTheWindowStays()
+    {
+        TestDb db;
+        TestList w;
+        w.table = "no_such_table";
+        w.show();
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
+        w.table = "s_spmcb";
+        seed(db);
+        w.findChild<QPushButton *>("btnQuery")->click();
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
+    }
+
+    void returnClosesTheFrameAndTheQuery()
+    {
+        TestDb db;
+        seed(db);
+        QMdiArea area;
+        auto *frame = new QMdiSubWindow(&area);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<TestList> w = new TestList;
+        frame->setWidget(w);
+        area.addSubWindow(frame);
+        area.show();
+        frame->show();
+        QVERIFY(db.house().q("qspxxcx").isOpen());
+        w->findChild<QPushButton *>("btnClose")->click();
+        QTRY_VERIFY(!w);
+        QVERIFY(!db.house().q("qspxxcx").isOpen());
+    }
+};
+
+QTEST_MAIN(TstListWindow)
+#include "tst_listwindow.moc"

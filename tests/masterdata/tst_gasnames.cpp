@@ -1,0 +1,276 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "admin/session.h"
+#include "app/ui/formmain.h"
+#include "app/ui/windowregistry.h"
+#include "masterdata/gasnames.h"
+#include "masterdata/mastersave.h"
+#include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/gasdialogs.h"
+#include "platform/desktop.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "xlsread.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Gas names: the add dialog's checks and codes, the edit and delete of the list, and the
+// master-save steps they use.
+namespace {
+QPushButton *btn(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+
+QStringList column(TestDb &db, const QString &sql)
+{
+    Query &q = db.house().q("qcx");
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.rowCount(); ++r)
+        out << q.value(r, 0).toString();
+    q.close();
+    return out;
+}
+
+void seed(TestDb &db)
+{
+    db.exec("insert into s_spmcb (spbh, spmc, dw, ssgs, xhgg, qcmpsl) values ('S0001', '丙烷', '瓶', '一公司', '50KG', 3)");
+    db.exec("insert into s_spmcb (spbh, spmc, dw, ssgs) values ('S0002', '氧气', '吨', '二公司')");
+    db.exec("insert into s_spmcb (spbh, spmc, dw, ssgs) values ('S0003', '氮气', '吨', '一公司')");
+}
+}
+
+class TstGasNames : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
+
+    void typedNumbers()
+    {
+        QCOMPARE(MasterSave::typedNumber(""), 0.0);
+        QCOMPARE(MasterSave::typedNumber(" 2.5 "), 2.5);
+        QVERIFY_THROWS_EXCEPTION(DbError, MasterSave::typedNumber("."));
+    }
+
+    // A replace whose insert fails leaves the stored rows as they were.
+    void replaceIsOneTransaction()
+    {
+        TestDb db;
+        seed(db);
+        QVERIFY_THROWS_EXCEPTION(DbError, MasterSave::replaceByKey("s_spmcb", "spbh", "S0001",
+                                                                    {{"spbh", "S0001"}, {"nosuchcolumn", 1}}));
+        QCOMPARE(db.scalar("select count(*) from s_spmcb where spbh = 'S0001'").toInt(), 1);
+        MasterSave::replaceByKey("s_spmcb", "spbh", "s0001", {{"spbh", "S0001"}, {"spmc", "丙烷二"}});
+        QCOMPARE(column(db, "select spmc from s_spmcb where spbh = 'S0001'"), QStringList{"丙烷二"});
+    }
+
+    // Two gases saved in a row get S0001 and S0002; the dialog stays open and empty.
+    void addDialogSavesOneAfterAnother()
+    {
+        TestDb db;
+        int refills = 0;
+        Tformxzspxx d(nullptr, [&] { ++refills; });
+        d.ini();
+        QCOMPARE(edit(&d, "Edit1")->text(), QString("S0001"));
+        edit(&d, "Edit2")->setText("丙烷");
+        d.panel()->cbssgs->setEditText("一公司");
+        edit(&d, "Edit4")->setText("备注");
+        btn(&d, "BitBtn1")->click();
+        QVERIFY(Msg::log().isEmpty());
+        QCOMPARE(edit(&d, "Edit1")->text(), QString("S0002"));
+        QCOMPARE(edit(&d, "Edit2")->text(), QString());
+        QCOMPARE(d.panel()->cbssgs->currentText(), QString());
+        QCOMPARE(d.panel()->cbssgs->count(), 1);   // the companies stored so far
+        edit(&d, "Edit2")->setText("丙烷");        // the same name again under a new code
+        btn(&d, "BitBtn1")->click();
+        QCOMPARE(refills, 2);
+        QCOMPARE(column(db, "select spbh || '|' || spmc || '|' || dw || '|' || ssgs || '|' || bzsm from s_spmcb order by spbh"),
+                 (QStringList{"S0001|丙烷|吨|一公司|备注", "S0002|丙烷|吨||"}));
+        QCOMPARE(db.scalar("select qcmpsl + qckpsl + mptcje + kptcje + sx + xx from s_spmcb where spbh = 'S0001'").toDouble(), 0.0);
+    }
+
+    void addDialogRefuses_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty code") << "" << "丙烷" << "商品编号不能为空！";
+        QTest::newRow("empty name") << "S0009" << "" << "商品名称不能为空！";
+        QTest::newRow("existing code") << "S0002" << "新气" << "存在相同记录！";
+        QTest::newRow("existing code other case") << "s0002" << "新气" << "存在相同记录！";
+    }
+    void addDialogRefuses()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TestDb db;
+        seed(db);
+        Tformxzspxx d(nullptr);
+        d.ini();
+        QCOMPARE(edit(&d, "Edit1")->text(), QString("S0004"));
+        edit(&d, "Edit1")->setText(code);
+        edit(&d, "Edit2")->setText(name);
+        btn(&d, "BitBtn1")->click();
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 3);
+        QCOMPARE(edit(&d, "Edit2")->text(), name);   // nothing reset
+    }
+
+    // After an add the list shows every gas by name though its filter stays; "查询" filters again.
+    void listAfterAdd()
+    {
+        TestDb db;
+        seed(db);
+        TFormspxxcx w;
+        w.show();
+        QCOMPARE(w.statusBar()->panelText(1), QString("3"));
+        w.Edit1->setText("氧");
+        btn(&w, "btnQuery")->click();
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
+        Modal::setHook([&](QDialog *d) {
+            edit(d, "Edit2")->setText("乙炔");
+            btn(d, "BitBtn1")->click();
+            return int(QDialog::Rejected);
+        });
+        btn(&w, "btnAdd")->click();
+        QStringList names;
+        for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
+            names << w.grid()->gridModel()->value(r, "spmc").toString();
+        QCOMPARE(names, column(db, "select spmc from s_spmcb order by spmc"));
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(w.Edit1->text(), QString("氧"));
+        QCOMPARE(w.statusBar()->panelText(1), QString("1"));
+        btn(&w, "btnQuery")->click();
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
+    }
+
+    // The edit keeps the code, writes the unit "吨" and takes an empty name as it is;
+    // the list comes back on the row last clicked.
+    void editFromTheList()
+    {
+        TestDb db;
+        seed(db);
+        TFormspxxcx w;
+        w.show();
+        emit w.grid()->clicked(w.grid()->model()->index(0, 0));
+        QCOMPARE(Session::SelectedKey, QString("S0001"));
+        Modal::setHook([&](QDialog *d) {
+            [&] {
+                QVERIFY(edit(d, "Edit1")->isReadOnly());
+                QCOMPARE(edit(d, "Edit1")->text(), QString("S0001"));
+                QCOMPARE(edit(d, "Edit2")->text(), QString("丙烷"));
+                QCOMPARE(edit(d, "Edit3")->text(), QString("50KG"));
+                QCOMPARE(edit(d, "Edit5")->text(), QString("3"));
+                QCOMPARE(d->findChild<QComboBox *>("cbssgs")->currentText(), QString("一公司"));
+            }();
+            edit(d, "Edit2")->clear();
+            edit(d, "Edit4")->setText("改过");
+            btn(d, "BitBtn1")->click();
+            return d->result();
+        });
+        w.grid()->selectRow(0);
+        btn(&w, "btnEdit")->click();
+        QVERIFY(Msg::log().isEmpty());
+        QCOMPARE(column(db, "select spbh || '|' || spmc || '|' || dw || '|' || bzsm || '|' || xhgg from s_spmcb where iid = "
+                            "(select min(iid) from s_spmcb)"),
+                 QStringList{"S0001||吨|改过|50KG"});
+        QCOMPARE(db.scalar("select qcmpsl from s_spmcb where spbh = 'S0001'").toDouble(), 3.0);
+        QCOMPARE(w.grid()->currentValue("spbh").toString(), QString("S0001"));
+
+        // "返回" in the edit dialog stores nothing
+        Modal::setHook([&](QDialog *d) {
+            edit(d, "Edit2")->setText("不存");
+            btn(d, "BitBtn2")->click();
+            return d->result();
+        });
+        btn(&w, "btnEdit")->click();
+        QCOMPARE(db.scalar("select count(*) from s_spmcb where spmc = '不存'").toInt(), 0);
+    }
+
+    void deleteAsksFirst()
+    {
+        TestDb db;
+        seed(db);
+        TFormspxxcx w;
+        w.show();
+        w.grid()->selectRow(1);
+        Msg::setScript([](const Msg::Shown &) { return false; });
+        btn(&w, "btnDelete")->click();
+        QCOMPARE(Msg::lastText(), QString("您确定要删除选择的这条记录吗？"));
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
+        QCOMPARE(Msg::log().last().caption, QString("询问"));
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 3);
+        Msg::setScript([](const Msg::Shown &) { return true; });
+        btn(&w, "btnDelete")->click();
+        QCOMPARE(column(db, "select spbh from s_spmcb order by spbh"), (QStringList{"S0001", "S0003"}));
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
+    }
+
+    void editAndDeleteOnAnEmptyListDoNothing()
+    {
+        TestDb db;
+        TFormspxxcx w;
+        w.show();
+        bool opened = false;
+        Modal::setHook([&](QDialog *) {
+            opened = true;
+            return 0;
+        });
+        btn(&w, "btnEdit")->click();
+        btn(&w, "btnDelete")->click();
+        btn(&w, "btnExport")->click();
+        QVERIFY(!opened);
+        QVERIFY(Msg::log().isEmpty());
+    }
+
+    // "导出Excel" writes the list as shown into the chosen .xls file.
+    void exportWritesTheList()
+    {
+        XLSREAD_OR_SKIP();
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("gas.xls");
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        Desktop::setHook([](const QString &) { return true; });
+        TFormspxxcx w;
+        w.Edit1->setText("气");
+        w.show();
+        btn(&w, "btnExport")->click();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
+        QString err;
+        const QJsonArray rows = XlsRead::sheet(path, &err);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(rows.size(), 3);   // titles and the two gases the filter shows
+        QCOMPARE(rows[0].toArray()[1].toObject()["v"].toString(), QString("气体名称"));
+        QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("S0002"));
+        QCOMPARE(rows[2].toArray()[1].toObject()["v"].toString(), QString("氮气"));
+    }
+
+    void openedFromTheMenu()
+    {
+        TestDb db;
+        TFormmain m;
+        m.menuItem("N18")->setEnabled(true);
+        m.menuItem("N18")->trigger();
+        QVERIFY(qobject_cast<TFormspxxcx *>(m.currentChild()));
+        QCOMPARE(WindowRegistry::instance("TFormspxxcx"), m.currentChild());
+        btn(m.currentChild(), "btnClose")->click();
+        QTRY_COMPARE(WindowRegistry::instance("TFormspxxcx"), nullptr);
+    }
+};
+
+QTEST_MAIN(TstGasNames)
+#include "tst_gasnames.moc"
