@@ -170,18 +170,6 @@ const Tables &tables(Party p)
 
 QDate openingDebtDate(const QDate &saveDay) { return saveDay.addDays(-365); }
 
-double readNumberField(const QString &text)
-{
-    const QString s = text.trimmed();
-    if (s.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !qIsFinite(v))
-        throw DbError(QStringLiteral("“%1”不是有效的数字").arg(text));
-    return v;
-}
-
 QVariant cylinderSizeParam(const QString &text)
 {
     bool ok = false;
@@ -249,9 +237,12 @@ QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString 
         return QStringLiteral("商品编号不能为空！");
     const Tables &t = tables(p);
     Transaction tr(Tdbhouse::adoacccon);
-    if (owedRowFor(p, partyCode, row.gasCode, iid))
+    // A refusal writes nothing; its transaction ends as done, so an enclosing one goes on.
+    if (owedRowFor(p, partyCode, row.gasCode, iid)) {
+        tr.commit();
         return p == Party::Customer ? QStringLiteral("该客户已有这种气体的欠瓶记录，请修改那一行！")
                                     : QStringLiteral("该供应商已有这种商品的欠瓶记录，请修改那一行！");
+    }
     Query &q = dbhouse->q(QStringLiteral("qcx"));
     q.setSql(QStringLiteral("select spbh, %1 as moved from %2 where iid = :iid")
                  .arg(p == Party::Customer ? QStringLiteral("case when %1 then 1 else 0 end").arg(countersMovedCondition())
@@ -259,8 +250,10 @@ QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString 
                       t.owed));
     q.bind(QStringLiteral(":iid"), iid);
     q.open();
-    if (q.isEmpty())
+    if (q.isEmpty()) {
+        tr.commit();
         return QStringLiteral("这条记录已经不存在了！");
+    }
     const QString oldGas = q.str(QStringLiteral("spbh"));
     const bool moved = q.value(QStringLiteral("moved")).toInt() != 0;
     const bool sameGas = oldGas.trimmed().compare(row.gasCode.trimmed(), Qt::CaseInsensitive) == 0;
@@ -342,8 +335,10 @@ QString deleteParty(Party p, const QString &code)
     Transaction tr(Tdbhouse::adoacccon);
     if (p == Party::Customer) {
         const QStringList refs = customerReferences(code);
-        if (!refs.isEmpty())
+        if (!refs.isEmpty()) {
+            tr.commit();
             return QStringLiteral("该客户已有%1，不能删除！").arg(refs.join(QStringLiteral("、")));
+        }
     }
     deleteByCode(p, t.opening, code);
     deleteByCode(p, t.owed, code);

@@ -43,9 +43,6 @@ const Tables &tables(Party p);
 // The day an opening-debt line carries: 365 days before the day of the save.
 QDate openingDebtDate(const QDate &saveDay);
 
-// A number typed into a dialog field: empty reads 0; anything else that is not a number
-// throws DbError with the text, before anything is written.
-double readNumberField(const QString &text);
 // A cylinder size for a numeric xhgg column: the number, or NULL when the text is empty
 // or not a number.
 QVariant cylinderSizeParam(const QString &text);

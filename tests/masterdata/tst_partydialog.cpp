@@ -4,10 +4,12 @@
 #include "admin/session.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
+#include "masterdata/ui/picklistdialog.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "uiscript.h"
 
 using namespace PartyStore;
 
@@ -41,16 +43,8 @@ class TstPartyDialog : public QObject {
     static int count(TestDb &db, const QString &sql) { return db.scalar(sql).toInt(); }
 
 private slots:
-    void init()
-    {
-        Session::reset();
-        answer(true);
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void newCustomerHeaderOnlyResetsForTheNext()
     {
@@ -109,7 +103,7 @@ private slots:
         QTest::addColumn<QString>("gasTyped");
         QTest::addColumn<QString>("message");
         QTest::newRow("no name") << "" << "1" << "" << "客户名称不能为空！";
-        QTest::newRow("debt is no number") << "张三改" << "." << "" << "“.”不是有效的数字";
+        QTest::newRow("debt is no number") << "张三改" << "." << "" << "'.' is not a valid floating point value";
         QTest::newRow("gas typed, not picked") << "张三改" << "5" << "lpg" << "请点击“>>>”选择气体！";
     }
     // A refused or failed save of a stored customer leaves header and opening line alone.
@@ -150,6 +144,56 @@ private slots:
         QTest::keyClick(field(&d, 8), Qt::Key_Backspace);
         QCOMPARE(field(&d, 9)->text(), QString(""));
         QCOMPARE(field(&d, 12)->text(), QString(""));
+    }
+
+    // ">>>" lists the gases whose name or model text holds the code field's text; the choice
+    // fills the row fields, which then save as a picked gas.
+    void gasPick_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("by name") << "液化" << 1;
+        QTest::newRow("by model text") << "ysp" << 1;
+        QTest::newRow("not by code") << "S0001" << 0;
+        QTest::newRow("everything") << "" << 2;
+    }
+    void gasPick()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, listed);
+        TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', 'YSP15', '瓶')");
+        db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0002', '丙烷', '', '吨')");
+        TFormxzkhxx d;
+        d.ini();
+        typeKeys(&d, 8, "x");
+        field(&d, 8)->setText(text);
+        int shown = -1;
+        Modal::setHook([&](QDialog *dlg) {
+            auto *pick = qobject_cast<PickListDialog *>(dlg);
+            if (!pick)
+                return int(QDialog::Rejected);
+            shown = pick->grid()->gridModel()->rowCount();
+            pick->grid()->selectRow(0);
+            return int(QDialog::Accepted);
+        });
+        d.findChild<QPushButton *>("BitBtn5")->click();
+        QCOMPARE(dbhouse->q("qdcsp").isOpen(), false);
+        if (!listed) {
+            QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
+            QCOMPARE(shown, -1);
+            return;
+        }
+        QCOMPARE(shown, listed);
+        QCOMPARE(field(&d, 8)->text(), QString("S0001"));
+        QCOMPARE(field(&d, 9)->text(), QString("液化气"));
+        QCOMPARE(field(&d, 10)->text(), QString("瓶"));
+        QCOMPARE(field(&d, 12)->text(), QString("YSP15"));
+        field(&d, 2)->setText("张三");
+        field(&d, 11)->setText("2");
+        d.findChild<QPushButton *>("BitBtn7")->click();
+        QCOMPARE(db.scalar("select spmc from q_khmxb").toString(), QString("液化气"));
+        QVERIFY(db.scalar("select xhgg from q_khmxb").isNull());   // model text, not a size
     }
 
     void codeTypedOverAnotherCustomer_data()

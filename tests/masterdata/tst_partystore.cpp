@@ -207,30 +207,6 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 1);
     }
 
-    void numberFields_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("value");
-        QTest::newRow("empty") << "" << true << 0.0;
-        QTest::newRow("integer") << "12" << true << 12.0;
-        QTest::newRow("decimal") << "0.75" << true << 0.75;
-        QTest::newRow("blanks") << " 3.5 " << true << 3.5;
-        QTest::newRow("dot only") << "." << false << 0.0;
-        QTest::newRow("two dots") << "1.2.3" << false << 0.0;
-        QTest::newRow("text") << "abc" << false << 0.0;
-    }
-    void numberFields()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QFETCH(double, value);
-        if (ok)
-            QCOMPARE(readNumberField(text), value);
-        else
-            QVERIFY_THROWS_EXCEPTION(DbError, readNumberField(text));
-    }
-
     void rowEditor_data()
     {
         QTest::addColumn<QString>("newGas");
@@ -383,6 +359,25 @@ private slots:
             db.exec(QStringLiteral("insert into %1 (khbh, %2) values ('K0001', :v)").arg(table, extraColumn), {{"v", extraValue}});
         QCOMPARE(deleteParty(Party::Customer, "K0001").isEmpty(), !blocks);
         QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), blocks ? 1 : 0);
+    }
+
+    // A refusal writes nothing and leaves an enclosing transaction (an import) usable.
+    void refusalInsideAnOuterTransaction()
+    {
+        TestDb db;
+        const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
+        save(Party::Customer, header("K0001", "张三"), &a);
+        save(Party::Customer, header("K0001", "张三"), &b);
+        db.exec("insert into q_xszlcwb (djh, khbh, spbh, lx) values ('XS1', 'K0001', 'S0001', '销售')");
+        const int iid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
+        {
+            Transaction outer(Tdbhouse::adoacccon);
+            QVERIFY(!deleteParty(Party::Customer, "K0001").isEmpty());
+            QVERIFY(!updateOwedRow(Party::Customer, iid, "K0001", "张三", owed("S0002", 1)).isEmpty());
+            save(Party::Customer, header("K0002", "李四"));
+            outer.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
     }
 
     void supplierDeleteRemovesOnlyItsOwnRows()

@@ -1,11 +1,12 @@
 #include "masterdata/ui/partydialog.h"
 #include "admin/session.h"
 #include "common/numbering.h"
+#include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
+#include "masterdata/mastersave.h"
+#include "common/ui/dialogparts.h"
 #include "platform/ui/dbgrid.h"
-#if __has_include("masterdata/ui/picklistdialog.h")
 #include "masterdata/ui/picklistdialog.h"
-#endif
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using PartyStore::Party;
@@ -31,24 +31,22 @@ QLineEdit *newEdit(QWidget *parent, const QString &name)
     return e;
 }
 
-QPushButton *newButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Digits and "." only (Backspace and Escape keep working).
-void numberKeysOnly(QLineEdit *e)
-{
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-}
-
 void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w)
 {
     g->addWidget(new QLabel(label, w->parentWidget()), row, col * 2);
     g->addWidget(w, row, col * 2 + 1);
+}
+
+// A code field with its ">>>" button right beside it.
+void addPickField(QGridLayout *g, int row, int col, const QString &label, QLineEdit *code, QPushButton *pick)
+{
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(code);
+    pick->setFixedWidth(40);
+    h->addWidget(pick);
+    g->addWidget(new QLabel(label, code->parentWidget()), row, col * 2);
+    g->addLayout(h, row, col * 2 + 1);
 }
 }
 
@@ -62,7 +60,7 @@ GasRowPanel::GasRowPanel(QWidget *owner, QLineEdit *code, QPushButton *pick, QLi
     m_name->setReadOnly(true);
     m_unit->setReadOnly(true);
     m_model->setReadOnly(true);
-    numberKeysOnly(m_count);
+    FilterDecimalKey(m_count);
     m_pick->setVisible(false);
     connect(m_pick, &QPushButton::clicked, this, [this] { guarded(m_owner, [this] { this->pick(); }); });
     connect(m_code, &QLineEdit::textEdited, this, [this] {
@@ -103,54 +101,45 @@ void GasRowPanel::fill(const QString &code, const QString &name, const QString &
 PartyStore::OwedRow GasRowPanel::row() const
 {
     return PartyStore::OwedRow{m_code->text(), m_name->text(), m_model->text(), m_unit->text(),
-                               PartyStore::readNumberField(m_count->text())};
+                               MasterSave::typedNumber(m_count->text())};
 }
 
 void GasRowPanel::pick()
 {
     PartyStore::openGasPick(dbhouse->q(QStringLiteral("qdcsp")), m_code->text());
-#if __has_include("masterdata/ui/picklistdialog.h")
     const PickListDialog::Result r = PickListDialog::pick(m_owner, PickLists::dcsp());
     if (!r)
         return;
     fill(r.row.str(QStringLiteral("spbh")), r.row.str(QStringLiteral("spmc")), r.row.str(QStringLiteral("dw")),
          r.row.str(QStringLiteral("xhgg")), m_count->text());
     m_count->setFocus();
-#endif
 }
 
 // ---------------------------------------------------------------------------------------
 
 TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Formxgyhkhxx"));
-    setWindowTitle(QStringLiteral("修改一行记录"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    SetupFixedDialog(this, QStringLiteral("Formxgyhkhxx"), QStringLiteral("修改一行记录"));
     auto *g = new QGridLayout;
     auto *e8 = newEdit(this, QStringLiteral("Edit8"));
-    auto *b5 = newButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    auto *b5 = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
     auto *e9 = newEdit(this, QStringLiteral("Edit9"));
     auto *e10 = newEdit(this, QStringLiteral("Edit10"));
     auto *e12 = newEdit(this, QStringLiteral("Edit12"));
     auto *e11 = newEdit(this, QStringLiteral("Edit11"));
-    addField(g, 0, 0, QStringLiteral("商品编号"), e8);
-    g->addWidget(b5, 0, 2);
+    addPickField(g, 0, 0, QStringLiteral("商品编号"), e8, b5);
     addField(g, 1, 0, QStringLiteral("商品名称"), e9);
     addField(g, 2, 0, QStringLiteral("单位"), e10);
     addField(g, 3, 0, QStringLiteral("规格型号"), e12);
     addField(g, 4, 0, QStringLiteral("欠瓶数量"), e11);
     m_panel = new GasRowPanel(this, e8, b5, e9, e10, e12, e11);
-    auto *ok = newButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
-    auto *back = newButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    auto *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    auto *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(back);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(buttons);
+    v->addLayout(ButtonRow({ok, back}));
     setFixedSize(sizeHint().expandedTo(QSize(380, 220)));
 }
 
@@ -159,9 +148,8 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
 PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_party(party)
 {
     const bool customer = party == Party::Customer;
-    setObjectName(customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"));
-    setWindowTitle(customer ? QStringLiteral("编辑客户资料") : QStringLiteral("编辑供应商资料"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    SetupFixedDialog(this, customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"),
+                     customer ? QStringLiteral("编辑客户资料") : QStringLiteral("编辑供应商资料"));
 
     for (int i = 1; i <= 12; ++i)
         m_edits[i] = newEdit(this, QStringLiteral("Edit%1").arg(i));
@@ -173,10 +161,10 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
     addField(head, 2, 0, QStringLiteral("联系地址"), edit(5));
     addField(head, 2, 1, QStringLiteral("期初欠费"), edit(6));
     addField(head, 3, 0, QStringLiteral("备注说明"), edit(7));
-    numberKeysOnly(edit(6));
+    FilterDecimalKey(edit(6));
 
-    auto *save = newButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
-    auto *back = newButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
+    auto *save = MakeButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
+    auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
     connect(save, &QPushButton::clicked, this, [this] { guarded(this, [&] { this->save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -186,18 +174,17 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         // The owed-cylinder rows (suppliers keep theirs through the import only).
         m_owedBox = new QGroupBox(QStringLiteral("欠瓶明细"), this);
         auto *row = new QGridLayout;
-        auto *pick = newButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+        auto *pick = MakeButton(m_owedBox, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
         for (int i = 8; i <= 12; ++i)
             edit(i)->setParent(m_owedBox);
-        addField(row, 0, 0, QStringLiteral("气体编号"), edit(8));
-        row->addWidget(pick, 0, 4);
+        addPickField(row, 0, 0, QStringLiteral("气体编号"), edit(8), pick);
         addField(row, 0, 1, QStringLiteral("气体名称"), edit(9));
         addField(row, 1, 0, QStringLiteral("欠瓶数量"), edit(11));
         edit(10)->setVisible(false);
         edit(12)->setVisible(false);
         m_panel = new GasRowPanel(this, edit(8), pick, edit(9), edit(10), edit(12), edit(11));
-        auto *refill = newButton(m_owedBox, QStringLiteral("BitBtn2"), QStringLiteral("重填一行"));
-        auto *change = newButton(m_owedBox, QStringLiteral("BitBtn3"), QStringLiteral("修改一行"));
+        auto *refill = MakeButton(m_owedBox, QStringLiteral("BitBtn2"), QStringLiteral("重填一行"));
+        auto *change = MakeButton(m_owedBox, QStringLiteral("BitBtn3"), QStringLiteral("修改一行"));
         connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { refillRow(); }); });
         connect(change, &QPushButton::clicked, this, [this] { guarded(this, [&] { editRow(); }); });
         auto *rowButtons = new QHBoxLayout;
@@ -222,11 +209,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
         for (int i = 8; i <= 12; ++i)
             edit(i)->setVisible(false);
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(back);
-    v->addLayout(buttons);
+    v->addLayout(ButtonRow({save, back}));
     setFixedSize(sizeHint().expandedTo(customer ? QSize(620, 480) : QSize(620, 200)));
 }
 
@@ -278,7 +261,7 @@ PartyStore::Header PartyDialog::header() const
     h.contact = text(3);
     h.phone = text(4);
     h.address = text(5);
-    h.openingDebt = PartyStore::readNumberField(text(6));
+    h.openingDebt = MasterSave::typedNumber(text(6));
     h.remark = text(7);
     return h;
 }

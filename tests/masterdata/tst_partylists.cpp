@@ -1,0 +1,241 @@
+#include "testdb.h"
+#include "masterdata/ui/partylists.h"
+#include "masterdata/ui/partydialog.h"
+#include "masterdata/partystore.h"
+#include "admin/session.h"
+#include "app/ui/windowregistry.h"
+#include "app/ui/formmain.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QGroupBox>
+#include <QTest>
+#include "uiscript.h"
+
+using namespace PartyStore;
+
+// The customer and supplier lists: query, the owed rows of the clicked party, add, change,
+// delete (refused while documents name a customer) and the owed-row menu.
+class TstPartyLists : public QObject {
+    Q_OBJECT
+
+    static void addParty(Party p, const QString &code, const QString &name, const QString &phone,
+                         const QVector<OwedRow> &rows = {})
+    {
+        Header h;
+        h.code = code;
+        h.name = name;
+        h.phone = phone;
+        h.openingDebt = 10;
+        save(p, h);
+        for (const OwedRow &r : rows)
+            save(p, h, &r);
+    }
+    static void clickRow(DBGrid *g, int row)
+    {
+        g->scrollTo(g->model()->index(row, 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+    }
+    static QStringList column(DBGrid *g, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+            out << g->gridModel()->value(r, field).toString();
+        return out;
+    }
+    static QPushButton *button(QWidget *w, const QString &caption)
+    {
+        for (QPushButton *b : w->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        return nullptr;
+    }
+    static void answer(bool yes)
+    {
+        Msg::clearLog();
+        Msg::setScript([yes](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? yes : true; });
+    }
+    static void fixture()
+    {
+        addParty(Party::Customer, "K0001", "张三", "13800000001",
+                 {{"S0001", "液化气", "", "瓶", 3}, {"S0002", "丙烷", "", "瓶", 0}});
+        addParty(Party::Customer, "K0002", "李四", "13900000002", {{"S0001", "液化气", "", "瓶", 5}});
+        addParty(Party::Customer, "K0003", "王五", "13800000003");
+    }
+
+private slots:
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
+
+    void customerListQueryAndOwedRows()
+    {
+        TestDb db;
+        fixture();
+        TFormkhxxgl w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("客户管理"));
+        QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0002", "K0003"}));
+        // the first customer's opening rows (a row without opening count is not one)
+        QCOMPARE(column(w.owedGrid(), "spbh"), QStringList{"S0001"});
+        clickRow(w.grid(), 1);
+        QCOMPARE(column(w.owedGrid(), "khbh"), QStringList{"K0002"});
+        clickRow(w.grid(), 2);
+        QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
+        w.findChild<QLineEdit *>("Edit2")->setText("138");
+        button(&w, "查询")->click();
+        QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0003"}));
+        w.findChild<QLineEdit *>("Edit1")->setText("王");
+        button(&w, "查询")->click();
+        QCOMPARE(column(w.grid(), "khbh"), QStringList{"K0003"});
+    }
+
+    void addCustomerThroughTheDialog()
+    {
+        TestDb db;
+        fixture();
+        TFormkhxxgl w;
+        w.show();
+        int listRowsWhileOpen = -1;
+        Modal::setHook([&](QDialog *d) {
+            if (d->objectName() != "Formxzkhxx")
+                return int(QDialog::Rejected);
+            d->findChild<QLineEdit *>("Edit2")->setText("赵六");
+            d->findChild<QPushButton *>("BitBtn7")->click();
+            listRowsWhileOpen = w.grid()->gridModel()->rowCount();
+            return int(QDialog::Rejected);
+        });
+        button(&w, "新增")->click();
+        QCOMPARE(listRowsWhileOpen, 4);   // the list follows each save
+        QCOMPARE(column(w.grid(), "khmc").last(), QString("赵六"));
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0004'").toInt(), 1);
+    }
+
+    void changeCustomerFillsTheDialog()
+    {
+        TestDb db;
+        fixture();
+        TFormkhxxgl w;
+        w.show();
+        clickRow(w.grid(), 1);
+        Modal::setHook([&](QDialog *d) {
+            auto *code = d->findChild<QLineEdit *>("Edit1");
+            [&] {
+                QCOMPARE(code->text(), QString("K0002"));
+                QVERIFY(code->isReadOnly());
+                QCOMPARE(d->findChild<QLineEdit *>("Edit6")->text(), QString("10"));
+                QCOMPARE(d->findChild<DBGrid *>("DBGridEh1")->gridModel()->rowCount(), 1);
+            }();
+            d->findChild<QLineEdit *>("Edit3")->setText("联系人甲");
+            d->findChild<QPushButton *>("BitBtn7")->click();
+            return d->result();
+        });
+        button(&w, "修改")->click();
+        QCOMPARE(db.scalar("select lxr from q_khhzb where khbh = 'K0002'").toString(), QString("联系人甲"));
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0002'").toInt(), 1);
+    }
+
+    void deleteCustomer_data()
+    {
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("customersLeft");
+        QTest::newRow("deleted") << false << true << 2;
+        QTest::newRow("not confirmed") << false << false << 3;
+        QTest::newRow("refused: a sale names it") << true << true << 3;
+    }
+    void deleteCustomer()
+    {
+        QFETCH(bool, withDocument);
+        QFETCH(bool, yes);
+        QFETCH(int, customersLeft);
+        TestDb db;
+        fixture();
+        if (withDocument)
+            db.exec("insert into q_xszlcwb (djh, khbh, spbh, sl, je, lx) values ('XS1', 'K0002', 'S0001', 1, 100, '销售')");
+        TFormkhxxgl w;
+        w.show();
+        clickRow(w.grid(), 1);
+        answer(yes);
+        button(&w, "删除")->click();
+        QCOMPARE(Msg::log().first().text, QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(Msg::log().first().caption, QString("询问"));
+        if (withDocument)
+            QVERIFY(Msg::lastText().contains("不能删除"));
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), customersLeft);
+        QCOMPARE(w.grid()->gridModel()->rowCount(), customersLeft);
+        const int k2 = customersLeft == 3 ? 1 : 0;
+        QCOMPARE(db.scalar("select count(*) from q_khmxb where khbh = 'K0002'").toInt(), k2);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0002' and djh = ''").toInt(), k2);
+    }
+
+    void owedRowMenu()
+    {
+        TestDb db;
+        fixture();
+        db.exec("update q_khmxb set xssl = 4 where khbh = 'K0001' and spbh = 'S0001'");
+        TFormkhxxgl w;
+        w.show();
+        QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 1);
+        w.findChild<QAction *>("N5")->trigger();   // 删除一行
+        QCOMPARE(Msg::log().first().text, QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
+        QCOMPARE(db.scalar("select xssl from q_khmxb where khbh = 'K0001' and spbh = 'S0001'").toDouble(), 4.0);
+        clickRow(w.grid(), 1);
+        Msg::clearLog();
+        w.findChild<QAction *>("N6")->trigger();   // 全部删除
+        QCOMPARE(Msg::log().first().text, QString("您确定要删除所有的客户期初欠瓶记录吗？"));
+        QCOMPARE(db.scalar("select count(*) from q_khmxb where qcqsl <> 0").toInt(), 0);
+        QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
+    }
+
+    void supplierListReturnsToTheClickedSupplier()
+    {
+        TestDb db;
+        addParty(Party::Supplier, "G0001", "甲厂", "1", {{"S0001", "液化气", "YSP", "瓶", 2}});
+        addParty(Party::Supplier, "G0002", "乙厂", "2");
+        addParty(Party::Supplier, "G0003", "丙厂", "3");
+        TFormgysxxgl w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("供应商管理"));
+        QVERIFY(!w.findChild<QGroupBox *>("GroupBox3")->isVisible());
+        QCOMPARE(column(w.owedGrid(), "xhgg"), QStringList{"YSP"});   // for the export only
+        clickRow(w.grid(), 2);
+        QCOMPARE(Session::SelectedKey, QString("G0003"));
+        Modal::setHook([&](QDialog *d) {
+            d->findChild<QLineEdit *>("Edit2")->setText("丙厂新");
+            d->findChild<QPushButton *>("BitBtn6")->click();
+            return d->result();
+        });
+        button(&w, "修改")->click();
+        QCOMPARE(w.grid()->currentValue("gysbh").toString(), QString("G0003"));
+        QCOMPARE(w.grid()->currentValue("gysmc").toString(), QString("丙厂新"));
+        Modal::clearHook();
+        answer(true);
+        button(&w, "删除")->click();
+        QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
+    }
+
+    // The main menu's items open the lists as business windows.
+    void openedByTheMainMenu()
+    {
+        TestDb db;
+        fixture();
+        TFormmain m;
+        m.menuItem("s_khzlgl")->setEnabled(true);
+        m.menuItem("N37")->setEnabled(true);
+        m.menuItem("s_khzlgl")->trigger();
+        auto *customers = qobject_cast<TFormkhxxgl *>(m.currentChild());
+        QVERIFY(customers);
+        customers->iniButton()->click();
+        QCOMPARE(customers->grid()->gridModel()->rowCount(), 3);
+        m.menuItem("N37")->trigger();
+        QVERIFY(qobject_cast<TFormgysxxgl *>(m.currentChild()));
+        QVERIFY(!WindowRegistry::instance("TFormkhxxgl"));
+    }
+};
+
+QTEST_MAIN(TstPartyLists)
+#include "tst_partylists.moc"
