@@ -1,8 +1,7 @@
 #include "masterdata/employeestore.h"
 #include "data/dbhouse.h"
+#include "common/typedvalues.h"
 #include "data/dialect.h"
-#include <QDateTime>
-#include <cmath>
 
 namespace EmployeeStore {
 
@@ -77,35 +76,8 @@ QStringList posts()
     return out;
 }
 
-bool readWage(const QString &text, double *value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
+bool readWage(const QString &text, double *value) { return ReadTypedNumber(text, value); }
 
-bool readDate(const QString &text, QDate *value)
-{
-    const QString t = text.trimmed();
-    QDate d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(t, QStringLiteral("yyyy-M-d"));
-    if (!d.isValid()) {
-        const QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        d = dt.date();
-    }
-    if (!d.isValid())
-        return false;
-    *value = d;
-    return true;
-}
+bool readDate(const QString &text, QDate *value) { return ReadTypedDate(text, value); }
 
 }

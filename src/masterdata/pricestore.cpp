@@ -1,7 +1,8 @@
 #include "masterdata/pricestore.h"
 #include "data/dbhouse.h"
+#include "common/typedvalues.h"
 #include "data/dialect.h"
-#include <cmath>
+#include "masterdata/picklists.h"
 
 namespace PriceStore {
 const QString Customer = QStringLiteral("客户");
@@ -104,18 +105,32 @@ std::optional<double> lookup(const QString &khbh, const QString &spbh, const QSt
     return r;
 }
 
-bool readPrice(const QString &text, double *value)
+void setPartyPick(Query &q, const QString &kind, const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
-    }
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    if (kind == Customer)
+        PickLists::setContainsSearch(q,
+                                     QStringLiteral("select * from q_khhzb where ") + Dialect::ciLike(QStringLiteral("khmc"), QStringLiteral(":khmc"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("khbh"), QStringLiteral(":khbh"))
+                                         + QStringLiteral(" order by khbh, khmc"),
+                                     {QStringLiteral(":khmc"), QStringLiteral(":khbh")}, text);
+    else
+        PickLists::setContainsSearch(q,
+                                     QStringLiteral("select * from q_gyshzb where ") + Dialect::ciLike(QStringLiteral("gysmc"), QStringLiteral(":gysmc"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("lxr"), QStringLiteral(":lxr"))
+                                         + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("gysbh"), QStringLiteral(":gysbh"))
+                                         + QStringLiteral(" order by gysbh, gysmc"),
+                                     {QStringLiteral(":gysmc"), QStringLiteral(":lxr"), QStringLiteral(":gysbh")}, text);
 }
+
+void setGasPick(Query &q, const QString &text)
+{
+    PickLists::setContainsSearch(q,
+                                 QStringLiteral("select * from s_spmcb where ") + Dialect::ciLike(QStringLiteral("spmc"), QStringLiteral(":spmc"))
+                                     + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("xhgg"), QStringLiteral(":xhgg"))
+                                     + QStringLiteral(" or ") + Dialect::ciLike(QStringLiteral("spbh"), QStringLiteral(":spbh"))
+                                     + QStringLiteral(" order by spbh, spmc"),
+                                 {QStringLiteral(":spmc"), QStringLiteral(":xhgg"), QStringLiteral(":spbh")}, text);
+}
+
+bool readPrice(const QString &text, double *value) { return ReadTypedNumber(text, value); }
 }

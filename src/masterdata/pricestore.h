@@ -26,6 +26,12 @@ void update(int iid, const Price &p);
 void remove(int iid);
 // The price a document takes: party + gas + kind.
 std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz);
+// The party pick of the price dialogs on the shared query of the pick list: customers
+// ("客户", q_khhzb: name or code contains the text) or suppliers (q_gyshzb: name, contact or
+// code contains it). Sets the statement; the pick opens it.
+void setPartyPick(Query &q, const QString &kind, const QString &text);
+// The gas pick: s_spmcb rows whose name, model text or code contains the text.
+void setGasPick(Query &q, const QString &text);
 // Reads a typed price: empty is 0; false when it is not a number.
 bool readPrice(const QString &text, double *value);
 }

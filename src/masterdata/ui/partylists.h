@@ -20,7 +20,10 @@ public:
     void exportOwedRows();   // "导出客户欠瓶记录" / "导出供应商欠瓶记录"
     void deleteOwedRow();    // "删除一行" of the owed rows
     void deleteAllOwedRows();   // "全部删除"
-    // Opens the import window of this list (when the program has one) and refreshes.
+    // Opens the import window of this list modally and then runs the list query again:
+    // the registered window class TFormdrkhxx (customers) or TFormdrgysxx (suppliers), with
+    // the dynamic property "importMode" set to "customers", "customerCylinders" or
+    // "suppliers" before it is shown. Without such a window the operator is told so.
     void openImport(const QString &mode);
 
 protected:

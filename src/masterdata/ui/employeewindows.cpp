@@ -1,0 +1,297 @@
+#include "masterdata/ui/employeewindows.h"
+#include "app/ui/windowregistry.h"
+#include "common/helpers.h"
+#include "common/numbering.h"
+#include "common/ui/dialogparts.h"
+#include "common/ui/gridexport.h"
+#include "common/ui/gridwheel.h"
+#include "common/ui/tbrdateform.h"
+#include "common/ui/typedfields.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include "masterdata/ui/masterimport.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit *newEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+// A label and its field in one cell pair of the dialog's grid; the label hides with the field.
+void addField(QGridLayout *g, int row, int col, const QString &label, QWidget *w, bool visible = true)
+{
+    auto *l = new QLabel(label, w->parentWidget());
+    l->setBuddy(w);
+    g->addWidget(l, row, col * 3);
+    g->addWidget(w, row, col * 3 + 1);
+    l->setVisible(visible);
+    w->setVisible(visible);
+}
+}
+
+// ---------------------------------------------------------------------------------------
+
+EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
+{
+    const bool add = mode == Mode::Add;
+    SetupFixedDialog(this, add ? QStringLiteral("Formxzyg") : QStringLiteral("Formxgyg"),
+                     add ? QStringLiteral("编辑员工信息") : QStringLiteral("修改员工"));
+    Edit5 = newEdit(this, QStringLiteral("Edit5"));
+    Edit1 = newEdit(this, QStringLiteral("Edit1"));
+    Edit2 = newEdit(this, QStringLiteral("Edit2"));
+    Edit3 = newEdit(this, QStringLiteral("Edit3"));
+    Edit6 = newEdit(this, QStringLiteral("Edit6"));
+    Edit7 = newEdit(this, QStringLiteral("Edit7"));
+    Edit8 = newEdit(this, QStringLiteral("Edit8"));
+    Edit4 = newEdit(this, QStringLiteral("Edit4"));
+    cbzw = new QComboBox(this);
+    cbzw->setObjectName(QStringLiteral("cbzw"));
+    cbzw->setEditable(true);
+    cbzw->setInsertPolicy(QComboBox::NoInsert);
+
+    auto *g = new QGridLayout;
+    addField(g, 0, 0, QStringLiteral("员工编号"), Edit5);
+    addField(g, 0, 1, QStringLiteral("员工姓名"), Edit1);
+    addField(g, 1, 0, QStringLiteral("拼音助记符"), Edit2);
+    addField(g, 1, 1, QStringLiteral("联系方式"), Edit3);
+    addField(g, 2, 0, QStringLiteral("联系人"), Edit6, !add);
+    addField(g, 2, 1, QStringLiteral("入职日期"), Edit7);
+    addField(g, 3, 0, QStringLiteral("基本工资"), Edit8);
+    addField(g, 3, 1, QStringLiteral("    职务"), cbzw);
+    addField(g, 4, 0, QStringLiteral("备注说明"), Edit4);
+    g->addWidget(Edit4, 4, 1, 1, 4);
+
+    // The mnemonic follows the name; one typed by hand stays until the name changes again.
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &name) {
+        Edit2->setText(name.isEmpty() ? QString() : GetPinyinInitials(name));
+    });
+
+    QHBoxLayout *buttons = nullptr;
+    if (add) {
+        BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral(">>>"));
+        BitBtn1->setFixedWidth(40);
+        BitBtn1->setVisible(false);
+        g->addWidget(BitBtn1, 2, 5);
+        connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickDate(); }); });
+        // ">>>" shows only while the date field has the focus (and while it is pressed).
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now == Edit7)
+                BitBtn1->setVisible(true);
+            else if (now != BitBtn1)
+                BitBtn1->setVisible(false);
+        });
+        auto *saveBtn = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
+        auto *refill = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("重填"));
+        auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
+        auto *iniBtn = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
+        iniBtn->setVisible(false);
+        connect(saveBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+        connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
+        connect(iniBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
+        connect(back, &QPushButton::clicked, this, &QDialog::reject);
+        buttons = ButtonRow({saveBtn, refill, back});
+    } else {
+        BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+        auto *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+        connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+        connect(back, &QPushButton::clicked, this, &QDialog::reject);
+        buttons = ButtonRow({BitBtn1, back});
+    }
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(560, 220)));
+}
+
+void EmployeeDialog::ini()
+{
+    Edit5->setText(GetNextEmployeeCode());
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit8, Edit4})
+        e->clear();
+    cbzw->clear();
+    cbzw->addItems(EmployeeStore::posts());
+    cbzw->setCurrentIndex(-1);
+    cbzw->setEditText(QString());
+}
+
+void EmployeeDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shownOnce || m_mode != Mode::Add)
+        return;
+    m_shownOnce = true;
+    for (QLineEdit *f : {Edit1, Edit2, Edit3, Edit4})
+        f->clear();
+}
+
+void EmployeeDialog::load(int iid, const Employee &e)
+{
+    m_iid = iid;
+    Edit5->setText(e.ygbh);
+    Edit1->setText(e.ygxm);
+    Edit2->setText(e.pyzjh);   // the stored mnemonic wins over the one the name gives
+    Edit3->setText(e.lxdh);
+    Edit4->setText(e.bzsm);
+    Edit6->setText(e.lxr);
+    Edit7->setText(e.rzdrq.isValid() ? e.rzdrq.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    Edit8->setText(QString::number(e.jbgz, 'g', 15));
+    cbzw->setEditText(e.zw);
+}
+
+void EmployeeDialog::pickDate()
+{
+    if (PickDateInto(Edit7, this))
+        Edit8->setFocus();
+    BitBtn1->setVisible(false);
+}
+
+bool EmployeeDialog::readFields(Employee *e)
+{
+    if (!ReadDateEdit(this, Edit7, QStringLiteral("入职日期"), &e->rzdrq)
+        || !ReadNumberEdit(this, Edit8, QStringLiteral("基本工资"), &e->jbgz))
+        return false;
+    e->ygbh = Edit5->text();
+    e->ygxm = Edit1->text();
+    e->pyzjh = Edit2->text();
+    e->lxr = Edit6->text();
+    e->lxdh = Edit3->text();
+    e->zw = cbzw->currentText();
+    e->bzsm = Edit4->text();
+    return true;
+}
+
+void EmployeeDialog::save()
+{
+    if (m_mode == Mode::Add) {
+        if (Edit5->text().isEmpty()) {
+            Msg::information(this, QStringLiteral("员工编号不能为空！"));
+            return;
+        }
+        if (Edit1->text().isEmpty()) {
+            Msg::information(this, QStringLiteral("员工姓名不能为空！"));
+            return;
+        }
+    }
+    if (Edit7->text().trimmed().isEmpty()) {
+        Msg::information(this, QStringLiteral("入职日期不能为空！"));
+        if (m_mode == Mode::Edit)
+            Edit7->setFocus();
+        return;
+    }
+    Employee e;
+    if (!readFields(&e))
+        return;
+    if (m_mode == Mode::Edit) {
+        EmployeeStore::update(m_iid, e);
+        accept();
+        return;
+    }
+    EmployeeStore::add(e);
+    if (m_onSaved)
+        m_onSaved();
+    ini();
+    Msg::information(this, QStringLiteral("保存成功！"));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFormygcx::TFormygcx()
+{
+    setObjectName(QStringLiteral("Formygcx"));
+    setupList(QStringLiteral("员工信息查询"), QStringLiteral("qygcx"), QStringLiteral("DBGrid1"),
+              {{QStringLiteral("ygbh"), QStringLiteral("员工编号"), GridColumn::Type::Text, {}, 90},
+               {QStringLiteral("ygxm"), QStringLiteral("员工姓名"), GridColumn::Type::Text, {}, 110},
+               {QStringLiteral("lxdh"), QStringLiteral("联系电话"), GridColumn::Type::Text, {}, 130},
+               {QStringLiteral("zw"), QStringLiteral("职务"), GridColumn::Type::Text, {}, 100},
+               {QStringLiteral("jbgz"), QStringLiteral("基本工资"), GridColumn::Type::Float, {}, 90},
+               {QStringLiteral("rzdrq"), QStringLiteral("入职日期"), GridColumn::Type::Date, {}, 100},
+               {QStringLiteral("bzsm"), QStringLiteral("备注说明"), GridColumn::Type::Text, {}, 220}});
+    iniButton()->setObjectName(QStringLiteral("BitBtn1"));
+    Edit1 = addFilter(QStringLiteral("员工姓名或拼音助记符"), QStringLiteral("Edit1"));
+    Edit2 = addFilter(QStringLiteral("联系方式"), QStringLiteral("Edit2"));
+    addStandardButton(ActQuery);
+    addStandardButton(ActAdd);
+    addStandardButton(ActEdit);
+    addStandardButton(ActDelete);
+    addStandardButton(ActExport);
+    addButton(QStringLiteral("导入员工"), QStringLiteral("btnImport"), [this] { importEmployees(); });
+    addStandardButton(ActClose);
+    showRecordCount();
+    setSelectionFields(QString(), QStringLiteral("iid"));
+    StepGridRowsByWheel(grid());
+}
+
+void TFormygcx::buildQuery(Query &q) { EmployeeStore::setListQuery(q, Edit1->text(), Edit2->text()); }
+
+void TFormygcx::reload(int selectIid)
+{
+    reopen();
+    statusBar()->setPanelText(1, QString::number(query().rowCount()));
+    const int rows = grid()->gridModel()->rowCount();
+    if (selectIid < 0)
+        grid()->selectRow(rows - 1);
+    else if (selectIid > 0)
+        grid()->locate(QStringLiteral("iid"), selectIid);
+}
+
+void TFormygcx::addRecord()
+{
+    TFormxzyg d(this);
+    d.ini();
+    d.setOnSaved([this] { reload(-1); });
+    Modal::exec(&d);
+}
+
+void TFormygcx::editRecord()
+{
+    const int row = grid()->currentRow() >= 0 ? grid()->currentRow() : 0;
+    const GridModel *m = grid()->gridModel();
+    Employee e;
+    e.ygbh = m->value(row, QStringLiteral("ygbh")).toString();
+    e.ygxm = m->value(row, QStringLiteral("ygxm")).toString();
+    e.pyzjh = m->value(row, QStringLiteral("pyzjh")).toString();
+    e.lxr = m->value(row, QStringLiteral("lxr")).toString();
+    e.lxdh = m->value(row, QStringLiteral("lxdh")).toString();
+    e.rzdrq = Dialect::toDate(m->value(row, QStringLiteral("rzdrq")));
+    e.zw = m->value(row, QStringLiteral("zw")).toString();
+    e.jbgz = m->value(row, QStringLiteral("jbgz")).toDouble();
+    e.bzsm = m->value(row, QStringLiteral("bzsm")).toString();
+    const int iid = m->value(row, QStringLiteral("iid")).toInt();
+    TFormxgyg d(this);
+    d.load(iid, e);
+    if (Modal::exec(&d) == QDialog::Accepted)
+        reload(iid);
+}
+
+void TFormygcx::deleteRecord()
+{
+    const int row = grid()->currentRow() >= 0 ? grid()->currentRow() : 0;
+    const int iid = grid()->gridModel()->value(row, QStringLiteral("iid")).toInt();
+    if (!Msg::question(this, QStringLiteral("您确定要删除选中的记录吗？")))
+        return;
+    EmployeeStore::remove(iid);
+    reload(0);
+}
+
+void TFormygcx::exportList() { ExportDBGridToExcel(grid(), this); }
+
+void TFormygcx::importEmployees()
+{
+    if (ImportEmployeesFromExcel(this))
+        reload(0);
+}
+
+VELMORA_REGISTER_WINDOW(TFormygcx);

@@ -1,0 +1,349 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "xlsread.h"
+#include "admin/session.h"
+#include "common/ui/tbrdateform.h"
+#include "data/dialect.h"
+#include "masterdata/ui/employeewindows.h"
+#include "platform/desktop.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/msg.h"
+#include "platform/ui/statuspanels.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+// The employee list and its dialogs driven as an operator would: fields typed, buttons
+// pressed, questions answered; checked against the stored rows and what the list shows.
+class TstEmployeeWindows : public QObject {
+    Q_OBJECT
+
+    static void seed(TestDb &db)
+    {
+        const QList<QStringList> rows = {{"Y0001", "张三", "zs", "13800000001", "送气工", "2023-01-05"},
+                                         {"Y0002", "李四", "ls", "13800000002", "司机", "2023-06-30"},
+                                         {"Y0003", "张丽", "zl", "13800000003", "送气工", "2024-02-29"}};
+        for (const QStringList &r : rows)
+            db.exec("insert into jf_ygb (ygbh, ygxm, pyzjh, lxdh, zw, rzdrq, jbgz, bzsm) "
+                    "values (:b, :x, :p, :d, :z, :r, 3000, '')",
+                    {{"b", r[0]}, {"x", r[1]}, {"p", r[2]}, {"d", r[3]}, {"z", r[4]},
+                     {"r", Dialect::dateParam(QDate::fromString(r[5], "yyyy-MM-dd"))}});
+    }
+    static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+    static int count(TestDb &db, const QString &sql) { return db.scalar(sql).toInt(); }
+    static QStringList shownCodes(TFormygcx &w)
+    {
+        QStringList out;
+        for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
+            out << w.grid()->gridModel()->value(r, "ygbh").toString();
+        return out;
+    }
+    // Shows a dialog the hook received as the active window, so focus can be checked.
+    static bool showActive(QDialog *d)
+    {
+        d->show();
+        QApplication::setActiveWindow(d);
+        return QTest::qWaitForWindowActive(d);
+    }
+    // The next modal dialog of type D runs `body`; the hook answers with the dialog's result.
+    template <typename D>
+    static void onDialog(std::function<void(D *)> body)
+    {
+        Modal::setHook([body](QDialog *dlg) -> int {
+            if (auto *d = qobject_cast<D *>(dlg)) {
+                body(d);
+                return d->result();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    static void answer(bool yes)
+    {
+        Msg::clearLog();
+        Msg::setScript([yes](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? yes : true; });
+    }
+
+private slots:
+    void init()
+    {
+        Session::reset();
+        answer(true);
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+    }
+
+    void listSearchesAndCounts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("contact");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all") << "" << "" << QStringList{"Y0001", "Y0002", "Y0003"};
+        QTest::newRow("mnemonic two letters") << "zs" << "" << QStringList{"Y0001"};
+        QTest::newRow("chinese prefix") << "张" << "" << QStringList{"Y0001", "Y0003"};
+        QTest::newRow("contact exact") << "" << "13800000002" << QStringList{"Y0002"};
+        QTest::newRow("contact part") << "" << "138" << QStringList{};
+    }
+    void listSearchesAndCounts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, contact);
+        QFETCH(QStringList, expected);
+        TestDb db;
+        seed(db);
+        TFormygcx w;
+        w.show();
+        QCOMPARE(w.statusBar()->panelText(1), QString("3"));
+        w.Edit1->setText(name);
+        w.Edit2->setText(contact);
+        button(&w, "btnQuery")->click();
+        QCOMPARE(shownCodes(w), expected);
+        QCOMPARE(w.statusBar()->panelText(1), QString::number(expected.size()));
+        QVERIFY(Msg::log().isEmpty());
+    }
+
+    void addSavesResetsAndStandsOnTheNewRow()
+    {
+        TestDb db;
+        seed(db);
+        db.exec("update jf_ygb set zw = '' where ygbh = 'Y0002'");
+        TFormygcx w;
+        w.show();
+        onDialog<TFormxzyg>([&](TFormxzyg *d) {
+            QCOMPARE(d->Edit5->text(), QString("Y0004"));
+            QCOMPARE(d->cbzw->count(), 1);   // the stored posts, once each
+            QCOMPARE(d->cbzw->itemText(0), QString("送气工"));
+            QCOMPARE(d->cbzw->currentText(), QString());
+            QVERIFY(d->Edit6->isHidden());
+            d->Edit1->setText("王小明");
+            QCOMPARE(d->Edit2->text(), QString("wxm"));
+            d->Edit2->setText("xm");          // typed by hand, kept
+            d->Edit3->setText("13900000000");
+            d->Edit7->setText("2024-03-05");
+            d->cbzw->setEditText("会计");
+            d->Edit4->setText("新来的");
+            button(d, "BitBtn2")->click();
+            QCOMPARE(Msg::lastText(), QString("保存成功！"));
+            QCOMPARE(d->Edit5->text(), QString("Y0005"));   // ready for the next one
+            QCOMPARE(d->Edit1->text(), QString());
+            QCOMPARE(d->cbzw->count(), 2);
+        });
+        button(&w, "btnAdd")->click();
+        QCOMPARE(db.scalar("select pyzjh from jf_ygb where ygbh = 'Y0004'").toString(), QString("xm"));
+        QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0004'").toString(), QString("会计"));
+        QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0004'").toDouble(), 0.0);   // empty wage is 0
+        QCOMPARE(Dialect::toDate(db.scalar("select rzdrq from jf_ygb where ygbh = 'Y0004'")), QDate(2024, 3, 5));
+        QCOMPARE(w.grid()->currentValue("ygbh").toString(), QString("Y0004"));
+        QCOMPARE(w.statusBar()->panelText(1), QString("4"));
+    }
+
+    void addRefusesEmptyFieldsAndUnreadableValues_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("wage");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no code") << "" << "王五" << "2024-01-01" << "1" << "员工编号不能为空！" << "";
+        QTest::newRow("no name") << "Y0001" << "" << "2024-01-01" << "1" << "员工姓名不能为空！" << "";
+        QTest::newRow("no date") << "Y0001" << "王五" << "" << "1" << "入职日期不能为空！" << "";
+        QTest::newRow("no such day") << "Y0001" << "王五" << "2023-02-29" << "1"
+                                     << "入职日期“2023-02-29”不是有效的日期，请按2024-03-05的样式输入！" << "Edit7";
+        QTest::newRow("date words") << "Y0001" << "王五" << "昨天" << "1"
+                                    << "入职日期“昨天”不是有效的日期，请按2024-03-05的样式输入！" << "Edit7";
+        QTest::newRow("wage letters") << "Y0001" << "王五" << "2024-01-01" << "12a"
+                                      << "基本工资“12a”不是有效的数字！" << "Edit8";
+    }
+    // Nothing is written, and the employee whose code is being saved is not removed.
+    void addRefusesEmptyFieldsAndUnreadableValues()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, date);
+        QFETCH(QString, wage);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        TestDb db;
+        seed(db);
+        TFormxzyg d;
+        d.ini();
+        QVERIFY(showActive(&d));
+        d.Edit5->setText(code);
+        d.Edit1->setText(name);
+        d.Edit7->setText(date);
+        d.Edit8->setText(wage);
+        d.Edit3->setFocus();
+        button(&d, "BitBtn2")->click();
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus.isEmpty() ? QString("Edit3") : focus);
+        QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
+        QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0001'").toString(), QString("张三"));
+    }
+
+    void addUnderAStoredCodeReplacesThatEmployee()
+    {
+        TestDb db;
+        seed(db);
+        TFormxzyg d;
+        d.ini();
+        d.Edit5->setText("Y0002");
+        d.Edit1->setText("赵六");
+        d.Edit7->setText("2024-05-01");
+        d.Edit8->setText("4100.5");
+        button(&d, "BitBtn2")->click();
+        QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 1);
+        QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0002'").toString(), QString("赵六"));
+        QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0002'").toDouble(), 4100.5);
+        QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
+    }
+
+    void nameFillsTheMnemonicAndTheDateButtonPicks()
+    {
+        TestDb db;
+        TFormxzyg d;
+        d.ini();
+        QVERIFY(showActive(&d));
+        d.Edit1->setText("液化气");
+        QCOMPARE(d.Edit2->text(), QString("yhq"));
+        d.Edit1->clear();
+        QCOMPARE(d.Edit2->text(), QString());
+        // ">>>" shows only while the date field has the focus
+        QVERIFY(d.BitBtn1->isHidden());
+        d.Edit7->setFocus();
+        QTRY_VERIFY(d.BitBtn1->isVisible());
+        Modal::setHook([](QDialog *dlg) { return qobject_cast<TBrDateForm *>(dlg) ? int(QDialog::Accepted) : 0; });
+        d.BitBtn1->click();
+        QCOMPARE(d.Edit7->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(d.BitBtn1->isHidden());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit8));
+        d.Edit3->setFocus();
+        QTRY_VERIFY(d.BitBtn1->isHidden());
+    }
+
+    void editChangesTheRowAndRefusesUnreadableValues()
+    {
+        TestDb db;
+        seed(db);
+        db.exec("update jf_ygb set pyzjh = 'zhs', lxr = '老张' where ygbh = 'Y0001'");
+        TFormygcx w;
+        w.show();
+        w.grid()->selectRow(0);
+        bool rejectedFirst = false;
+        onDialog<TFormxgyg>([&](TFormxgyg *d) {
+            QVERIFY(showActive(d));
+            QCOMPARE(d->Edit5->text(), QString("Y0001"));
+            QCOMPARE(d->Edit2->text(), QString("zhs"));   // the stored mnemonic wins
+            QCOMPARE(d->Edit6->text(), QString("老张"));
+            QVERIFY(!d->Edit6->isHidden());
+            QCOMPARE(d->Edit7->text(), QString("2023-01-05"));
+            QCOMPARE(d->Edit8->text(), QString("3000"));
+            QCOMPARE(d->cbzw->count(), 0);                // no post list here
+            QCOMPARE(d->cbzw->currentText(), QString("送气工"));
+            d->Edit8->setText("3千");
+            d->BitBtn1->click();
+            rejectedFirst = d->result() != QDialog::Accepted && d->isVisible();
+            QCOMPARE(Msg::lastText(), QString("基本工资“3千”不是有效的数字！"));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->Edit8));
+            d->Edit8->setText("");                         // empty reads as 0
+            d->Edit7->setText("2023-1-6");
+            d->Edit5->setText("Y0100");                    // the code may change
+            d->cbzw->setEditText("队长");
+            d->BitBtn1->click();
+        });
+        button(&w, "btnEdit")->click();
+        QVERIFY(rejectedFirst);
+        QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0001'"), 0);
+        QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0100'").toString(), QString("队长"));
+        QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0100'").toDouble(), 0.0);
+        QCOMPARE(Dialect::toDate(db.scalar("select rzdrq from jf_ygb where ygbh = 'Y0100'")), QDate(2023, 1, 6));
+        QCOMPARE(w.grid()->currentValue("ygbh").toString(), QString("Y0100"));
+
+        // Cancelled: nothing changes.
+        w.grid()->selectRow(1);
+        onDialog<TFormxgyg>([&](TFormxgyg *d) {
+            d->Edit1->setText("改了");
+            button(d, "BitBtn2")->click();
+        });
+        button(&w, "btnEdit")->click();
+        QCOMPARE(count(db, "select count(*) from jf_ygb where ygxm = '改了'"), 0);
+    }
+
+    void deleteAsksFirstAndRecounts()
+    {
+        TestDb db;
+        seed(db);
+        TFormygcx w;
+        w.show();
+        w.grid()->selectRow(1);
+        answer(false);
+        button(&w, "btnDelete")->click();
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
+        QCOMPARE(Msg::log().first().caption, QString("询问"));
+        QCOMPARE(Msg::log().first().text, QString("您确定要删除选中的记录吗？"));
+        QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
+        answer(true);
+        button(&w, "btnDelete")->click();
+        QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 0);
+        QCOMPARE(shownCodes(w), (QStringList{"Y0001", "Y0003"}));
+        QCOMPARE(w.statusBar()->panelText(1), QString("2"));
+    }
+
+    void wheelMovesTheFocusedGridOneRow()
+    {
+        TestDb db;
+        seed(db);
+        TFormygcx w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        QTRY_VERIFY(w.grid()->hasFocus());
+        w.grid()->selectRow(1);
+        const QPointF pos = w.grid()->viewport()->rect().center();
+        QWheelEvent down(pos, w.grid()->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.grid()->viewport(), &down);
+        QCOMPARE(w.grid()->currentRow(), 2);
+    }
+
+    void exportWritesTheShownColumns()
+    {
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("员工.xls");
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        QString opened;
+        Desktop::setHook([&](const QString &p) {
+            opened = p;
+            return true;
+        });
+        TFormygcx w;
+        w.show();
+        button(&w, "btnExport")->click();
+        QCOMPARE(opened, path);
+        if (XlsRead::python().isEmpty())
+            QSKIP("python3-xlrd is not installed");
+        QString error;
+        const QJsonArray sheet = XlsRead::sheet(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(sheet.size(), 4);
+        QCOMPARE(sheet[0].toArray()[0].toObject()["v"].toString(), QString("员工编号"));
+        QCOMPARE(sheet[3].toArray()[1].toObject()["v"].toString(), QString("张丽"));
+    }
+};
+
+QTEST_MAIN(TstEmployeeWindows)
+#include "tst_employeewindows.moc"
