@@ -1,4 +1,5 @@
 #include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "masterdata/gasnames.h"
 #include "app/ui/windowregistry.h"
@@ -89,13 +90,6 @@ void TFormspxxcx::deleteRecord()
 
 void TFormspxxcx::importGasNames()
 {
-    const WindowRegistry::Factory f = WindowRegistry::find(QStringLiteral("TFormdrcpxx"));
-    if (!f)
-        return;
-    std::unique_ptr<QWidget> w(f());
-    if (auto *d = qobject_cast<QDialog *>(w.get())) {
-        d->setParent(this, d->windowFlags());
-        Modal::exec(d);
-    }
-    loadGrid();
+    if (RunExcelImport(ExcelImport::Kind::Gas, this))
+        loadGrid();
 }

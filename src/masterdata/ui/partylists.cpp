@@ -1,4 +1,5 @@
 #include "masterdata/ui/partylists.h"
+#include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/partydialog.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
@@ -55,15 +56,15 @@ PartyListWindow::PartyListWindow(Party party, QWidget *parent) : ListWindow(pare
         importMenu = new QMenu(this);
         importMenu->setObjectName(QStringLiteral("popImport"));
         addMenuItem(importMenu, QStringLiteral("N3"), QStringLiteral("导入客户列表"), this,
-                    [this] { openImport(QStringLiteral("customers")); });
+                    [this] { openImport(ExcelImport::Kind::Customer); });
         addMenuItem(importMenu, QStringLiteral("N4"), QStringLiteral("导入客户欠瓶记录"), this,
-                    [this] { openImport(QStringLiteral("customerCylinders")); });
+                    [this] { openImport(ExcelImport::Kind::CustomerOwed); });
     }
     addButton(QStringLiteral("导入数据"), QStringLiteral("btnImport"), [this, importMenu] {
         if (importMenu)
             importMenu->exec(QCursor::pos());
         else
-            openImport(QStringLiteral("suppliers"));
+            openImport(ExcelImport::Kind::Supplier);
     });
     addStandardButton(ActClose);
     setHint(QStringLiteral("提示：添加记录，请点击“新增”按钮！"));
@@ -212,26 +213,10 @@ void PartyListWindow::deleteAllOwedRows()
     loadOwedRows(m_owedGrid->property("partyCode").toString());
 }
 
-QString PartyListWindow::importWindowClass() const
+void PartyListWindow::openImport(ExcelImport::Kind kind)
 {
-    return m_party == Party::Customer ? QStringLiteral("TFormdrkhxx") : QStringLiteral("TFormdrgysxx");
-}
-
-void PartyListWindow::openImport(const QString &mode)
-{
-    const WindowRegistry::Factory f = WindowRegistry::find(importWindowClass());
-    if (!f) {
-        Msg::information(this, QStringLiteral("导入功能尚未安装！"));
-        return;
-    }
-    std::unique_ptr<QWidget> w(f());
-    w->setProperty("importMode", mode);
-    if (auto *dialog = qobject_cast<QDialog *>(w.get())) {
-        dialog->setParent(this, dialog->windowFlags());
-        Modal::exec(dialog);
-    }
-    w.reset();
-    runQuery();
+    if (RunExcelImport(kind, this))
+        runQuery();
 }
 
 VELMORA_REGISTER_WINDOW(TFormkhxxgl);

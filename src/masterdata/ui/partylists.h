@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/excelimport.h"
 #include "common/ui/listwindow.h"
 #include "masterdata/partystore.h"
 
@@ -20,11 +21,9 @@ public:
     void exportOwedRows();   // "导出客户欠瓶记录" / "导出供应商欠瓶记录"
     void deleteOwedRow();    // "删除一行" of the owed rows
     void deleteAllOwedRows();   // "全部删除"
-    // Opens the import window of this list modally and then runs the list query again:
-    // the registered window class TFormdrkhxx (customers) or TFormdrgysxx (suppliers), with
-    // the dynamic property "importMode" set to "customers", "customerCylinders" or
-    // "suppliers" before it is shown. Without such a window the operator is told so.
-    void openImport(const QString &mode);
+    // Opens the import window of this list modally; the list query runs again when rows
+    // were imported.
+    void openImport(ExcelImport::Kind kind);
 
 protected:
     void buildQuery(Query &q) override;
@@ -37,7 +36,6 @@ protected:
 
 private:
     void loadOwedRows(const QString &code);
-    QString importWindowClass() const;
 
     PartyStore::Party m_party;
     QLineEdit *m_name = nullptr;

@@ -1,0 +1,196 @@
+#include "masterdata/excelimport.h"
+#include "admin/session.h"
+#include "common/helpers.h"
+#include "data/dbhouse.h"
+#include "masterdata/employeestore.h"
+#include "masterdata/partystore.h"
+#include "platform/workbook.h"
+#include <cmath>
+
+namespace ExcelImport {
+
+const QString SampleFolder = QStringLiteral("导入模板");
+
+const QVector<Member> &members()
+{
+    static const QVector<Member> m = {
+        {Kind::Gas, "TFormdrcpxx", "导入气体信息", "导入气体记录", "气体记录导入格式", "气体记录.xls",
+         {"气体编号", "气体名称", "所属公司", "备注说明"}, {0}, "qspxxcx"},
+        {Kind::Supplier, "TFormdrgysxx", "导入供货商记录", "导入供货商记录", "供货商记录导入格式", "供货商记录.xls",
+         {"供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx"},
+        {Kind::SupplierOwed, "TFormdrgysxx", "导入供货商记录", "导入欠瓶记录", "供货商记录导入格式", "供货商欠瓶记录.xls",
+         {"供货商编号", "供货商名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
+        {Kind::Employee, "TFormdrygxx", "员工信息导入", "导入员工记录", "员工记录导入格式", "员工记录.xls",
+         {"员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"}, {0}, "qygcx"},
+        {Kind::Price, "TFormdrjg", "导入价格记录", "导入价格记录", "价格记录导入格式", "价格记录.xls",
+         {"客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"}, {0, 3, 2}, "qsty"},
+        {Kind::Customer, "TFormdrkhxx", "导入客户记录", "导入客户列表", "客户记录导入格式", "客户记录.xls",
+         {"客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx"},
+        {Kind::CustomerOwed, "TFormdrkhxx", "导入客户记录", "导入客户欠瓶记录", "客户记录导入格式", "客户欠瓶记录.xls",
+         {"客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
+    };
+    return m;
+}
+
+const Member &member(Kind kind)
+{
+    for (const Member &m : members())
+        if (m.kind == kind)
+            return m;
+    return members().first();
+}
+
+double number(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0.0;
+}
+
+QDate date(const QString &text, const QDate &today)
+{
+    QDate d;
+    return EmployeeStore::readDate(text, &d) ? d : today;
+}
+
+QString successMessage(const Result &r)
+{
+    return QStringLiteral("导入成功！共导入 %1 条记录，跳过 %2 条（关键列为空）。").arg(r.imported).arg(r.skipped);
+}
+
+namespace {
+Query &qup() { return dbhouse->q(QStringLiteral("qup")); }
+Query &qins() { return dbhouse->q(QStringLiteral("qins")); }
+
+void writeGas(const QStringList &c)
+{
+    qup().setSql(QStringLiteral("delete from s_spmcb where spbh = :spbh"));
+    qup().bind(QStringLiteral(":spbh"), c[0]);
+    qup().exec();
+    qins().setSql(QStringLiteral("insert into s_spmcb (spbh, spmc, bzsm, ssgs, dw) values (:spbh, :spmc, :bzsm, :ssgs, :dw)"));
+    qins().bind(QStringLiteral(":spbh"), c[0]);
+    qins().bind(QStringLiteral(":spmc"), c[1]);
+    qins().bind(QStringLiteral(":bzsm"), c[3]);
+    qins().bind(QStringLiteral(":ssgs"), c[2]);
+    qins().bind(QStringLiteral(":dw"), QStringLiteral("吨"));
+    qins().exec();
+}
+
+void writeParty(PartyStore::Party p, const QStringList &c)
+{
+    PartyStore::Header h;
+    h.code = c[0];
+    h.name = c[1];
+    h.contact = c[2];
+    h.phone = c[3];
+    h.address = c[4];
+    h.openingDebt = number(c[5]);
+    h.remark = c[6];
+    PartyStore::save(p, h);
+}
+
+// The party's row of that gas gets the new opening count (its document counters stay);
+// without one, a row is inserted.
+void writeOwed(PartyStore::Party p, const QStringList &c)
+{
+    const PartyStore::Tables &t = PartyStore::tables(p);
+    const QVariant size = p == PartyStore::Party::Customer ? PartyStore::cylinderSizeParam(c[4]) : QVariant(c[4]);
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select count(*) as n from %1 where %2 = :code and spbh = :spbh").arg(t.owed, t.code));
+    q.bind(QStringLiteral(":code"), c[0]);
+    q.bind(QStringLiteral(":spbh"), c[2]);
+    q.open();
+    const bool exists = q.value(QStringLiteral("n")).toInt() > 0;
+    q.close();
+    Query &w = exists ? qup() : qins();
+    w.setSql(exists ? QStringLiteral("update %1 set spmc = :spmc, xhgg = :xhgg, dw = :dw, qcqsl = :qcqsl, %2 = :name "
+                                     "where %3 = :code and spbh = :spbh").arg(t.owed, t.name, t.code)
+                    : QStringLiteral("insert into %1 (%3, spbh, spmc, xhgg, dw, qcqsl, %2) "
+                                     "values (:code, :spbh, :spmc, :xhgg, :dw, :qcqsl, :name)").arg(t.owed, t.name, t.code));
+    w.bind(QStringLiteral(":code"), c[0]);
+    w.bind(QStringLiteral(":name"), c[1]);
+    w.bind(QStringLiteral(":spbh"), c[2]);
+    w.bind(QStringLiteral(":spmc"), c[3]);
+    w.bind(QStringLiteral(":xhgg"), size);
+    w.bind(QStringLiteral(":dw"), c[5]);
+    w.bind(QStringLiteral(":qcqsl"), number(c[6]));
+    w.exec();
+}
+
+void writeEmployee(const QStringList &c)
+{
+    Employee e;
+    e.ygbh = c[0];
+    e.ygxm = c[1];
+    e.pyzjh = GetPinyinInitials(c[1]);
+    e.lxdh = c[2];
+    e.zw = c[3];
+    e.jbgz = number(c[4]);
+    e.rzdrq = date(c[5]);
+    e.bzsm = c[6];
+    EmployeeStore::add(e);
+}
+
+void writePrice(const QStringList &c)
+{
+    qup().setSql(QStringLiteral("delete from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz"));
+    qup().bind(QStringLiteral(":khbh"), c[0]);
+    qup().bind(QStringLiteral(":spbh"), c[3]);
+    qup().bind(QStringLiteral(":bz"), c[2]);
+    qup().exec();
+    qins().setSql(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, xhgg, dw, dj, bzsm) "
+                                 "values (:khbh, :khmc, :bz, :spbh, :spmc, :xhgg, :dw, :dj, :bzsm)"));
+    qins().bind(QStringLiteral(":khbh"), c[0]);
+    qins().bind(QStringLiteral(":khmc"), c[1]);
+    qins().bind(QStringLiteral(":bz"), c[2]);
+    qins().bind(QStringLiteral(":spbh"), c[3]);
+    qins().bind(QStringLiteral(":spmc"), c[4]);
+    qins().bind(QStringLiteral(":xhgg"), QString());
+    qins().bind(QStringLiteral(":dw"), c[5]);
+    qins().bind(QStringLiteral(":dj"), number(c[6]));
+    qins().bind(QStringLiteral(":bzsm"), c[7]);
+    qins().exec();
+}
+
+void write(Kind kind, const QStringList &c)
+{
+    switch (kind) {
+    case Kind::Gas: writeGas(c); break;
+    case Kind::Supplier: writeParty(PartyStore::Party::Supplier, c); break;
+    case Kind::SupplierOwed: writeOwed(PartyStore::Party::Supplier, c); break;
+    case Kind::Employee: writeEmployee(c); break;
+    case Kind::Price: writePrice(c); break;
+    case Kind::Customer: writeParty(PartyStore::Party::Customer, c); break;
+    case Kind::CustomerOwed: writeOwed(PartyStore::Party::Customer, c); break;
+    }
+}
+}
+
+Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress)
+{
+    const Member &m = member(kind);
+    const int total = std::max(0, book.rowCount() - 1);
+    Result r;
+    Transaction t(Tdbhouse::adoacccon);
+    for (int row = 1; row < book.rowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < m.columns.size(); ++col)
+            cells << book.cell(row, col);
+        bool keyed = true;
+        for (int k : m.keys)
+            if (cells[k].isEmpty())
+                keyed = false;
+        if (!keyed) {
+            ++r.skipped;
+            continue;
+        }
+        write(kind, cells);
+        ++r.imported;
+        if (progress)
+            progress(row, total);
+    }
+    t.commit();
+    return r;
+}
+
+}

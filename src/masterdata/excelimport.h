@@ -1,0 +1,49 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class Workbook;
+
+// The Excel imports: one algorithm, a member per kind of master data. The first sheet is
+// read from its second row (the first is the title row) up to its last used row; a row
+// whose key cells are not all filled is skipped; the member's write rule stores the rest.
+// The whole import runs in one transaction: a failure half-way writes nothing.
+namespace ExcelImport {
+
+enum class Kind { Gas, Supplier, SupplierOwed, Employee, Price, Customer, CustomerOwed };
+
+struct Member {
+    Kind kind;
+    QString className;      // window class of the member
+    QString caption;        // window caption
+    QString buttonCaption;  // caption of the import button
+    QString linkCaption;    // caption of the sample-folder link
+    QString sampleFile;     // sample workbook in "导入模板"
+    QStringList columns;    // column titles of the layout, A first
+    QVector<int> keys;      // columns (0 = A) that must not be empty
+    QString refreshQuery;   // list query of the calling window
+};
+
+const Member &member(Kind kind);
+const QVector<Member> &members();
+
+struct Result {
+    int imported = 0;
+    int skipped = 0;
+};
+
+// Runs the import; `progress(done, total)` is called as rows are written. Throws DbError.
+Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
+// "导入成功" with the counts.
+QString successMessage(const Result &r);
+
+// Fallbacks of the write rules: a number that does not read is 0, a date that does not
+// read is today.
+double number(const QString &text);
+QDate date(const QString &text, const QDate &today = QDate::currentDate());
+
+extern const QString SampleFolder;   // "导入模板"
+}

@@ -1,0 +1,178 @@
+#include "platform/workbook.h"
+#include "platform/xlsxreader.h"
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include "platform/xlscells.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <cmath>
+
+namespace {
+const QString kUnreadable = QStringLiteral("文件不能作为Excel工作簿读取");
+
+bool fail(QString *error, const QString &path, const QString &why)
+{
+    if (error)
+        *error = QStringLiteral("%1：%2（%3）").arg(kUnreadable, path, why);
+    return false;
+}
+}
+
+QString Workbook::numberText(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<qlonglong>(v));
+    return QString::number(v, 'g', 15);
+}
+
+QString Workbook::serialDateText(double serial, bool date1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958465)   // up to 9999-12-31
+        return numberText(serial);
+    const qint64 days = static_cast<qint64>(std::floor(serial));
+    QDate d;
+    if (date1904)
+        d = QDate(1904, 1, 1).addDays(days);
+    else if (days >= 61)
+        d = QDate(1899, 12, 30).addDays(days);
+    else if (days == 60)
+        return QStringLiteral("1900-02-29");   // the day the 1900 system counts that never was
+    else
+        d = QDate(1899, 12, 31).addDays(days);
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+int Workbook::columnCount() const
+{
+    int n = 0;
+    for (const auto &r : m_rows)
+        n = std::max(n, static_cast<int>(r.size()));
+    return n;
+}
+
+QString Workbook::cell(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
+        return QString();
+    return m_rows[row][column];
+}
+
+void Workbook::setCell(int row, int column, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || row < 0 || column < 0)
+        return;
+    if (m_rows.size() <= row)
+        m_rows.resize(row + 1);
+    QStringList &r = m_rows[row];
+    while (r.size() <= column)
+        r << QString();
+    r[column] = t;
+}
+
+void Workbook::trimTrailingEmptyRows()
+{
+    while (!m_rows.isEmpty()) {
+        bool empty = true;
+        for (const auto &c : m_rows.last())
+            if (!c.isEmpty())
+                empty = false;
+        if (!empty)
+            break;
+        m_rows.removeLast();
+    }
+}
+
+bool Workbook::open(const QString &path, QString *error)
+{
+    m_rows.clear();
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        return fail(error, path, QStringLiteral("文件不存在"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(error, path, f.errorString());
+    const QByteArray head = f.read(8);
+    if (head.isEmpty())
+        return fail(error, path, QStringLiteral("空文件"));
+    if (head.startsWith("PK\x03\x04")) {
+        f.seek(0);
+        QString why;
+        return readXlsx(f.readAll(), &why) || fail(error, path, why);
+    }
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return openXls(path, error);
+    return fail(error, path, QStringLiteral("不是Excel文件"));
+}
+
+bool Workbook::openXlsxData(const QByteArray &data, QString *error)
+{
+    QString why;
+    return readXlsx(data, &why) || fail(error, QStringLiteral("xlsx"), why);
+}
+
+bool Workbook::readXlsx(const QByteArray &data, QString *why)
+{
+    m_rows.clear();
+    XlsxReader r;
+    if (!r.read(data, why))
+        return false;
+    for (const auto &c : r.cells())
+        setCell(c.row, c.column, c.text);
+    trimTrailingEmptyRows();
+    return true;
+}
+
+// libfreexl runs in a process of its own (velmora-xlsread beside the program): a malformed
+// file that upsets it can then only end that process, never the program.
+bool Workbook::openXls(const QString &path, QString *error)
+{
+    const QString tool = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velmora-xlsread"));
+    if (!QFileInfo(tool).isExecutable())
+        return fail(error, path, QStringLiteral("缺少 velmora-xlsread"));
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(tool, {path});
+    if (!p.waitForStarted(10000))
+        return fail(error, path, p.errorString());
+    p.closeWriteChannel();
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning) {
+        if (t.elapsed() > 60000) {
+            p.kill();
+            p.waitForFinished(2000);
+            return fail(error, path, QStringLiteral("读取超时"));
+        }
+        p.waitForReadyRead(200);
+        out += p.readAllStandardOutput();
+        if (out.size() > 512 * 1024 * 1024) {
+            p.kill();
+            p.waitForFinished(2000);
+            return fail(error, path, QStringLiteral("文件太大"));
+        }
+    }
+    out += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit)
+        return fail(error, path, QStringLiteral("格式错误"));
+    if (p.exitCode() != 0) {
+        const QString why = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        return fail(error, path, why.isEmpty() ? QStringLiteral("格式错误") : why);
+    }
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() != 3)
+            return fail(error, path, QStringLiteral("格式错误"));
+        setCell(f[0].toInt(), f[1].toInt(), XlsCells::unescape(QString::fromUtf8(f[2])));
+    }
+    trimTrailingEmptyRows();
+    return true;
+}

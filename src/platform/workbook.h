@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QByteArray>
+
+// The first sheet of an Excel workbook (.xls through libfreexl, .xlsx through our own
+// reader), every cell as the workbook shows it: whole numbers without ".0", dates as
+// "yyyy-MM-dd", text as stored, trimmed.
+class Workbook {
+public:
+    // Reads the file; false with a clear message in `error` when it is not a readable
+    // workbook (missing, empty, truncated, password-protected, another kind of file).
+    bool open(const QString &path, QString *error = nullptr);
+    // An .xlsx workbook held in memory.
+    bool openXlsxData(const QByteArray &data, QString *error = nullptr);
+
+    int rowCount() const { return m_rows.size(); }   // up to the last row that holds a value
+    int columnCount() const;
+    QString cell(int row, int column) const;          // 0-based; empty outside the sheet
+    const QVector<QStringList> &rows() const { return m_rows; }
+
+    // Text of a number as a sheet shows it without a format: 3 -> "3", 2.5 -> "2.5".
+    static QString numberText(double v);
+    // Excel serial day number -> date (1900 system, or 1904 when `date1904`).
+    static QString serialDateText(double serial, bool date1904);
+
+private:
+    bool openXls(const QString &path, QString *error);
+    bool readXlsx(const QByteArray &data, QString *why);
+    void setCell(int row, int column, const QString &text);
+    void trimTrailingEmptyRows();
+    QVector<QStringList> m_rows;
+};

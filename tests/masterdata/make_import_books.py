@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""Writes the workbooks of the import tests into the folder given as argument:
+one per import layout, .xls through xlwt and .xlsx through openpyxl, with an empty row
+inside the data, a row without its key, unreadable numbers and dates, Chinese text."""
+import datetime
+import os
+import sys
+
+import openpyxl
+import xlwt
+
+BOOKS = {
+    "gas.xls": [
+        ["气体编号", "气体名称", "所属公司", "备注说明"],
+        ["S0001", "液化石油气", "本公司", "民用"],
+        [None, None, None, None],
+        ["", "没有编号", "", ""],
+        ["S0002", "丙烷", "", ""],
+        ["S0001", "液化石油气(新)", "别家", "替换"],
+    ],
+    "supplier.xlsx": [
+        ["供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"],
+        ["G0001", "华东气源", "王", "0571", "杭州", 1200.5, ""],
+        ["G0002", "海港气站", "李", "0574", "宁波", "abc", "坏金额"],
+        ["G0001", "华东气源有限公司", "王经理", "0571-1", "杭州市", 900, "第二次"],
+    ],
+    "supplierowed.xls": [
+        ["供货商编号", "供货商名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"],
+        ["G0001", "华东气源", "S0001", "液化石油气", "15", "吨", 20],
+        ["G0001", "华东气源", "", "缺气体编号", "15", "吨", 5],
+        ["G0001", "华东气源", "S0001", "液化石油气", "15", "吨", 25],
+    ],
+    "employee.xls": [
+        ["员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"],
+        ["Y0001", "张三", "13800000001", "送气工", 3500, datetime.date(2024, 2, 29), ""],
+        [None] * 7,
+        ["Y0002", "李四", "13800000002", "司机", "很多", "明天", ""],
+        ["Y0003", "王五", "13800000001", "司机", 4000, "2023-05-06", ""],
+    ],
+    "price.xlsx": [
+        ["客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"],
+        ["K0001", "城东饭店", "客户", "S0001", "液化石油气", "吨", 8000, ""],
+        ["K0001", "城东饭店", "供货商", "S0001", "液化石油气", "吨", 7000, ""],
+        ["K0001", "城东饭店", "", "S0001", "液化石油气", "吨", 1, "缺种类"],
+        ["K0001", "城东饭店", "客户", "S0001", "液化石油气", "吨", 8200, "第二次"],
+    ],
+    "customer.xls": [
+        ["客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"],
+        ["K0001", "城东饭店", "赵", "137", "城东", 1500, ""],
+    ],
+    "customerowed.xlsx": [
+        ["客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"],
+        ["K0001", "城东饭店", "S0001", "液化石油气", "15", "吨", 3],
+        ["K0001", "城东饭店", "S0002", "丙烷", "", "吨", "x"],
+    ],
+    "titleonly.xls": [["气体编号", "气体名称", "所属公司", "备注说明"]],
+}
+
+
+def write_xls(path, rows):
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Sheet1")
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    for r, row in enumerate(rows):
+        for c, v in enumerate(row):
+            if v is None:
+                continue
+            if isinstance(v, datetime.date):
+                ws.write(r, c, v, date_style)
+            else:
+                ws.write(r, c, v)
+    wb.save(path)
+
+
+def write_xlsx(path, rows):
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for r, row in enumerate(rows, start=1):
+        for c, v in enumerate(row, start=1):
+            if v is None:
+                continue
+            cell = ws.cell(row=r, column=c, value=v)
+            if isinstance(v, datetime.date):
+                cell.number_format = "yyyy-mm-dd"
+    wb.save(path)
+
+
+if __name__ == "__main__":
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, rows in BOOKS.items():
+        (write_xlsx if name.endswith(".xlsx") else write_xls)(os.path.join(out, name), rows)

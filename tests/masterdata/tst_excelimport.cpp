@@ -1,0 +1,211 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "masterdata/excelimport.h"
+#include "masterdata/ui/excelimportform.h"
+#include "platform/workbook.h"
+#include "platform/desktop.h"
+#include "platform/ui/filedialogs.h"
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The imports over workbooks written by real writers, on both engines: every layout,
+// empty rows inside the data, rows without their key, unreadable numbers and dates,
+// replaced rows, the whole import as one transaction, and the delivered samples.
+class TstExcelImport : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_books;
+    QTemporaryDir m_samples;
+
+    static bool writeBooks(const QString &script, const QString &dir)
+    {
+        QProcess p;
+        p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR) + script, dir});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }
+    ExcelImport::Result import(const QString &file, ExcelImport::Kind kind)
+    {
+        Workbook book;
+        QString err;
+        if (!book.open(m_books.filePath(file), &err))
+            qFatal("%s", qPrintable(err));
+        return ExcelImport::run(book, kind);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(writeBooks("/tests/masterdata/make_import_books.py", m_books.path()));
+        QVERIFY(writeBooks("/tools/samples/make_samples.py", m_samples.path()));
+    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); FileDialogs::clearHook(); }
+
+    void gasNames()
+    {
+        TestDb db;
+        const auto r = import("gas.xls", ExcelImport::Kind::Gas);
+        QCOMPARE(r.imported, 3);
+        QCOMPARE(r.skipped, 2);   // the empty row inside the data and the row without a code
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 2);
+        QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = 'S0001'").toString(), QString("液化石油气(新)"));
+        QCOMPARE(db.scalar("select ssgs from s_spmcb where spbh = 'S0001'").toString(), QString("别家"));
+        QCOMPARE(db.scalar("select dw from s_spmcb where spbh = 'S0002'").toString(), QString("吨"));
+        // the row after the empty one is read: the sheet is read to its last used row
+        QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = 'S0002'").toString(), QString("丙烷"));
+    }
+
+    void suppliersTwiceLeaveOneRowAndOneOpeningLine()
+    {
+        TestDb db;
+        const auto r = import("supplier.xlsx", ExcelImport::Kind::Supplier);
+        QCOMPARE(r.imported, 3);
+        QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
+        QCOMPARE(db.scalar("select gysmc from q_gyshzb where gysbh = 'G0001'").toString(), QString("华东气源有限公司"));
+        QCOMPARE(db.scalar("select qcqkje from q_gyshzb where gysbh = 'G0001'").toDouble(), 900.0);
+        QCOMPARE(db.scalar("select qcqkje from q_gyshzb where gysbh = 'G0002'").toDouble(), 0.0);   // "abc"
+        QCOMPARE(db.scalar("select count(*) from q_rkmxb where gysbh = 'G0001' and spbh = '供应商期初欠款'").toInt(), 1);
+        QCOMPARE(db.scalar("select je from q_rkmxb where gysbh = 'G0001' and spbh = '供应商期初欠款'").toDouble(), 900.0);
+        QCOMPARE(Dialect::toDate(db.scalar("select drq from q_rkmxb where gysbh = 'G0001'")), QDate::currentDate().addDays(-365));
+    }
+
+    void ownedCylindersNeedBothKeys()
+    {
+        TestDb db;
+        auto r = import("supplierowed.xls", ExcelImport::Kind::SupplierOwed);
+        QCOMPARE(r.imported, 2);
+        QCOMPARE(r.skipped, 1);
+        QCOMPARE(db.scalar("select count(*) from q_gysmxb").toInt(), 1);
+        QCOMPARE(db.scalar("select qcqsl from q_gysmxb where gysbh = 'G0001' and spbh = 'S0001'").toDouble(), 25.0);
+
+        import("customer.xls", ExcelImport::Kind::Customer);
+        r = import("customerowed.xlsx", ExcelImport::Kind::CustomerOwed);
+        QCOMPARE(r.imported, 2);
+        QCOMPARE(db.scalar("select qcqsl from q_khmxb where khbh = 'K0001' and spbh = 'S0001'").toDouble(), 3.0);
+        QCOMPARE(db.scalar("select xhgg from q_khmxb where khbh = 'K0001' and spbh = 'S0001'").toDouble(), 15.0);
+        QCOMPARE(db.scalar("select qcqsl from q_khmxb where khbh = 'K0001' and spbh = 'S0002'").toDouble(), 0.0);
+        QVERIFY(db.scalar("select xhgg from q_khmxb where khbh = 'K0001' and spbh = 'S0002'").isNull());
+        QCOMPARE(db.scalar("select je from q_xszlcwb where khbh = 'K0001' and spmc = '客户期初欠款'").toDouble(), 1500.0);
+    }
+
+    void employeesWithFallbacks()
+    {
+        TestDb db;
+        const auto r = import("employee.xls", ExcelImport::Kind::Employee);
+        QCOMPARE(r.imported, 3);
+        QCOMPARE(r.skipped, 1);
+        QCOMPARE(Dialect::toDate(db.scalar("select rzdrq from jf_ygb where ygbh = 'Y0001'")), QDate(2024, 2, 29));
+        QCOMPARE(db.scalar("select pyzjh from jf_ygb where ygbh = 'Y0001'").toString(), QString("zs"));
+        QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0001'").toDouble(), 3500.0);
+        QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0002'").toDouble(), 0.0);   // "很多"
+        QCOMPARE(Dialect::toDate(db.scalar("select rzdrq from jf_ygb where ygbh = 'Y0002'")), QDate::currentDate());   // "明天"
+        QCOMPARE(Dialect::toDate(db.scalar("select rzdrq from jf_ygb where ygbh = 'Y0003'")), QDate(2023, 5, 6));
+    }
+
+    void pricesByPartyGasAndKind()
+    {
+        TestDb db;
+        const auto r = import("price.xlsx", ExcelImport::Kind::Price);
+        QCOMPARE(r.imported, 3);
+        QCOMPARE(r.skipped, 1);   // no kind
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb").toInt(), 2);
+        QCOMPARE(db.scalar("select dj from q_khspjgb where bz = '客户'").toDouble(), 8200.0);
+        QCOMPARE(db.scalar("select dj from q_khspjgb where bz = '供货商'").toDouble(), 7000.0);
+    }
+
+    void titleRowOnlyImportsNothing()
+    {
+        TestDb db;
+        const auto r = import("titleonly.xls", ExcelImport::Kind::Gas);
+        QCOMPARE(r.imported, 0);
+        QCOMPARE(r.skipped, 0);
+        QVERIFY(ExcelImport::successMessage(r).startsWith("导入成功"));
+    }
+
+    void failureHalfWayWritesNothing()
+    {
+        TestDb db;
+        // Y0001 and Y0003 share a phone number: the third row breaks this index.
+        db.exec("create unique index test_only_phone on jf_ygb (lxdh)");
+        QVERIFY_THROWS_EXCEPTION(DbError, import("employee.xls", ExcelImport::Kind::Employee));
+        QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 0);
+    }
+
+    void samplesMatchTheLayoutsAndImport()
+    {
+        TestDb db;
+        for (const ExcelImport::Member &m : ExcelImport::members()) {
+            Workbook book;
+            QString err;
+            QVERIFY2(book.open(m_samples.filePath(m.sampleFile), &err), qPrintable(err));
+            QStringList titles;
+            for (int c = 0; c < m.columns.size(); ++c)
+                titles << book.cell(0, c);
+            QCOMPARE(titles, m.columns);
+            const auto r = ExcelImport::run(book, m.kind);
+            QVERIFY2(r.imported > 0, qPrintable(m.sampleFile));
+        }
+        QVERIFY(db.scalar("select count(*) from jf_ygb").toInt() > 0);
+    }
+
+    // The window: the open dialog, the read, the message, the progress bar.
+    void windowImportsAndReports()
+    {
+        TestDb db;
+        TFormdrygxx form;
+        FileDialogs::setHook([&](const FileDialogs::Request &req) {
+            return req.filter.contains("*.xlsx") ? m_books.filePath("employee.xls") : QString();
+        });
+        QVERIFY(form.importFile(ExcelImport::Kind::Employee));
+        QVERIFY(Msg::lastText().startsWith("导入成功"));
+        QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 3);
+        QCOMPARE(form.findChild<QProgressBar *>("pg1")->value(), 0);
+    }
+
+    void windowRefusesUnreadableFilesAndCancel()
+    {
+        TestDb db;
+        TFormdrcpxx form;
+        const QString junk = m_books.filePath("junk.xls");
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook at all");
+        f.close();
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return junk; });
+        QVERIFY(!form.importFile(ExcelImport::Kind::Gas));
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
+        QVERIFY(Msg::lastText().startsWith("文件不能作为Excel工作簿读取"));
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return QString(); });
+        Msg::clearLog();
+        QVERIFY(!form.importFile(ExcelImport::Kind::Gas));
+        QVERIFY(Msg::log().isEmpty());
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
+    }
+
+    void supplierWindowShowsOneOfItsImports()
+    {
+        TestDb db;
+        TFormdrgysxx suppliers(false);
+        TFormdrgysxx owed(true);
+        QVERIFY(!suppliers.button1()->isHidden());
+        QVERIFY(suppliers.button2()->isHidden());
+        QVERIFY(owed.button1()->isHidden());
+        QVERIFY(!owed.button2()->isHidden());
+        QVERIFY(owed.findChild<QLabel *>("Label2")->isHidden());
+        QCOMPARE(owed.button2()->text(), QString("导入欠瓶记录"));
+        QString opened;
+        Desktop::setHook([&](const QString &p) { opened = p; return true; });
+        emit suppliers.findChild<QLabel *>("Label2")->linkActivated("#");
+        Desktop::setHook(nullptr);
+        QVERIFY(opened.endsWith("/导入模板"));
+    }
+};
+
+QTEST_MAIN(TstExcelImport)
+#include "tst_excelimport.moc"
