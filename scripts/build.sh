@@ -3,4 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# New Q_OBJECT headers in an existing build folder are not always seen by AUTOMOC:
+# let it scan again (cheap) so an incremental build links.
+find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build build -j"$(nproc)"
