@@ -23,4 +23,6 @@ CREATE TABLE q_khmxb (
   hjsl @FLOAT@ DEFAULT 0,
   dqsl @FLOAT@ DEFAULT 0
 );
-CREATE INDEX ix_q_khmxb_khbh_spbh ON q_khmxb (khbh, spbh);
+-- One row per customer and gas, compared as the codes are (case and trailing blanks
+-- ignored), so two workstations cannot create a customer's row of a gas twice.
+CREATE UNIQUE INDEX ux_q_khmxb_khbh_spbh ON q_khmxb (lower(rtrim(khbh)), lower(rtrim(spbh)));

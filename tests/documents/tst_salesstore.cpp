@@ -321,6 +321,8 @@ private slots:
         db.exec("insert into q_qtkcb (spbh, spmc) values ('G01', '氧气')");
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_qtkcb (spbh) values ('G01 ')"));
         QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_xshzb (djh) values ('A'), ('A')"));
+        db.exec("insert into q_khmxb (khbh, spbh) values ('K77', 'G01')");
+        QVERIFY_THROWS_EXCEPTION(DbError, db.exec("insert into q_khmxb (khbh, spbh) values ('k77 ', 'g01')"));
         QCOMPARE(db.scalar("select rksl from q_qtkcb").toDouble(), 0.0);
         QCOMPARE(db.scalar("select czpsl - xspsl from q_qtpkcb where spbh = 'G02'").toDouble(), 80.0);
     }
