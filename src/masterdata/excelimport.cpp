@@ -1,6 +1,7 @@
 #include "masterdata/excelimport.h"
 #include "admin/session.h"
 #include "common/helpers.h"
+#include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
 #include "masterdata/partystore.h"
@@ -42,15 +43,14 @@ const Member &member(Kind kind)
 
 double number(const QString &text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    double v = 0;
+    return ReadTypedNumber(text, &v) ? v : 0.0;
 }
 
 QDate date(const QString &text, const QDate &today)
 {
     QDate d;
-    return EmployeeStore::readDate(text, &d) ? d : today;
+    return ReadTypedDate(text, &d) ? d : today;
 }
 
 QString successMessage(const Result &r)

@@ -1,4 +1,5 @@
 #include "masterdata/mastersave.h"
+#include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 
@@ -33,12 +34,8 @@ void deleteOn(Query &q, const QString &table, const QString &keyColumn, const QS
 
 double typedNumber(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return 0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
+    double v = 0;
+    if (!ReadTypedNumber(text, &v))
         throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return v;
 }
