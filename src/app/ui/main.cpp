@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
+#include <QScreen>
 
 // Catches what an event handler let through, shows it, and keeps the window usable.
 class VelmoraApplication : public QApplication {
@@ -36,6 +37,9 @@ int main(int argc, char **argv)
 
     auto *main = new TFormmain();
     dbhouse = new Tdbhouse();
+    // Without a window manager "maximised" means nothing: fill the screen ourselves.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        main->setGeometry(screen->availableGeometry());
     main->showMaximized();
     const int rc = app.exec();
 
