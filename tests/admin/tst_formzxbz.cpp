@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "admin/supportcontacts.h"
 #include "admin/ui/formzxbz.h"
 #include "app/ui/formmain.h"
@@ -14,12 +15,8 @@
 class TstFormzxbz : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup() { Msg::clearScript(); }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void showsContactsAndSiteLabelDoesNothing()
     {

@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "testdb.h"
 #include "admin/login.h"
 #include "admin/passwordhash.h"
@@ -118,16 +119,8 @@ QStringList shownTexts()
 class TstLogin : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     // Sequences of attempts ("code/password"), each with the messages shown, the failure
     // counter, how the dialog ends, the operator values and the enabled menu items.

@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "testdb.h"
 #include "operatorseed.h"
 #include "admin/passwordhash.h"
@@ -62,17 +63,8 @@ void selectCode(Tuserfm *f, const QString &code)
 class TstUserfm : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-        Session::reset();
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void opensInBrowseStateOnTheFirstOperator()
     {

@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "testdb.h"
 #include "operatorseed.h"
 #include "admin/grants.h"
@@ -49,12 +50,8 @@ QStringList shownGrants(QWidget *w)
 class TstYhsqglfm : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup() { Msg::clearScript(); }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void grantsFromEitherListAndShowsThem()
     {

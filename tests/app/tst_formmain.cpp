@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "testdb.h"
 #include "app/global.h"
 #include "app/menutable.h"
@@ -19,12 +20,8 @@
 class TstFormmain : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup() { Msg::clearScript(); }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void layoutAndTitle()
     {

@@ -1,3 +1,4 @@
+#include "uiscript.h"
 #include "testdb.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -106,16 +107,8 @@ QString pdfText(const QString &path)
 class TstPrintPipeline : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-    }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void init() { startScriptedUi(); }
+    void cleanup() { endScriptedUi(); }
 
     void everyShippedTemplatePrepares_data()
     {
