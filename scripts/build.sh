@@ -2,7 +2,13 @@
 # Configures and builds into build/ (the program and its files land in build/bin).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  # Paths relative to the checkout, so clones and work trees share one compiler cache.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
 # New Q_OBJECT headers in an existing build folder are not always seen by AUTOMOC:
 # let it scan again (cheap) so an incremental build links.
 find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
