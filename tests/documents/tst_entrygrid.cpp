@@ -35,26 +35,15 @@ class TstEntryGrid : public QObject {
         if (!p)
             return QDialog::Rejected;
         ++m_picks;
-        QTimer::singleShot(0, p, [this, p] {
-            QVERIFY(QTest::qWaitForWindowExposed(p));
-            DBGrid *g = p->grid();
+        return Drive::runModal(p, [this](QDialog *d) {
+            DBGrid *g = static_cast<PickListDialog *>(d)->grid();
             const GridModel *m = g->gridModel();
             for (int r = 0; r < m->rowCount(); ++r)
                 if (m_pickField.isEmpty() || m->value(r, m_pickField) == m_pickValue) {
                     Drive::doubleClickCell(g, r, 0);
                     break;
                 }
-            if (p->isVisible())
-                p->reject();
         });
-        const int result = p->exec();
-        // What the window manager does when a modal dialog closes: its owner is active again.
-        QWidget *owner = p->parentWidget() ? p->parentWidget()->window() : nullptr;
-        if (owner) {
-            owner->activateWindow();
-            [&] { QVERIFY(QTest::qWaitForWindowActive(owner)); }();
-        }
-        return result;
     }
 
     EntryGrid *grid() const { return m_form->grid(); }

@@ -4,6 +4,9 @@
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
 #include <QTest>
 #include <QWidget>
 
@@ -61,6 +64,25 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers mods = {})
 inline void clickButton(QAbstractButton *b)
 {
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// Runs a dialog modally as the program does while `person` works in it; a dialog the person
+// leaves open is cancelled. Afterwards its owner is the active window again, as the window
+// manager makes it when a modal dialog closes.
+inline int runModal(QDialog *d, const std::function<void(QDialog *)> &person)
+{
+    QTimer::singleShot(0, d, [d, person] {
+        if (QTest::qWaitForWindowExposed(d))
+            person(d);
+        if (d->isVisible())
+            d->reject();
+    });
+    const int result = d->exec();
+    if (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr) {
+        owner->activateWindow();
+        QTest::qWaitForWindowActive(owner);
+    }
+    return result;
 }
 
 } // namespace Drive
