@@ -201,9 +201,11 @@ ReportDesigner::ReportDesigner(const QString &path, ReportData data, const QStri
     auto *panelScroll = new QScrollArea(split);
     panelScroll->setWidgetResizable(true);
     panelScroll->setWidget(m_panel);
-    panelScroll->setMinimumWidth(300);
+    panelScroll->setMinimumWidth(390);
+    panelScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({880, 390});
     m_tabs->addTab(m_designTab, QStringLiteral("设计"));
 
     auto *textTab = new QWidget;

@@ -109,6 +109,8 @@ ReportPropertyPanel::ReportPropertyPanel(ReportTemplate *tpl, ReportCanvas *canv
     m_field = new QComboBox(fieldRow);
     m_field->setObjectName(QStringLiteral("cbField"));
     m_field->setMaxVisibleItems(20);
+    m_field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_field->setMinimumContentsLength(12);
     auto *insert = new QPushButton(QStringLiteral("插入"), fieldRow);
     insert->setObjectName(QStringLiteral("btnInsertField"));
     insert->setAutoDefault(false);
@@ -124,6 +126,7 @@ ReportPropertyPanel::ReportPropertyPanel(ReportTemplate *tpl, ReportCanvas *canv
     m_family = new QComboBox(itemPage);
     m_family->setObjectName(QStringLiteral("cbFamily"));
     m_family->setEditable(true);
+    m_family->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_family->addItems({QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"), QStringLiteral("仿宋"),
                         QStringLiteral("微软雅黑"), QStringLiteral("Arial")});
     m_itemForm->addRow(QStringLiteral("字体"), m_family);
