@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,7 +110,7 @@ class TstReportDesigner : public QObject {
         // 100 % through the zoom box, as a person picks it.
         auto *zoom = child<QComboBox>(d.get(), "cbZoom");
         zoom->setFocus();
-        while (zoom->currentIndex() < 3)
+        for (int i = 0; i < 3 && zoom->isEnabled(); ++i)
             QTest::keyClick(zoom, Qt::Key_Down);
         return d;
     }
@@ -153,6 +155,8 @@ private slots:
         QFETCH(QString, file);
         const QByteArray bytes = readAll(deliveredDir() + "/" + file);
         const ReportTemplate t = ReportTemplate::parse(bytes, file);
+        // A delivered template is kept in the layout the designer writes: run it through
+        // ReportWriter::toJson after editing it by hand.
         QCOMPARE(QString::fromUtf8(ReportWriter::toJson(t)), QString::fromUtf8(bytes));
         QCOMPARE(ReportFiles::shipped(file), bytes);
     }
@@ -491,6 +495,62 @@ private slots:
         QCOMPARE(d->templateText().toUtf8(), m_original);
         QCOMPARE(t.bands[price.band].items[7].text, QString("[FORMAT(qdddb_s.dj, \"0.00\")]"));
         QVERIFY(!d->modified());
+    }
+
+    // New items in a band picked by its name beside the page, their properties typed in
+    // the panel; the text tab leaves the page tools idle.
+    void newItemsTakeTheirProperties()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        const ReportTemplate &t = d->currentTemplate();
+        const int footer = ReportTemplate::PageFooter;
+        const double dpm = c->dotsPerMm();
+        QTest::mouseClick(c, Qt::LeftButton, {},
+                          QPoint(qRound(c->pageOrigin().x() + t.pageSize.width() * dpm + 30), qRound(c->bandBottomY(footer) - 5)));
+        QCOMPARE(c->currentBand(), footer);
+        QVERIFY(c->selection().isEmpty());
+        click(d.get(), "btnAddText");
+        QCOMPARE(t.bands[footer].items.size(), 5);
+        QCOMPARE(c->selection(), (QVector<Ref>{Ref{footer, 4}}));
+        auto *text = child<QLineEdit>(d.get(), "edText");
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        QInputMethodEvent chinese;   // what an input method hands over
+        chinese.setCommitString("经办：");
+        QApplication::sendEvent(text, &chinese);
+        QTest::keyClicks(text, "[qkhdb_s.czy]");
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::mouseClick(child<QCheckBox>(d.get(), "chkFrameB"), Qt::LeftButton);
+        auto *align = child<QComboBox>(d.get(), "cbAlign");
+        align->setFocus();
+        QTest::keyClick(align, Qt::Key_Down);
+        auto *x = child<QDoubleSpinBox>(d.get(), "edX");
+        x->setFocus();
+        QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(x, "100");
+        QTest::keyClick(x, Qt::Key_Return);
+        click(d.get(), "btnAddLine");
+        auto *pen = child<QDoubleSpinBox>(d.get(), "edPenWidth");
+        pen->setFocus();
+        QTest::keyClick(pen, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pen, "0.5");
+        QTest::keyClick(pen, Qt::Key_Return);
+        click(d.get(), "btnSave");
+        QVERIFY2(Msg::lastText().contains("模板已保存"), qPrintable(Msg::lastText()));
+        const QString saved = QString::fromUtf8(readAll(m_path));
+        QVERIFY2(saved.contains(R"({"type": "text", "x": 100, "y": 0, "w": 30, "h": 6, "text": "经办：[qkhdb_s.czy]", "align": "center", )"
+                                R"("font": {"family": "宋体", "size": 10}, "frame": "b"})"),
+                 qPrintable(saved));
+        QVERIFY2(saved.contains(R"({"type": "line", "x1": 0, "y1": 0, "x2": 30, "y2": 0, "width": 0.5})"), qPrintable(saved));
+
+        auto *tabs = child<QTabWidget>(d.get(), "tabs");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QVERIFY(!child<QPushButton>(d.get(), "btnAddText")->isEnabled());
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+        QVERIFY(child<QPushButton>(d.get(), "btnAddText")->isEnabled());
     }
 };
 

@@ -182,6 +182,10 @@ ReportDesigner::ReportDesigner(const QString &path, ReportData data, const QStri
     grid->setSuffix(QStringLiteral(" mm"));
     row2->addWidget(grid);
     row2->addStretch();
+    for (QLayout *row : {static_cast<QLayout *>(row1), static_cast<QLayout *>(row2)})
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget *w = row->itemAt(i)->widget(); w && w != m_undo && w != m_redo)
+                m_designTools.append(w);
 
     // Design and text tabs.
     m_tabs = new QTabWidget(this);
@@ -322,6 +326,7 @@ ReportDesigner::ReportDesigner(const QString &path, ReportData data, const QStri
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int i) {
         if (m_tabs->widget(i) == m_designTab && m_timer->isActive() && !readText(true))
             m_tabs->setCurrentIndex(1);
+        updateActions();
     });
 
     m_timer = new QTimer(this);
@@ -453,6 +458,8 @@ void ReportDesigner::loadState(const QByteArray &json)
 
 void ReportDesigner::undo()
 {
+    if (m_timer->isActive())
+        readText(true);   // what was typed last is a step of its own
     if (!canUndo())
         return;
     --m_pos;
@@ -469,6 +476,9 @@ void ReportDesigner::redo()
 
 void ReportDesigner::updateActions()
 {
+    const bool designing = m_tabs->currentWidget() == m_designTab && m_tabs->isTabEnabled(0);
+    for (QWidget *w : std::as_const(m_designTools))
+        w->setEnabled(designing);
     m_undo->setEnabled(canUndo());
     m_redo->setEnabled(canRedo());
     const int current = m_addBand->currentIndex();

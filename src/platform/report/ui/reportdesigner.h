@@ -94,4 +94,5 @@ private:
     QPushButton *m_undo = nullptr;
     QPushButton *m_redo = nullptr;
     QTimer *m_timer = nullptr;
+    QList<QWidget *> m_designTools;   // the tools that act on the page
 };
