@@ -552,6 +552,23 @@ private slots:
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
         QVERIFY(child<QPushButton>(d.get(), "btnAddText")->isEnabled());
     }
+
+    // When the previous version cannot be kept, nothing is written and the reason is shown.
+    void saveThatCannotKeepThePreviousVersionWritesNothing()
+    {
+        QVERIFY(QDir().mkpath(ReportFiles::backupPath(m_path)));   // a folder where the copy would go
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, Ref{ReportTemplate::PageHeader, 1}));
+        QTest::keyClick(c, Qt::Key_Down);
+        QCOMPARE(d->currentTemplate().bands[ReportTemplate::PageHeader].items[1].y, 10.0);
+        click(d.get(), "btnSave");
+        QVERIFY2(Msg::lastText().startsWith("模板没有保存") && Msg::lastText().count('\n') == 1,
+                 qPrintable(Msg::lastText()));   // the path, then the system's reason
+        QCOMPARE(readAll(m_path), m_original);
+        QVERIFY(d->modified());
+        QVERIFY(QDir(ReportFiles::backupPath(m_path)).removeRecursively());
+    }
 };
 
 QTEST_MAIN(TstReportDesigner)
