@@ -48,6 +48,8 @@ QVariantMap DocumentStore::storedHeader(const QString &number) const
 
 QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
 {
+    if (number.trimmed().isEmpty())
+        return {};
     Statements &st = statements();
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
@@ -81,8 +83,13 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     m_actionStart = st.count();
     const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
     const bool stored = st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
+    QVariantMap replaced;
     if (stored && number == loadedNumber.trimmed()) {
         res.mode = Mode::Change;
+        if (m_p.afterSave) {
+            const auto rows = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
+            replaced = rows.isEmpty() ? QVariantMap() : rows.first();
+        }
         undo(st, number);
     } else if (stored) {
         // Another form stored a document under this number meanwhile: never touch it.
@@ -136,14 +143,18 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     MappingSources hs{&doc.header, nullptr, nullptr, nullptr};
     st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
     checkFailure(st);
-    if (m_p.afterSave)
-        m_p.afterSave(doc.header);
+    if (m_p.afterSave) {
+        m_p.afterSave(st, doc.header, replaced);
+        checkFailure(st);
+    }
     t.commit();
     return res;
 }
 
 bool DocumentStore::remove(const QString &number)
 {
+    if (number.trimmed().isEmpty())
+        return false;   // lines without a document (opening-debt lines) are never touched
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();
     m_actionStart = st.count();
@@ -151,8 +162,10 @@ bool DocumentStore::remove(const QString &number)
     if (headers.isEmpty())
         return false;
     undo(st, number);
-    if (m_p.afterDelete)
-        m_p.afterDelete(headers.first());
+    if (m_p.afterDelete) {
+        m_p.afterDelete(st, headers.first());
+        checkFailure(st);
+    }
     t.commit();
     return true;
 }
