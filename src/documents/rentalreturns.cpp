@@ -17,7 +17,7 @@ double returnedCount(const QVector<double> &quantities)
     long long micro = 0;
     for (double q : quantities)
         micro += std::llround(q * 1e6);
-    return RoundDecimals(double(micro) / 1e6, 0);
+    return RoundDecimals(Decimals(0), double(micro) / 1e6);
 }
 
 bool hasReturns(Statements &st, const QString &rental)
