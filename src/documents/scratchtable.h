@@ -71,6 +71,7 @@ public:
 
 signals:
     void posted();    // a line was stored: the total may have changed
+    void refused(const QString &message);   // a typed value was not taken (the reason)
 
 private:
     ScratchTable &m_table;

@@ -180,6 +180,7 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
     connect(m_grid, &EntryGrid::leftGrid, m_grid, &EntryGrid::commitEditor);
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
+    connect(m_model, &ScratchModel::refused, this, [this](const QString &text) { Msg::warning(this, text); });
 
     BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
     BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
@@ -315,7 +316,12 @@ bool TDocumentEntryForm::prepare(QDate *date)
         Msg::information(this, QStringLiteral("日期不能为空！"));
         return false;
     }
-    *date = FieldMapping::parseDate(Edit1->text());
+    try {
+        *date = FieldMapping::parseDate(Edit1->text());
+    } catch (const DbError &e) {
+        Msg::warning(this, QStringLiteral("%1：%2").arg(m_p.dateLabel, e.text()));
+        return false;
+    }
     m_scratch.dropBlank();
     showTotal();
     return true;
