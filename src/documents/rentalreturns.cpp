@@ -31,9 +31,10 @@ void recompute(Statements &st, const QString &rental)
 {
     if (rental.trimmed().isEmpty())
         return;
-    // Row lock on the rental header (both engines): a second return against the same
-    // rental document waits here and then reads the returns committed meanwhile.
-    st.exec(QStringLiteral("update q_zlhzb set djh = djh where djh = :djh"), {{"djh", rental}});
+    // The rental header locked (PostgreSQL; SQLite writes one at a time anyway): a second
+    // return against the same rental document waits here and then reads the returns
+    // committed meanwhile.
+    st.select(QStringLiteral("select djh from q_zlhzb where djh = :djh") + st.forUpdate(), {{"djh", rental}});
     QHash<QString, QVector<double>> returned;
     for (const QVariantMap &r : st.select(QStringLiteral("select spbh, sl from q_ghmxb where zldjh = :zldjh order by iid"),
                                           {{"zldjh", rental}}))

@@ -1,7 +1,6 @@
 #include "common/ui/tbrdateform.h"
 #include "platform/ui/msg.h"
 #include <QCalendarWidget>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,16 +112,4 @@ bool PickDateInto(QLineEdit *edit, QWidget *parent)
     if (edit)
         edit->setText(picker.GetDate().toString(QStringLiteral("yyyy-MM-dd")));
     return true;
-}
-
-void ShowDateButtonsWhileFocused(QWidget *window, const QVector<QPair<QLineEdit *, QPushButton *>> &fields)
-{
-    for (const auto &f : fields)
-        f.second->hide();
-    QObject::connect(qApp, &QApplication::focusChanged, window, [window, fields](QWidget *, QWidget *now) {
-        if (!now || !window->isAncestorOf(now))
-            return;
-        for (const auto &f : fields)
-            f.second->setVisible(now == f.first || now == f.second);
-    });
 }

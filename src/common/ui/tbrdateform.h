@@ -1,8 +1,6 @@
 #pragma once
 #include <QDate>
 #include <QDialog>
-#include <QPair>
-#include <QVector>
 
 class QCalendarWidget;
 class QLabel;
@@ -34,8 +32,3 @@ private:
 // Opens the picker owned by `parent`; on 确定 writes the chosen date into `edit` as
 // "yyyy-MM-dd" and returns true. Cancelled, the field keeps its text.
 bool PickDateInto(QLineEdit *edit, QWidget *parent);
-
-class QPushButton;
-// Date fields of a window with a ">>>" each: a button is shown only while its field or
-// the button itself has the focus (hidden at first).
-void ShowDateButtonsWhileFocused(QWidget *window, const QVector<QPair<QLineEdit *, QPushButton *>> &fields);

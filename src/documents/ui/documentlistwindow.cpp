@@ -3,6 +3,7 @@
 #include "documents/documentlist.h"
 #include "documents/documentstore.h"
 #include "common/ui/gridexport.h"
+#include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
@@ -35,7 +36,8 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config) : m_c(c
     Edit3->setText(today);
     for (QPushButton *b : {BitBtn2, BitBtn3})
         b->setFixedWidth(40);
-    ShowDateButtonsWhileFocused(this, {{Edit2, BitBtn2}, {Edit3, BitBtn3}});
+    RevealWhileFocused(Edit2, BitBtn2);
+    RevealWhileFocused(Edit3, BitBtn3);
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     QPushButton *edit = addStandardButton(ActEdit);

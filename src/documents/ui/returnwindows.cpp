@@ -3,6 +3,7 @@
 #include "documents/entrysearch.h"
 #include "documents/fieldmapping.h"
 #include "app/ui/windowregistry.h"
+#include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
@@ -72,7 +73,8 @@ TFormdczlxx::TFormdczlxx(QWidget *owner) : QDialog(owner)
     BitBtn3 = button("BitBtn3", QStringLiteral(">>>"));
     for (QPushButton *b : {BitBtn2, BitBtn3})
         b->setFixedWidth(40);
-    ShowDateButtonsWhileFocused(this, {{Edit2, BitBtn2}, {Edit3, BitBtn3}});
+    RevealWhileFocused(Edit2, BitBtn2);
+    RevealWhileFocused(Edit3, BitBtn3);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         if (PickDateInto(Edit2, this))
             Edit3->setFocus();
@@ -326,7 +328,8 @@ TFormwhcx::TFormwhcx()
     QPushButton *BitBtn3 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [this] { PickDateInto(Edit3, this); });
     for (QPushButton *b : {BitBtn2, BitBtn3})
         b->setFixedWidth(40);
-    ShowDateButtonsWhileFocused(this, {{Edit2, BitBtn2}, {Edit3, BitBtn3}});
+    RevealWhileFocused(Edit2, BitBtn2);
+    RevealWhileFocused(Edit3, BitBtn3);
     Edit2->setText(today(-15));
     Edit3->setText(today());
     addStandardButton(ActQuery);
