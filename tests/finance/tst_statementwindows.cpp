@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // The statement windows driven as an operator does: typed fields, clicked buttons, tabs,
 // radio buttons and grid rows; the preview's text against the grid's figures.
@@ -195,7 +196,15 @@ private slots:
         clickTab(w, 1);
         typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-06-30");
+        // While the run is under way the window repaints, but no button can start a second run.
+        bool busySeen = false;
+        QTimer::singleShot(0, &w, [&] {
+            busySeen = w.running() && !w.findChild<QPushButton *>("BitBtn18")->isEnabled()
+                       && !w.findChild<QPushButton *>("BitBtn1")->isEnabled();
+        });
         click(&w, "BitBtn18");
+        QVERIFY(busySeen);
+        QVERIFY(w.findChild<QPushButton *>("BitBtn18")->isEnabled());
         QCOMPARE(column(w.summaryGrid(), "khbh"), (QStringList{"K1", "K2"}));
         QCOMPARE(column(w.summaryGrid(), "bqjyje"), (QStringList{"560.00", "0.00"}));
         QCOMPARE(column(w.summaryGrid(), "ye"), (QStringList{"0.00", "0.00"}));

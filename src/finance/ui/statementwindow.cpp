@@ -118,6 +118,9 @@ bool hasRows(DBGrid *grid) { return grid->gridModel()->isActive() && grid->gridM
 void showWithField(QWidget *window, QLineEdit *field, QPushButton *button)
 {
     button->setFixedWidth(40);
+    QSizePolicy keep = button->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);   // the fields keep their places
+    button->setSizePolicy(keep);
     button->hide();
     QObject::connect(qApp, &QApplication::focusChanged, button, [=](QWidget *, QWidget *now) {
         if (!now || !window->isAncestorOf(now))
