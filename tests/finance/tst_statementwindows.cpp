@@ -7,6 +7,10 @@
 #include "finance/ui/statementwindow.h"
 #include "platform/report/ui/reportpreview.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/desktop.h"
+#include "xlsread.h"
+#include <QJsonObject>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -134,6 +138,8 @@ private slots:
     }
     void cleanup()
     {
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
         endScriptedUi();
         Global = nullptr;
         m_global.reset();
@@ -186,6 +192,14 @@ private slots:
             QVERIFY2(m_previewText.contains(s), qPrintable(s + "\n" + m_previewText));
         QVERIFY(!m_previewText.contains("别的名字"));
 
+        // A database error during a run: the driver's reason shown, the statement kept.
+        m_db->exec("alter table dd_hkb rename to dd_hkb_away");
+        click(&w, "BitBtn1");
+        QVERIFY2(Msg::lastText().contains("dd_hkb"), qPrintable(Msg::lastText()));
+        QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 10);
+        QVERIFY(w.findChild<QPushButton *>("BitBtn1")->isEnabled());
+        m_db->exec("alter table dd_hkb_away rename to dd_hkb");
+
         // A second run with a bad date keeps the statement on screen.
         typeInto(w.findChild<QLineEdit *>("Edit3"), "abc");
         click(&w, "BitBtn1");
@@ -217,6 +231,19 @@ private slots:
         QCOMPARE(column(w.linesGrid(), "qkje").last(), QString("0.00"));
         click(&w, "rbb2");
         QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"K1"});
+        if (!XlsRead::python().isEmpty()) {   // the summary as exported, read back by xlrd
+            const QString file = m_db->dir() + "/summary.xls";
+            FileDialogs::setHook([&](const FileDialogs::Request &) { return file; });
+            Desktop::setHook([](const QString &) { return true; });
+            click(&w, "BitBtn19");
+            QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
+            QString err;
+            const QJsonArray rows = XlsRead::sheet(file, &err);
+            QVERIFY2(rows.size() == 2, qPrintable(err));
+            QCOMPARE(rows[0].toArray()[0].toObject()["v"].toString(), QString("客户编号"));
+            QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("K1"));
+            QCOMPARE(rows[1].toArray()[8].toObject()["v"].toDouble(), 560.0);
+        }
         click(&w, "rbb1");
         clickRow(w.summaryGrid(), 1);
         QCOMPARE(column(w.linesGrid(), "khbhxs")[1], QString("K2"));
