@@ -4,6 +4,7 @@
 //   bench_documentsave [N]                 embedded SQLite business database
 //   bench_documentsave [N] HOST PORT USER  and a PostgreSQL server (a database is created
 //                                          and dropped; password from VELMORA_DB_PASSWORD)
+#include "benchpg.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
 #include "documents/documentprofile.h"
@@ -197,31 +198,8 @@ int main(int argc, char **argv)
             house.openBusinessSqlite(Tdbhouse::embeddedDbPath());
             report("SQLite", n);
         }
-        if (a.size() > 4) {
-            Setup::PgTarget t;
-            t.host = a[2];
-            t.port = a[3].toInt();
-            t.user = a[4];
-            t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
-            t.database = QStringLiteral("velmora_bench_%1").arg(QCoreApplication::applicationPid());
-            Setup::createPgDatabase(t);
-            {
-                Tdbhouse house;
-                Setup::createBusinessPg(t, QString());
-                QString err;
-                if (!house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
-                    throw DbError(err);
-                report("PostgreSQL", n);
-            }
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-            db.setHostName(t.host);
-            db.setPort(t.port);
-            db.setUserName(t.user);
-            db.setPassword(t.password);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open())
-                QSqlQuery(db).exec(QStringLiteral("DROP DATABASE \"%1\"").arg(t.database));
-        }
+        if (a.size() > 4)
+            withPgBusiness(a[2], a[3].toInt(), a[4], false, [n] { report("PostgreSQL", n); });
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

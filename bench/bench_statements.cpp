@@ -5,6 +5,7 @@
 //   bench_statements                 embedded SQLite business database
 //   bench_statements HOST PORT USER  and a PostgreSQL server (a database is created and
 //                                    dropped; password from VELMORA_DB_PASSWORD)
+#include "benchpg.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
 #include "finance/statementstore.h"
@@ -160,32 +161,8 @@ int main(int argc, char **argv)
                 throw DbError(err);
             report("SQLite");
         }
-        if (a.size() > 3) {
-            Setup::PgTarget t;
-            t.host = a[1];
-            t.port = a[2].toInt();
-            t.user = a[3];
-            t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
-            t.database = QStringLiteral("velmora_bench_%1").arg(QCoreApplication::applicationPid());
-            Setup::createPgDatabase(t);
-            {
-                Tdbhouse house;
-                Setup::createBusinessPg(t, QString());
-                QString err;
-                if (!house.openLocal(Tdbhouse::localDbPath(), &err)
-                    || !house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
-                    throw DbError(err);
-                report("PostgreSQL");
-            }
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-            db.setHostName(t.host);
-            db.setPort(t.port);
-            db.setUserName(t.user);
-            db.setPassword(t.password);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open())
-                QSqlQuery(db).exec(QStringLiteral("DROP DATABASE \"%1\"").arg(t.database));
-        }
+        if (a.size() > 3)
+            withPgBusiness(a[1], a[2].toInt(), a[3], true, [] { report("PostgreSQL"); });
     } catch (const DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -76,68 +76,65 @@ QString paymentsSql(bool one)
         .arg(one ? QStringLiteral("khbh = :code and ") : QString());
 }
 
-// Reads the three sources, handing each row to `add(code, ...)`.
+// Runs one source statement up to `jsrq` (of one party when `code` is given), row by row.
+template <typename F>
+void eachRow(const QString &sql, const QVariant &jsrq, const QString *code, const QVariantMap &more, F &&row)
+{
+    Prepared s(Tdbhouse::adoacccon, sql);
+    s.bind("jsrq", jsrq);
+    for (auto it = more.begin(); it != more.end(); ++it)
+        s.bind(qPrintable(it.key()), it.value());
+    if (code)
+        s.bind("code", *code);
+    QSqlQuery &q = s.exec();
+    while (q.next())
+        row(q);
+}
+
+// The columns sale and return lines share: code, iid, drq, djh, spmc, xhgg, dw.
+template <typename Line>
+Line documentLine(const QSqlQuery &q)
+{
+    Line r;
+    r.iid = q.value(1).toLongLong();
+    r.drq = Dialect::toDate(q.value(2));
+    r.djh = q.value(3).toString();
+    r.spmc = q.value(4).toString();
+    r.xhgg = sizeText(q.value(5));
+    r.dw = q.value(6).toString();
+    return r;
+}
+
+// Reads the three sources, handing each row to the sources of its party code.
 template <typename F>
 void readSources(const StatementProfile &p, const QString *code, const QDate &end, F &&sink)
 {
     const QVariant jsrq = Dialect::dateParam(end);
-    {
-        Prepared s(Tdbhouse::adoacccon, salesSql(p, code));
-        s.bind("jsrq", jsrq);
-        if (code)
-            s.bind("code", *code);
-        QSqlQuery &q = s.exec();
-        while (q.next()) {
-            StatementSale r;
-            r.iid = q.value(1).toLongLong();
-            r.drq = Dialect::toDate(q.value(2));
-            r.djh = q.value(3).toString();
-            r.spmc = q.value(4).toString();
-            r.xhgg = sizeText(q.value(5));
-            r.dw = q.value(6).toString();
-            r.sl = q.value(7).toDouble();
-            r.dj = q.value(8).toDouble();
-            r.je = q.value(9).toDouble();
-            r.lx = q.value(10).toString();
-            sink(q.value(0).toString()).sales << r;
-        }
-    }
-    if (p.hasReturns) {
-        Prepared s(Tdbhouse::adoacccon, returnsSql(code));
-        s.bind("jsrq", jsrq);
-        if (code)
-            s.bind("code", *code);
-        QSqlQuery &q = s.exec();
-        while (q.next()) {
-            StatementReturn r;
-            r.iid = q.value(1).toLongLong();
-            r.drq = Dialect::toDate(q.value(2));
-            r.djh = q.value(3).toString();
-            r.spmc = q.value(4).toString();
-            r.xhgg = sizeText(q.value(5));
-            r.dw = q.value(6).toString();
+    eachRow(salesSql(p, code), jsrq, code, {}, [&](const QSqlQuery &q) {
+        auto r = documentLine<StatementSale>(q);
+        r.sl = q.value(7).toDouble();
+        r.dj = q.value(8).toDouble();
+        r.je = q.value(9).toDouble();
+        r.lx = q.value(10).toString();
+        sink(q.value(0).toString()).sales << r;
+    });
+    if (p.hasReturns)
+        eachRow(returnsSql(code), jsrq, code, {}, [&](const QSqlQuery &q) {
+            auto r = documentLine<StatementReturn>(q);
             r.thsl = q.value(7).toDouble();
             r.dj = q.value(8).toDouble();
             r.thje = q.value(9).toDouble();
             sink(q.value(0).toString()).returns << r;
-        }
-    }
-    {
-        Prepared s(Tdbhouse::adoacccon, paymentsSql(code));
-        s.bind("jsrq", jsrq).bind("bz", p.journalKind);
-        if (code)
-            s.bind("code", *code);
-        QSqlQuery &q = s.exec();
-        while (q.next()) {
-            StatementPayment r;
-            r.iid = q.value(1).toLongLong();
-            r.zddh = q.value(2).toString();
-            r.djrq = Dialect::toDate(q.value(3));
-            r.hkje = q.value(4).toDouble();
-            r.zy = q.value(5).toString();
-            sink(q.value(0).toString()).payments << r;
-        }
-    }
+        });
+    eachRow(paymentsSql(code), jsrq, code, {{QStringLiteral("bz"), p.journalKind}}, [&](const QSqlQuery &q) {
+        StatementPayment r;
+        r.iid = q.value(1).toLongLong();
+        r.zddh = q.value(2).toString();
+        r.djrq = Dialect::toDate(q.value(3));
+        r.hkje = q.value(4).toDouble();
+        r.zy = q.value(5).toString();
+        sink(q.value(0).toString()).payments << r;
+    });
 }
 
 const QString kInsertLine = QStringLiteral(
