@@ -1,6 +1,9 @@
 #include "testdb.h"
 #include "finance/statementstore.h"
 #include "data/dialect.h"
+#include "documents/printpipeline.h"
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -254,6 +257,29 @@ private slots:
         QCOMPARE(rows("select * from tb_khb", {"khbh", "khmc", "zdjh", "zxs"}), QStringList{"K2|乙厂|XS5_1|~"});
         StatementStore::clearWorkTables();
         QVERIFY(!StatementStore::fillPrint(pv));
+    }
+
+    void longStatementPrintsOnePageKeyOverSeveralPages()
+    {
+        TestDb db;
+        customer(db, "K1", "甲厂");
+        for (int i = 0; i < 90; ++i)
+            saleRow(db, "K1", QDate(2026, 1 + i / 30, 1 + i % 28), QString("XS%1").arg(i, 3, 10, QChar('0')), 10);
+        QDir().mkpath(db.dir() + "/report");
+        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbqck2w_dz.rmf", db.dir() + "/report/wbqck2w_dz.rmf");
+        StatementStore::runParty(StatementProfile::receivables(), request("K1", "甲厂"), kRun);
+        QVERIFY(StatementStore::fillPrint({kToday, "管理员", "公司", "", ""}));
+        QCOMPARE(db.localScalar("select count(*) from tb_khb").toInt(), 1);
+        QCOMPARE(db.localScalar("select count(distinct zdjh) from tb_mxb").toInt(), 1);
+        const PreparedReport r = PrintPipeline::prepareTemplate("wbqck2w_dz.rmf");
+        QVERIFY2(r.pages.size() >= 3, qPrintable(QString::number(r.pages.size())));
+        for (const ReportPage &page : r.pages) {   // the column headers on every page
+            QStringList texts;
+            for (const ReportElement &e : page.elements)
+                texts << e.text;
+            QVERIFY(texts.contains("销售金额") && texts.contains("日期"));
+        }
+        QVERIFY(r.allText().contains("900.00"));   // the total of 90 lines of 10
     }
 };
 
