@@ -25,7 +25,7 @@ public:
             throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
         m_q.setForwardOnly(forwardOnly);
         if (!m_q.prepare(sql))
-            throw DbError(m_q.lastError().text());
+            throw DbError::fromSql(m_q.lastError());
     }
     Prepared &bind(const char *name, const QVariant &v)
     {
@@ -35,7 +35,7 @@ public:
     QSqlQuery &exec()
     {
         if (!m_q.exec())
-            throw DbError(m_q.lastError().text());
+            throw DbError::fromSql(m_q.lastError());
         return m_q;
     }
     QSqlQuery &q() { return m_q; }

@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "data/dialect.h"
@@ -35,31 +36,21 @@ class TstStatementWindows : public QObject {
     static void typeInto(QLineEdit *e, const QString &text)
     {
         QTest::mouseClick(e, Qt::LeftButton);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Delete);
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(e, c.toLatin1());
-            else   // typed through an input method: a key event carrying the character
-                QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        Drive::key(Qt::Key_A, Qt::ControlModifier);
+        Drive::key(Qt::Key_Delete);
+        Drive::type(text);
     }
     static void click(QWidget *w, const char *name)
     {
         auto *b = w->findChild<QAbstractButton *>(name);
         QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
+        Drive::clickButton(b);
     }
     static void clickTab(StatementWindow &w, int index)
     {
         QTabBar *bar = w.pages()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         QCOMPARE(w.pages()->currentIndex(), index);
-    }
-    static void clickRow(DBGrid *g, int row)
-    {
-        const QRect r = g->visualRect(g->model()->index(row, 1));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
     // The grid's shown texts of one column.
     static QStringList column(DBGrid *g, const QString &field)
@@ -150,8 +141,7 @@ private slots:
     {
         TFormcwskgl w;
         w.resize(1400, 800);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("财务应收账期对账管理 "));
         QCOMPARE(w.pages()->count(), 2);
         auto *edit1 = w.findChild<QLineEdit *>("Edit1");
@@ -245,7 +235,7 @@ private slots:
             QCOMPARE(rows[1].toArray()[8].toObject()["v"].toDouble(), 560.0);
         }
         click(&w, "rbb1");
-        clickRow(w.summaryGrid(), 1);
+        Drive::clickCell(w.summaryGrid(), 1, 1);
         QCOMPARE(column(w.linesGrid(), "khbhxs")[1], QString("K2"));
         m_template = "wbqck2w_dz.rmf";
         click(&w, "BitBtn22");
@@ -268,8 +258,7 @@ private slots:
     {
         TFormcwzcdzgl w;
         w.resize(1400, 800);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("财务应付款对账管理 "));
         click(&w, "BitBtn1");
         QCOMPARE(Msg::lastText(), QString("供货商编号不能为空！"));
