@@ -1,5 +1,5 @@
 #include "common/exactsum.h"
-#include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -64,15 +64,17 @@ QString format(__int128 units, int scale, int decimals)
 }
 }
 
-void ExactSum::add(const QString &text)
+void ExactSum::add(const QString &text) { addText(text); }
+
+void ExactSum::addText(QStringView text)
 {
-    QString t = text.trimmed();
+    QStringView t = text.trimmed();
     if (t.isEmpty())
         return;
     bool neg = false;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
         neg = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
+        t = t.mid(1);
     }
     int exp = 0;
     const int e = t.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
@@ -81,22 +83,23 @@ void ExactSum::add(const QString &text)
         exp = t.mid(e + 1).toInt(&ok);
         if (!ok)
             return;
-        t.truncate(e);
+        t = t.left(e);
     }
-    const int dot = t.indexOf(QLatin1Char('.'));
-    QString mant = t;
-    if (dot >= 0) {
-        mant.remove(dot, 1);
-        exp -= t.size() - dot - 1;
-    }
-    if (mant.isEmpty() || mant.size() > 30)
-        return;
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        exp -= int(t.size() - dot - 1);
     __int128 m = 0;
-    for (QChar c : mant) {
-        if (!c.isDigit())
+    int n = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (i == dot)
+            continue;
+        const QChar c = t[i];
+        if (c < u'0' || c > u'9' || ++n > 30)
             return;
         m = m * 10 + (c.unicode() - u'0');
     }
+    if (n == 0)
+        return;
     // m * 10^exp in units of 10^-kScale
     const int shift = exp + kScale;
     __int128 units = shift >= 0 ? (shift > 26 ? 0 : m * pow10(shift)) : divRoundEven(m, -shift);
@@ -107,7 +110,14 @@ void ExactSum::add(double value)
 {
     if (!std::isfinite(value))
         return;
-    add(QString::number(value, 'g', QLocale::FloatingPointShortest));
+    // the shortest text that reads back as the same double
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    char16_t wide[64];
+    const qsizetype len = r.ptr - buf;
+    for (qsizetype i = 0; i < len; ++i)
+        wide[i] = char16_t(buf[i]);
+    addText(QStringView(wide, len));
 }
 
 QString ExactSum::text() const { return format(m_units, kScale, -1); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 
 // Sums of stored amounts and quantities, exact: each value is read as the decimal it was
 // typed (its shortest round-trip text) and added as a whole number of 10^-12 units, so
@@ -21,5 +22,6 @@ public:
     double rounded(int decimals) const;
 
 private:
+    void addText(QStringView text);
     __int128 m_units = 0;   // of 10^-12
 };

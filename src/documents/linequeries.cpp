@@ -82,13 +82,14 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model)
 {
     QStringList out;
     const auto &cols = model.columns();
-    for (const GridColumn &c : cols) {
+    for (int col = 0; col < cols.size(); ++col) {
+        const GridColumn &c = cols[col];
         if (c.field == p.footerLabelField) {
             out << QStringLiteral("合计：");
         } else if (c.footerSum) {
             ExactSum s;
             for (int r = 0; r < model.rowCount(); ++r) {
-                const QVariant v = model.value(r, c.field);
+                const QVariant v = model.data(model.index(r, col), Qt::UserRole);
                 if (!v.isNull())
                     s.add(v.toDouble());
             }
