@@ -1,6 +1,7 @@
 #include "common/ui/datebuttons.h"
 #include "common/ui/tbrdateform.h"
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,4 +24,12 @@ void ShowDateButtonsOnFocus(QWidget *owner, const QVector<DateButton> &pairs)
         for (const DateButton &p : pairs)
             p.button->setVisible(now == p.edit || now == p.button);
     });
+}
+
+void EndFilterRow(QWidget *filterBox)
+{
+    auto *v = filterBox ? qobject_cast<QBoxLayout *>(filterBox->layout()) : nullptr;
+    auto *row = v && v->count() > 0 ? qobject_cast<QBoxLayout *>(v->itemAt(0)->layout()) : nullptr;
+    if (row)
+        row->addStretch(1);
 }

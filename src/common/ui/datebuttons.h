@@ -14,3 +14,6 @@ struct DateButton {
     QPushButton *button;
 };
 void ShowDateButtonsOnFocus(QWidget *owner, const QVector<DateButton> &pairs);
+
+// Ends a list window's row of filters and buttons: what follows stays to the left.
+void EndFilterRow(QWidget *filterBox);

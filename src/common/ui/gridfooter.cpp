@@ -45,6 +45,7 @@ GridFooter::GridFooter(DBGrid *grid, QWidget *parent)
     h->setSpacing(0);
     h->addWidget(m_corner);
     h->addWidget(m_header, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QHeaderView *gh = grid->horizontalHeader();
     connect(gh, &QHeaderView::sectionResized, this, [this] { sync(); });
     connect(gh, &QHeaderView::geometriesChanged, this, [this] { sync(); });
@@ -81,4 +82,5 @@ void GridFooter::sync()
         m_header->resizeSection(c, gh->sectionSize(c));
     }
     m_header->setOffset(gh->offset());
+    m_header->setFixedHeight(gh->sizeHint().height());
 }

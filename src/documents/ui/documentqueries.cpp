@@ -1,6 +1,7 @@
 #include "documents/ui/documentqueries.h"
 #include "app/ui/windowregistry.h"
 #include "common/ui/datebuttons.h"
+#include <QGroupBox>
 #include "common/ui/exportgridtofile.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/gridfooter.h"
@@ -44,6 +45,7 @@ LineQueryWindow::LineQueryWindow(const LineQueryProfile &p) : m_p(p)
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn3"), [this] { print(); });
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn4"));
+    EndFilterRow(filterBox());
     m_footer = new GridFooter(grid(), this);
     body()->addWidget(m_footer);
 }
@@ -81,6 +83,7 @@ TFormxslltj::TFormxslltj()
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn4"));
+    EndFilterRow(filterBox());
     pg1 = new QProgressBar(this);
     pg1->setObjectName(QStringLiteral("pg1"));
     pg1->setRange(0, 100);

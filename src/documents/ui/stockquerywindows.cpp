@@ -1,6 +1,8 @@
 #include "documents/ui/stockquerywindows.h"
 #include "app/ui/windowregistry.h"
 #include "common/typedvalues.h"
+#include "common/ui/datebuttons.h"
+#include <QGroupBox>
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/keyfilters.h"
@@ -89,6 +91,7 @@ StockQueryWindow::StockQueryWindow(const StockQueryProfile &p) : m_p(p)
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn3"), [this] { print(); });
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn4"));
+    EndFilterRow(filterBox());
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     QAction *n1 = PopupMenu1->addAction(QStringLiteral("修改"), this, [this] { guarded(this, [&] { correctRow(); }); });
