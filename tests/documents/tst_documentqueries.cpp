@@ -17,7 +17,11 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +172,40 @@ private slots:
         QCOMPARE(w.footer()->text("je"), QString("10500.55"));
         QCOMPARE(LineQueries::printTitle(LineQueries::stockIn(), "2023-01-01", "2024-12-31"),
                  QString("入库明细报表\n\n时间段：2023-01-01 到 2024-12-31"));
+    }
+
+    void printShowsThePeriod()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        TFormckmxcx w;
+        w.show();
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        const QString pdf = m_out.filePath("print.pdf");
+        int shown = 0;
+        QPageLayout::Orientation orientation = QPageLayout::Landscape;
+        Modal::setHook([&](QDialog *d) {
+            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
+            if (!dlg)
+                return 0;
+            ++shown;
+            orientation = dlg->printer()->pageLayout().orientation();
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->findChild<QPrintPreviewWidget *>()->print();
+            return 0;
+        });
+        ByHand::click(&w, "BitBtn3");
+        QCOMPARE(shown, 1);
+        QCOMPARE(orientation, QPageLayout::Portrait);
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(text.contains("销售单报表") && text.contains("时间段:2024-03-01 到 2024-03-31") && text.contains("华东二厂"),
+                 qPrintable(text.left(400)));
     }
 
     void extensionRule_data()
