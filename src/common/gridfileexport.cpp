@@ -85,73 +85,80 @@ QByteArray rtfEscape(const QString &s)
     return out;
 }
 
-QVector<QStringList> table(const GridModel &model, const QVector<int> &columns)
+// Calls `row` with the titles, then with the shown text of every row.
+template <typename F>
+void forEachRow(const GridModel &model, const QVector<int> &columns, F &&row)
 {
-    QVector<QStringList> rows;
-    rows.reserve(model.rowCount() + 1);
-    QStringList titles;
+    QStringList cells;
+    cells.reserve(columns.size());
     for (int c : columns)
-        titles << model.columns().value(c).title;
-    rows << titles;
+        cells << model.columns().value(c).title;
+    row(cells, true);
     for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList cells;
-        cells.reserve(columns.size());
-        for (int c : columns)
-            cells << model.displayText(r, c);
-        rows << cells;
+        for (int i = 0; i < columns.size(); ++i)
+            cells[i] = model.displayText(r, columns[i]);
+        row(cells, false);
     }
-    return rows;
 }
 
-QByteArray renderSeparated(const QVector<QStringList> &rows, bool csv)
+QByteArray renderSeparated(const GridModel &model, const QVector<int> &columns, bool csv)
 {
-    QString out;
-    for (const QStringList &row : rows) {
-        QStringList f;
-        f.reserve(row.size());
+    QByteArray out = kBom;
+    out.reserve(model.rowCount() * columns.size() * 12 + 64);
+    QString line;
+    forEachRow(model, columns, [&](const QStringList &row, bool) {
+        line.clear();
+        for (int i = 0; i < row.size(); ++i) {
+            if (i)
+                line += csv ? QLatin1Char(',') : QLatin1Char('\t');
+            line += csv ? csvField(row[i]) : tabField(row[i]);
+        }
+        line += QLatin1String("\r\n");
+        out += line.toUtf8();
+    });
+    return out;
+}
+
+QByteArray renderHtml(const GridModel &model, const QVector<int> &columns)
+{
+    QByteArray out = kBom;
+    out.reserve(model.rowCount() * columns.size() * 24 + 256);
+    out += "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
+           "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
+           "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n";
+    QString line;
+    forEachRow(model, columns, [&](const QStringList &row, bool titles) {
+        const QLatin1String open(titles ? "<th>" : "<td>"), close(titles ? "</th>" : "</td>");
+        line = QStringLiteral("<tr>");
         for (const QString &s : row)
-            f << (csv ? csvField(s) : tabField(s));
-        out += f.join(csv ? QLatin1Char(',') : QLatin1Char('\t'));
-        out += QLatin1String("\r\n");
-    }
-    return kBom + out.toUtf8();
+            line += open + htmlEscape(s) + close;
+        line += QLatin1String("</tr>\r\n");
+        out += line.toUtf8();
+    });
+    out += "</table>\r\n</body>\r\n</html>\r\n";
+    return out;
 }
 
-QByteArray renderHtml(const QVector<QStringList> &rows)
-{
-    QString out = QStringLiteral("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">\r\n"
-                                 "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
-                                 "</head>\r\n<body>\r\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\r\n");
-    for (int r = 0; r < rows.size(); ++r) {
-        const QLatin1String cell(r == 0 ? "th" : "td");
-        out += QLatin1String("<tr>");
-        for (const QString &s : rows[r])
-            out += QLatin1Char('<') + cell + QLatin1Char('>') + htmlEscape(s) + QLatin1String("</") + cell + QLatin1Char('>');
-        out += QLatin1String("</tr>\r\n");
-    }
-    out += QLatin1String("</table>\r\n</body>\r\n</html>\r\n");
-    return kBom + out.toUtf8();
-}
-
-QByteArray renderRtf(const QVector<QStringList> &rows, const GridModel &model, const QVector<int> &columns)
+QByteArray renderRtf(const GridModel &model, const QVector<int> &columns)
 {
     QByteArray out("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\r\n\\f0\\fs18\r\n");
+    out.reserve(model.rowCount() * columns.size() * 40 + 256);
     QByteArray rowDef("\\trowd\\trgaph60");
     int x = 0;
     for (int c : columns) {
         x += qMax(20, model.columns().value(c).width) * 15;   // pixels to twips
-        rowDef += "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx" + QByteArray::number(x);
+        rowDef += "\\cellx" + QByteArray::number(x);
     }
-    for (const QStringList &row : rows) {
+    rowDef += "\r\n";
+    forEachRow(model, columns, [&](const QStringList &row, bool) {
         out += rowDef;
-        out += "\r\n";
         for (const QString &s : row) {
             out += "\\pard\\intbl ";
             out += rtfEscape(s);
             out += "\\cell\r\n";
         }
         out += "\\row\r\n";
-    }
+    });
     out += "\\pard\\par\r\n}\r\n";
     return out;
 }
@@ -189,12 +196,11 @@ QString withExtension(const QString &fileName, Format f)
 
 QByteArray render(const GridModel &model, const QVector<int> &columns, Format f)
 {
-    const QVector<QStringList> rows = table(model, columns);
     switch (f) {
-    case Format::Text: return renderSeparated(rows, false);
-    case Format::Csv: return renderSeparated(rows, true);
-    case Format::Html: return renderHtml(rows);
-    case Format::Rtf: return renderRtf(rows, model, columns);
+    case Format::Text: return renderSeparated(model, columns, false);
+    case Format::Csv: return renderSeparated(model, columns, true);
+    case Format::Html: return renderHtml(model, columns);
+    case Format::Rtf: return renderRtf(model, columns);
     case Format::Xls: break;
     }
     return QByteArray();
