@@ -1,4 +1,6 @@
 #include "common/ui/dialogparts.h"
+#include <QApplication>
+#include <QLineEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,4 +28,16 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     for (QPushButton *b : buttons)
         h->addWidget(b);
     return h;
+}
+
+void ShowWhileFocused(QWidget *owner, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs)
+{
+    for (const auto &p : pairs)
+        p.second->hide();
+    QObject::connect(qApp, &QApplication::focusChanged, owner, [owner, pairs](QWidget *, QWidget *now) {
+        if (!now || !owner->isAncestorOf(now))
+            return;
+        for (const auto &p : pairs)
+            p.second->setVisible(now == p.first || now == p.second);
+    });
 }
