@@ -2,6 +2,7 @@
 #include "uiscript.h"
 #include "typing.h"
 #include "xlsread.h"
+#include "filesizelimit.h"
 #include "common/exactsum.h"
 #include "common/gridfileexport.h"
 #include "common/ui/gridfooter.h"
@@ -357,6 +358,25 @@ private slots:
             QCOMPARE(Msg::log().last().caption, QString("错误"));
         }
         QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
+        // a full disk part-way through the file (overwriting agreed): the old file stays,
+        // no temporary file is left
+        Msg::setScript([](const Msg::Shown &) { return true; });
+        for (const QString &flt : {QString("Comma separated values (*.csv)"), QString("Excel 文档 (*.xls)")}) {
+            const QString full = m_out.filePath(flt.startsWith("Comma") ? "full.csv" : "full.xls");
+            QFile old(full);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            m_saveFilter = flt;
+            m_savePath = full;
+            {
+                FileSizeLimit limit(200);
+                ByHand::click(&w, "BitBtn2");
+            }
+            QCOMPARE(Msg::log().last().caption, QString("错误"));
+            QCOMPARE(XlsRead::readFile(full), QByteArray("old"));
+        }
+        QCOMPARE(QDir(m_out.path()).entryList({"*.tmp*", ".*"}, QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(m_opened.isEmpty());
     }
 

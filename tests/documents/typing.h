@@ -5,11 +5,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include "uidrive.h"
 
 // What a person does in the window tests of the query and filling windows.
 namespace ByHand {
-// Typing: ASCII through key presses, other characters (Chinese) committed by the input
-// method one at a time, into the widget, which takes the focus first.
+// Typing into the given widget (its window need not be the active one): ASCII through key
+// presses, other characters (Chinese) committed by the input method one at a time.
 inline void type(QWidget *w, const QString &text)
 {
     w->setFocus();
@@ -38,11 +39,8 @@ inline void click(QWidget *w, const char *name)
 {
     auto *b = w->findChild<QPushButton *>(name);
     QVERIFY2(b, name);
-    QTest::mouseClick(b, Qt::LeftButton);
+    Drive::clickButton(b);
 }
 
-inline void clickRow(QTableView *g, int row)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
-}
+inline void clickRow(QTableView *g, int row) { Drive::clickCell(g, row, 0); }
 }
