@@ -3,6 +3,7 @@
 #include "platform/report/ui/reportcanvas.h"
 #include "platform/report/ui/reportdesigner.h"
 #include "platform/ui/msg.h"
+#include "uidrive.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -102,9 +103,7 @@ class TstReportDesigner : public QObject {
     std::unique_ptr<ReportDesigner> open()
     {
         auto d = std::make_unique<ReportDesigner>(m_path, noteData());
-        d->show();
-        d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d.get()))
+        if (!Drive::showActive(d.get()))
             qWarning("designer window not active");
         QApplication::processEvents();
         // 100 % through the zoom box, as a person picks it.
