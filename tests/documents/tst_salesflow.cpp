@@ -67,6 +67,27 @@ class TstSalesFlow : public QObject {
         QVERIFY(m->setData(m->index(row, m->columnOf(field)), text));
     }
 
+    // Document XS1 of `lines` lines of 15 kg oxygen, 1, 2, 3 … cylinders, split into pages of
+    // ss_dyhs lines; the page values of its printout.
+    static DocumentPrint::PageValues stage(ScratchTable &t, int lines, double price)
+    {
+        t.reset("XS1");
+        t.dropBlank();
+        t.appendBlank("XS1", lines);
+        ScratchModel m(t);
+        m.reload();
+        for (int i = 0; i < lines; ++i)
+            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", price}});
+        t.assignPageKeys("XS1", DocumentPrint::linesPerPage(Global->ss_dyhs));
+        DocumentPrint::PageValues pv;
+        pv.number = "XS1";
+        pv.partnerName = "华东厂";
+        pv.date = QDate(2026, 12, 17);
+        pv.total = t.total();
+        pv.owed = pv.total.toDouble();
+        return pv;
+    }
+
 private slots:
     void init()
     {
@@ -242,20 +263,7 @@ private slots:
         QFETCH(QStringList, pages);
         Global->ss_dyhs = "6";
         ScratchTable t(DocumentProfiles::sales());
-        t.reset("XS1");
-        t.dropBlank();
-        t.appendBlank("XS1", lines);
-        ScratchModel m(t);
-        m.reload();
-        for (int i = 0; i < lines; ++i)
-            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", 1000.0}});
-        t.assignPageKeys("XS1", DocumentPrint::linesPerPage(Global->ss_dyhs));
-        DocumentPrint::PageValues pv;
-        pv.number = "XS1";
-        pv.partnerName = "华东厂";
-        pv.date = QDate(2026, 12, 17);
-        pv.total = t.total();
-        pv.owed = pv.total.toDouble();
+        const DocumentPrint::PageValues pv = stage(t, lines, 1000.0);
         DocumentPrint::fill(t, pv, true);
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), lines);
         QCOMPARE(m_db->localScalar("select max(ixh) from tb_mxb").toInt(), lines);
@@ -283,20 +291,7 @@ private slots:
     {
         Global->ss_dyhs = "6";
         ScratchTable t(DocumentProfiles::sales());
-        t.reset("XS1");
-        t.dropBlank();
-        t.appendBlank("XS1", 8);
-        ScratchModel m(t);
-        m.reload();
-        for (int i = 0; i < 8; ++i)
-            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", 1000.5}});
-        t.assignPageKeys("XS1", 6);
-        DocumentPrint::PageValues pv;
-        pv.number = "XS1";
-        pv.partnerName = "华东厂";
-        pv.date = QDate(2026, 12, 17);
-        pv.total = t.total();
-        pv.owed = pv.total.toDouble();
+        const DocumentPrint::PageValues pv = stage(t, 8, 1000.5);
         auto pageTexts = [&](bool preview) {
             DocumentPrint::fill(t, pv, preview);
             const PreparedReport r = PrintPipeline::prepareTemplate("wbq_yhpc.rmf");
