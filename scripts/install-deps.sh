@@ -6,7 +6,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libfreexl-dev zlib1g-dev libicu-dev
   postgresql-15 sqlite3
-  python3 python3-xlrd python3-xlwt python3-openpyxl poppler-utils fonts-noto-cjk fonts-droid-fallback xauth xvfb libreoffice-calc-nogui
+  python3 python3-xlrd python3-xlwt python3-openpyxl poppler-utils qt6-translations-l10n fonts-noto-cjk fonts-droid-fallback xauth xvfb libreoffice-calc-nogui
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -76,7 +76,8 @@ void fill(const ScratchTable &scratch, const PageValues &page, bool preview)
         v.insert(QStringLiteral("ixh"), ++ixh);
         v.insert(QStringLiteral("ljjpsl"), p.printCylinderCounts ? QVariant(l.value(QStringLiteral("ljjpsl")).toDouble()) : QVariant());
         v.insert(QStringLiteral("fhkpsl"), p.printCylinderCounts ? QVariant(l.value(p.printReturnedEmpties).toDouble()) : QVariant());
-        v.insert(QStringLiteral("xsqsl"), preview && p.printTonsInPreview ? QVariant(numberText(l.value(QStringLiteral("xsqsl")))) : QVariant());
+        // The paper shows what the preview shows: the tons go into both.
+        v.insert(QStringLiteral("xsqsl"), p.printTons ? QVariant(numberText(l.value(QStringLiteral("xsqsl")))) : QVariant());
         st.exec(lineSql, v);
     }
 

@@ -122,7 +122,7 @@ struct TDocumentProfile {
     QString printReturnedEmpties = QStringLiteral("fhkpsl");   // line field printed as fhkpsl
     bool printCylinderCounts = false;   // tb_mxb ljjpsl, fhkpsl
     bool printPaidOwed = false;         // tb_khb yfkje, qkje
-    bool printTonsInPreview = false;    // tb_mxb xsqsl, preview only
+    bool printTons = false;    // tb_mxb xsqsl, in the preview and on paper alike
     bool printTotalAsQuantity = true;   // tb_khb ddsl: the total as text (else 0)
     bool printPartnerOnLines = false;   // tb_mxb khmc, lxr: the partner name and contact
     bool printPriceRoundedInPreview = false;   // tb_mxb dj to cents in the preview

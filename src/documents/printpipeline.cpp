@@ -87,11 +87,25 @@ ReportData loadPrintData()
     return data;
 }
 
-PreparedReport prepareTemplate(const QString &templateName)
+QString documentNumber(const ReportData &data)
 {
-    const ReportTemplate tpl = ReportTemplate::load(templatePath(templateName));
-    return ReportEngine::prepare(tpl, loadPrintData(), reportDir());
+    const ReportDataset pages = data.value(QStringLiteral("qkhdb_s"));
+    const int col = pages.fieldIndex(QStringLiteral("ddbh"));
+    return col < 0 || pages.rows.isEmpty() ? QString() : pages.rows.first().value(col).toString().trimmed();
 }
+
+PreparedReport prepareFile(const QString &path)
+{
+    const ReportTemplate tpl = ReportTemplate::load(path);
+    const ReportData data = loadPrintData();
+    PreparedReport report = ReportEngine::prepare(tpl, data, QFileInfo(path).absolutePath());
+    const QString number = documentNumber(data);
+    if (!number.isEmpty())
+        report.title += QLatin1Char('_') + number;
+    return report;
+}
+
+PreparedReport prepareTemplate(const QString &templateName) { return prepareFile(templatePath(templateName)); }
 
 void setUiRunner(UiRunner r) { runner() = std::move(r); }
 }

@@ -29,8 +29,12 @@ QString reportDir();                                  // <program>/report
 QString templatePath(const QString &templateName);
 // The datasets above, read now from the local database.
 ReportData loadPrintData();
-// Load + data + prepare (what the preview shows).
+// Load + data + prepare (what the preview shows). A staged document names the printout:
+// "<title>_<document number>", which the PDF export suggests as the file name.
 PreparedReport prepareTemplate(const QString &templateName);
+PreparedReport prepareFile(const QString &templatePath);
+// The document number of the staged printout (ddbh of its first page); empty when none.
+QString documentNumber(const ReportData &data);
 // Orders page keys as "XS..._1" < "XS..._2" < "XS..._10".
 bool pageKeyLess(const QString &a, const QString &b);
 

@@ -107,7 +107,7 @@ TDocumentProfile makeSales()
     p.printReturnedEmpties = QStringLiteral("shkpsl");
     p.printCylinderCounts = true;
     p.printPaidOwed = true;
-    p.printTonsInPreview = true;
+    p.printTons = true;
     p.printPriceRoundedInPreview = true;
     return p;
 }

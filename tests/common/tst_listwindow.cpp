@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "common/ui/listwindow.h"
 #include "data/dialect.h"
@@ -56,7 +57,7 @@ void seed(TestDb &db)
         db.exec("insert into s_spmcb (spbh, spmc) values (:b, :m)", {{"b", codes[i]}, {"m", names[i]}});
 }
 
-void clickRow(DBGrid *g, int row) { emit g->clicked(g->model()->index(row, 0)); }
+void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
 }
 
 class TstListWindow : public QObject {
@@ -131,7 +132,11 @@ private slots:
         seed(db);
         TestList w;
         w.show();
-        w.grid()->horizontalHeader()->sectionClicked(1);   // sort by name on the client
+        QHeaderView *h = w.grid()->horizontalHeader();
+        QVERIFY(!h->isSortIndicatorShown());   // no sort mark until the operator sorts
+        Drive::clickTitle(w.grid(), 1);        // sort by name on the client
+        QVERIFY(h->isSortIndicatorShown());
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
         const int iid = w.grid()->gridModel()->value(3, "iid").toInt();
         Session::SelectedIid = iid;
         w.reopen();

@@ -257,10 +257,15 @@ private slots:
         Drive::key(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(m_picks, 1);
         QCOMPARE(value(50, "spmc").toString(), QString("氮气"));
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(col("spbh")) + 5, h->height() / 2));
+        Drive::clickTitle(grid(), col("spbh"));
         QVERIFY(h->isSortIndicatorShown());
         QCOMPARE(h->sortIndicatorSection(), col("spbh"));
+        QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+        // a second click, apart from the first so that it is no double-click
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(col("spbh")) + h->sectionSize(col("spbh")) - 5, h->height() / 2));
+        QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(value(0, "spmc").toString(), QString("氮气"));
     }
 };
 

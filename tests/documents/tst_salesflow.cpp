@@ -1,5 +1,6 @@
 #include "salesfixture.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/documentprint.h"
@@ -34,11 +35,16 @@ class TstSalesFlow : public QObject {
     int hook(QDialog *d)
     {
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
-            const GridModel *m = p->grid()->gridModel();
-            for (int r = 0; r < m->rowCount(); ++r)
-                if (m_pickField.isEmpty() || m->value(r, m_pickField) == m_pickValue)
-                    p->grid()->selectRow(r);
-            return QDialog::Accepted;
+            // The person double-clicks the row whose field holds the value.
+            return Drive::runModal(p, [this](QDialog *dlg) {
+                DBGrid *g = static_cast<PickListDialog *>(dlg)->grid();
+                const GridModel *m = g->gridModel();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m_pickField.isEmpty() || m->value(r, m_pickField) == m_pickValue) {
+                        Drive::doubleClickCell(g, r, 0);
+                        return;
+                    }
+            });
         }
         if (qobject_cast<ReportPreview *>(d)) {
             m_previewText = PrintPipeline::prepareTemplate("wbq_yhpc.rmf").allText();
@@ -48,10 +54,8 @@ class TstSalesFlow : public QObject {
             ++m_printDialogs;
             return QDialog::Rejected;
         }
-        if (auto *f = qobject_cast<TFormxzxsck *>(d)) {
-            m_entry(f);
-            return f->result();
-        }
+        if (auto *f = qobject_cast<TFormxzxsck *>(d))
+            return Drive::runModal(f, [this, f](QDialog *) { m_entry(f); });
         return QDialog::Rejected;
     }
 
@@ -61,6 +65,27 @@ class TstSalesFlow : public QObject {
     {
         ScratchModel *m = f->model();
         QVERIFY(m->setData(m->index(row, m->columnOf(field)), text));
+    }
+
+    // Document XS1 of `lines` lines of 15 kg oxygen, 1, 2, 3 … cylinders, split into pages of
+    // ss_dyhs lines; the page values of its printout.
+    static DocumentPrint::PageValues stage(ScratchTable &t, int lines, double price)
+    {
+        t.reset("XS1");
+        t.dropBlank();
+        t.appendBlank("XS1", lines);
+        ScratchModel m(t);
+        m.reload();
+        for (int i = 0; i < lines; ++i)
+            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", price}});
+        t.assignPageKeys("XS1", DocumentPrint::linesPerPage(Global->ss_dyhs));
+        DocumentPrint::PageValues pv;
+        pv.number = "XS1";
+        pv.partnerName = "华东厂";
+        pv.date = QDate(2026, 12, 17);
+        pv.total = t.total();
+        pv.owed = pv.total.toDouble();
+        return pv;
     }
 
 private slots:
@@ -91,48 +116,58 @@ private slots:
     void enterSaveChangeDelete()
     {
         TFormxsckgl list;
-        list.show();
+        QVERIFY(Drive::showActive(&list));
         QCOMPARE(edit(&list, "Edit2")->text(), QDate::currentDate().addDays(-15).toString("yyyy-MM-dd"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
 
-        // New document: customer pick, gas pick with the customer's price, a count, preview, save.
+        // New document: customer pick, gas pick with the customer's price, a count, preview, save,
+        // all typed and clicked.
         QString number;
         m_entry = [&](TFormxzxsck *f) {
+            auto col = [f](const char *field) { return f->model()->columnOf(field); };
             number = edit(f, "Edit2")->text();
             QVERIFY(number.startsWith("XS" + QDate::currentDate().toString("yyMMdd") + "001"));
             QCOMPARE(f->model()->rowCount(), 50);
-            edit(f, "Edit21")->setText("华东");
+            QTest::mouseClick(edit(f, "Edit21"), Qt::LeftButton);
+            QVERIFY(f->findChild<QPushButton *>("BitBtn10")->isVisible());
+            Drive::type("华东");
             m_pickField.clear();
-            click(f, "BitBtn10");
+            Drive::key(Qt::Key_Return);
             QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
             QCOMPARE(edit(f, "Edit3")->text(), QString("华东厂"));
             QCOMPARE(edit(f, "Edit4")->text(), QString("张三"));
-            type(f, 0, "spbh", "g01");
+            Drive::clickCell(f->grid(), 0, col("spbh"));
+            QVERIFY(!f->findChild<QPushButton *>("BitBtn10")->isVisible());
+            Drive::type("g01");
             m_pickField = "xhgg";
             m_pickValue = 15.0;
-            f->pickGas(0);
-            QCOMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            Drive::key(Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
             QCOMPARE(f->model()->line(0).value("dj").toDouble(), 8000.0);
-            QCOMPARE(f->grid()->currentIndex().column(), f->model()->columnOf("xsmpsl"));
-            type(f, 0, "xsmpsl", "10");
+            QCOMPARE(f->grid()->currentIndex().column(), col("xsmpsl"));
+            Drive::type("10");
+            Drive::key(Qt::Key_Tab);
             QCOMPARE(f->findChild<StatusPanels *>("sb1")->panelText(1), QString("1200"));
             // a gas without stock rows: the message, the line unchanged
-            type(f, 1, "spbh", "无此气体");
-            f->pickGas(1);
-            QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
+            Drive::clickCell(f->grid(), 1, col("spbh"));
+            Drive::type("无此气体");
+            Msg::clearLog();
+            Drive::key(Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
             QCOMPARE(f->model()->line(1).value("spmc").toString(), QString());
-            click(f, "BitBtn5");
+            QCOMPARE(f->grid()->currentIndex().column(), col("spbh"));
+            Drive::clickButton(f->findChild<QPushButton *>("BitBtn5"));
             QVERIFY2(m_previewText.contains("华东厂") && m_previewText.contains("氧气") && m_previewText.contains("长风气体公司"),
                      qPrintable(m_previewText));
             QCOMPARE(f->model()->rowCount(), 51);   // the line and 50 blank lines again
-            click(f, "BitBtn6");
+            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
             // a new document starts after the save
             QVERIFY(edit(f, "Edit2")->text() != number);
             QCOMPARE(edit(f, "Edit21")->text(), QString());
             QCOMPARE(f->model()->rowCount(), 50);
-            click(f, "BitBtn9");
+            Drive::clickButton(f->findChild<QPushButton *>("BitBtn9"));
         };
-        click(&list, "btnAdd");
+        Drive::clickButton(list.findChild<QPushButton *>("btnAdd"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(list.grid()->currentValue("djh").toString(), number);
         QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("1200"));
@@ -141,32 +176,40 @@ private slots:
         QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 15.0);
 
         // Change: the stored lines and 50 blank lines; fewer cylinders; "修改成功！" closes.
-        Session::SelectedKey = number;
+        Drive::clickCell(list.grid(), 0, 0);
+        QCOMPARE(Session::SelectedKey, number);
         m_entry = [&](TFormxzxsck *f) {
             QCOMPARE(edit(f, "Edit2")->text(), number);
             QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
             QCOMPARE(edit(f, "Edit4")->text(), QString("张三"));
             QCOMPARE(f->model()->rowCount(), 51);
             QCOMPARE(f->model()->line(0).value("xsmpsl").toDouble(), 10.0);
-            type(f, 0, "xsmpsl", "4");
-            edit(f, "Edit1")->clear();
-            click(f, "BitBtn6");
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf("xsmpsl"));
+            Drive::type("4");
+            Drive::key(Qt::Key_Return);
+            QTest::mouseClick(edit(f, "Edit1"), Qt::LeftButton);
+            Drive::key(Qt::Key_A, Qt::ControlModifier);
+            Drive::key(Qt::Key_Delete);
+            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("日期不能为空！"));
-            edit(f, "Edit1")->setText("2026-12-01");
-            click(f, "BitBtn6");
+            QTest::mouseClick(edit(f, "Edit1"), Qt::LeftButton);
+            Drive::type("2026-12-01");
+            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("修改成功！"));
             QCOMPARE(f->result(), int(QDialog::Accepted));
         };
-        click(&list, "btnEdit");
+        Drive::clickButton(list.findChild<QPushButton *>("btnEdit"));
         QCOMPARE(stockSold(*m_db, "G01", 15), 4.0);
         QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 9.0);
         QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedHeader(number).value("zje").toDouble(), 480.0);
 
         // Delete after the question: everything the save did is taken back.
-        edit(&list, "Edit2")->clear();
-        click(&list, "btnQuery");
+        QTest::mouseClick(edit(&list, "Edit2"), Qt::LeftButton);
+        Drive::key(Qt::Key_A, Qt::ControlModifier);
+        Drive::key(Qt::Key_Delete);
+        Drive::clickButton(list.findChild<QPushButton *>("btnQuery"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
-        click(&list, "btnDelete");
+        Drive::clickButton(list.findChild<QPushButton *>("btnDelete"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
@@ -199,7 +242,7 @@ private slots:
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where ddbh = :n", {{"n", number}}).toInt(), printed ? 2 : 0);
         if (printed) {
             QCOMPARE(m_db->localScalar("select zdjh from tb_mxb where ixh = 2").toString(), number + "_1");
-            QVERIFY(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").isNull());
+            QCOMPARE(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").toString(), QString("0.04"));
         }
     }
 
@@ -220,20 +263,7 @@ private slots:
         QFETCH(QStringList, pages);
         Global->ss_dyhs = "6";
         ScratchTable t(DocumentProfiles::sales());
-        t.reset("XS1");
-        t.dropBlank();
-        t.appendBlank("XS1", lines);
-        ScratchModel m(t);
-        m.reload();
-        for (int i = 0; i < lines; ++i)
-            m.setLineValues(i, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 15.0}, {"xsmpsl", 1.0 + i}, {"dj", 1000.0}});
-        t.assignPageKeys("XS1", DocumentPrint::linesPerPage(Global->ss_dyhs));
-        DocumentPrint::PageValues pv;
-        pv.number = "XS1";
-        pv.partnerName = "华东厂";
-        pv.date = QDate(2026, 12, 17);
-        pv.total = t.total();
-        pv.owed = pv.total.toDouble();
+        const DocumentPrint::PageValues pv = stage(t, lines, 1000.0);
         DocumentPrint::fill(t, pv, true);
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), lines);
         QCOMPARE(m_db->localScalar("select max(ixh) from tb_mxb").toInt(), lines);
@@ -249,9 +279,45 @@ private slots:
         // every page carries the whole document's total
         QCOMPARE(m_db->localScalar("select count(distinct ddje) from tb_khb").toInt(), 1);
         QCOMPARE(m_db->localScalar("select min(ddje) from tb_khb").toDouble(), pv.total.toDouble());
-        // the print variant leaves the tons out
+        // the print variant carries the tons too: the paper shows what the preview shows
         DocumentPrint::fill(t, pv, false);
-        QVERIFY(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").isNull());
+        QCOMPARE(m_db->localScalar("select xsqsl from tb_mxb where ixh = 2").toString(), QString("0.03"));
+    }
+
+    // The note on paper is the note on screen: every column filled alike; each page of a
+    // multi-page note with its own subtotal; the document total once, at its end; money with
+    // two decimals; named after the document.
+    void printoutEqualsPreview()
+    {
+        Global->ss_dyhs = "6";
+        ScratchTable t(DocumentProfiles::sales());
+        const DocumentPrint::PageValues pv = stage(t, 8, 1000.5);
+        auto pageTexts = [&](bool preview) {
+            DocumentPrint::fill(t, pv, preview);
+            const PreparedReport r = PrintPipeline::prepareTemplate("wbq_yhpc.rmf");
+            [&] { QCOMPARE(r.title, QString("液化气销售送货单_XS1")); }();
+            QVector<QStringList> pages;
+            for (const ReportPage &p : r.pages) {
+                QStringList texts;
+                for (const ReportElement &e : p.elements)
+                    texts << e.text;
+                pages << texts;
+            }
+            return pages;
+        };
+        const QVector<QStringList> preview = pageTexts(true);
+        const QVector<QStringList> paper = pageTexts(false);
+        QCOMPARE(paper, preview);
+        QCOMPARE(paper.size(), 2);
+        // line 2: 2 cylinders of 15 kg are 0.03 t at 1000.50 a ton
+        QVERIFY2(paper[0].contains("0.03") && paper[0].contains("1000.50") && paper[0].contains("30.02")
+                     && paper[0].contains("瓶") && paper[0].contains("单价(元/吨)"),
+                 qPrintable(paper[0].join('|')));
+        // each page sums the amounts printed on it; the total is the document's
+        QVERIFY2(paper[0].contains("本页小计") && paper[0].contains("315.17"), qPrintable(paper[0].join('|')));
+        QVERIFY(paper[1].contains("本页小计") && paper[1].contains("225.11"));
+        QVERIFY(!paper[0].join('|').contains("合计："));
+        QVERIFY2(paper[1].contains("合计：¥540.27"), qPrintable(paper[1].join('|')));
     }
 
     void pageSizeSettingMustBeAWholeNumber()

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 #include <functional>
 #include <QTest>
@@ -30,6 +32,14 @@ inline QPoint cellCentre(QAbstractItemView *v, const QModelIndex &i)
 inline void clickCell(QAbstractItemView *v, int row, int column, Qt::KeyboardModifiers mods = {})
 {
     QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, cellCentre(v, v->model()->index(row, column)));
+}
+
+// A click on a column title.
+inline void clickTitle(QTableView *v, int section)
+{
+    QHeaderView *h = v->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
 }
 
 inline void doubleClickCell(QAbstractItemView *v, int row, int column)

@@ -3,6 +3,7 @@
 #include "data/dbhouse.h"
 #include "data/dberror.h"
 #include "platform/ui/msg.h"
+#include "platform/ui/qttranslations.h"
 #include <QApplication>
 #include <QFont>
 #include <QLocale>
@@ -33,7 +34,9 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Global = new TGlobal();
     QApplication::setApplicationName(QStringLiteral("velmora"));
-    QApplication::setApplicationDisplayName(TFormmain::AppTitle);
+    // Captions stay exactly the windows' own; a message box without one shows the program's.
+    Msg::setDefaultCaption(TFormmain::AppTitle);
+    LoadQtTranslations();
 
     auto *main = new TFormmain();
     dbhouse = new Tdbhouse();

@@ -4,6 +4,7 @@
 #include "documents/fieldmapping.h"
 #include "admin/session.h"
 #include "app/global.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
@@ -211,10 +212,6 @@ EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
-    horizontalHeader()->setSectionsClickable(true);
-    // No sort mark until the operator sorts by a title.
-    horizontalHeader()->setSortIndicatorShown(false);
-    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
 
 void EntryGrid::setPickColumn(int column) { m_pickColumn = column; }
@@ -338,13 +335,8 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
             m_grid->setPickColumn(i);
     }
     m_grid->setItemDelegate(new EntryDelegate(m_grid, profile));
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    SortOnTitleClick(m_grid, [this](int section, Qt::SortOrder o) {
         m_grid->commitEditor();
-        const auto *h = m_grid->horizontalHeader();
-        const Qt::SortOrder o = h->sortIndicatorSection() == section && h->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder : Qt::AscendingOrder;
-        m_grid->horizontalHeader()->setSortIndicatorShown(true);
-        m_grid->horizontalHeader()->setSortIndicator(section, o);
         m_model->sort(section, o);
     });
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });

@@ -20,8 +20,7 @@ void runTemplate(QWidget *component, const QString &path, ReportAction action)
         Modal::exec(&designer);
         return;
     }
-    const ReportTemplate tpl = ReportTemplate::load(path);
-    PreparedReport report = ReportEngine::prepare(tpl, PrintPipeline::loadPrintData(), QFileInfo(path).absolutePath());
+    PreparedReport report = PrintPipeline::prepareFile(path);
     if (action == ReportAction::Print) {
         ReportPrinting::printWithDialog(component, report);
         return;

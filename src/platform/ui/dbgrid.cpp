@@ -2,6 +2,24 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+void SortOnTitleClick(QTableView *view, std::function<void(int, Qt::SortOrder)> sort)
+{
+    QHeaderView *h = view->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(false);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    // The header flips its own mark before it reports the click: the order is kept here.
+    struct Last { int section = -1; Qt::SortOrder order = Qt::AscendingOrder; };
+    QObject::connect(h, &QHeaderView::sectionClicked, view, [h, last = Last(), sort = std::move(sort)](int section) mutable {
+        const Qt::SortOrder o = last.section == section && last.order == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                             : Qt::AscendingOrder;
+        last = {section, o};
+        sort(section, o);
+        h->setSortIndicatorShown(true);
+        h->setSortIndicator(section, o);
+    });
+}
+
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setModel(m_model);
@@ -11,17 +29,8 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this
     setAlternatingRowColors(true);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
-    horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(true);
     setSortingEnabled(false);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        const Qt::SortOrder o = horizontalHeader()->sortIndicatorSection() == section
-                && horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
-        horizontalHeader()->setSortIndicator(section, o);
-        m_model->sort(section, o);
-    });
+    SortOnTitleClick(this, [this](int section, Qt::SortOrder o) { m_model->sort(section, o); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit rowActivated(i.row()); });
 }
 

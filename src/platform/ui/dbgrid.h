@@ -1,6 +1,11 @@
 #pragma once
 #include <QTableView>
 #include "platform/gridmodel.h"
+#include <functional>
+
+// Title clicks sort a grid: the first click on a title ascending, the next one descending.
+// The grid opens with no sort mark; the mark appears with the first sort.
+void SortOnTitleClick(QTableView *view, std::function<void(int section, Qt::SortOrder order)> sort);
 
 // The list grid: read-only, whole rows selected, row numbers, sorting by a title click.
 class DBGrid : public QTableView {

@@ -7,10 +7,13 @@ namespace Msg {
 namespace {
 Script g_script;
 QList<Shown> g_log;
+QString g_defaultCaption;
 
 QString defaultCaption(const QString &caption)
 {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    if (!caption.isEmpty())
+        return caption;
+    return g_defaultCaption.isEmpty() ? QApplication::applicationDisplayName() : g_defaultCaption;
 }
 
 bool show(QWidget *parent, Kind kind, const QString &text, const QString &caption)
@@ -43,6 +46,7 @@ void warning(QWidget *parent, const QString &text, const QString &caption) { sho
 void error(QWidget *parent, const QString &text, const QString &caption) { show(parent, Kind::Error, text, caption); }
 bool question(QWidget *parent, const QString &text, const QString &caption) { return show(parent, Kind::Question, text, caption); }
 
+void setDefaultCaption(const QString &caption) { g_defaultCaption = caption; }
 void setScript(Script s) { g_script = std::move(s); }
 void clearScript() { g_script = nullptr; }
 bool scripted() { return static_cast<bool>(g_script); }

@@ -26,6 +26,9 @@ void error(QWidget *parent, const QString &text, const QString &caption = QStrin
 // Question box: question icon, Yes/No, caption "询问". True for Yes.
 bool question(QWidget *parent, const QString &text, const QString &caption = QStringLiteral("询问"));
 
+// The caption of a box shown without one (the program's title).
+void setDefaultCaption(const QString &caption);
+
 void setScript(Script s);      // empty: real message boxes
 void clearScript();
 bool scripted();
