@@ -59,7 +59,8 @@ LoginCheck::Result LoginCheck::attempt(const QString &serverName, const QString 
     Result r;
     if (!connect(serverName.trimmed())) {
         r.outcome = Outcome::NotConnected;
-        r.message = kNotConnected;
+        // a damaged embedded file is named as such, not taken for a wrong connection
+        r.message = dbhouse && !dbhouse->businessDamage().isEmpty() ? dbhouse->businessDamage() : kNotConnected;
         r.endProgram = true;
         return r;
     }
