@@ -1,6 +1,8 @@
 #include "common/ui/dialogparts.h"
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
@@ -26,4 +28,15 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     for (QPushButton *b : buttons)
         h->addWidget(b);
     return h;
+}
+
+void RevealWhileFocused(QWidget *field, QWidget *button)
+{
+    button->setVisible(false);
+    QObject::connect(qApp, &QApplication::focusChanged, button,
+                     [f = QPointer<QWidget>(field), b = QPointer<QWidget>(button)](QWidget *, QWidget *now) {
+                         if (!now || !f || !b || now->window() != b->window())
+                             return;
+                         b->setVisible(now == f || now == b);
+                     });
 }
