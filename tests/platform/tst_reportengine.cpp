@@ -301,6 +301,25 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
     }
 
+    // A template whose text holds a 100,000-term expression is reported as broken (it once
+    // overflowed the stack); limits of length and size, not of real texts.
+    void hugeExpressionIsABrokenTemplate()
+    {
+        const QString path = QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/fixtures/long_expression.rmf");
+        QString message;
+        try {
+            ReportTemplate::load(path);
+        } catch (const ReportError &e) {
+            message = e.text();
+        }
+        QVERIFY2(message.contains("表达式") && message.contains("long_expression.rmf"), qPrintable(message.left(300)));
+        QString chain = "1";
+        for (int i = 0; i < 300; ++i)
+            chain += "+1";
+        QCOMPARE(eval(chain), QString("301"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportExpr::compile(chain.repeated(10)));
+    }
+
     void unwritablePdfIsReported()
     {
         const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
