@@ -261,10 +261,16 @@ private slots:
         QFETCH(QString, dropped);
         Fixture f;
         f.addOperator("C", "王五", "777", "04");
-        // DDL cannot be prepared on PostgreSQL: run it directly
-        QVERIFY(QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table " + dropped));
         Tloginfm dlg(&f.main);
-        f.prepare(dlg);
+        // The table goes away after the connection was opened (the start-up check refuses a
+        // database that lacks it); DDL cannot be prepared on PostgreSQL: run it directly.
+        TestDb *d = &f.db;
+        dlg.setConnector([d, dropped](const QString &server) {
+            const TestDb::PgParams p = TestDb::pgParams();
+            const bool ok = TestDb::onPostgres() ? d->house().openBusinessPg(p.host, p.port, d->pgDatabase(), p.user, QString())
+                                                 : d->house().openBusiness(server, "sa", QString());
+            return ok && QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table " + dropped);
+        });
         dlg.show();
         attempt(dlg, "C", "777");
         QCOMPARE(Msg::log().size(), 1);
