@@ -82,6 +82,15 @@ bool Workbook::setCell(int row, int column, const QString &text)
     return true;
 }
 
+Workbook Workbook::fromRows(const QVector<QStringList> &rows)
+{
+    Workbook b;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            b.setCell(r, c, rows[r][c]);
+    return b;
+}
+
 void Workbook::clear()
 {
     m_cells.clear();
