@@ -1,4 +1,5 @@
 #include "admin/login.h"
+#include "platform/inifile.h"
 #include "admin/grants.h"
 #include "admin/passwordhash.h"
 #include "admin/session.h"
@@ -58,7 +59,8 @@ LoginCheck::Result LoginCheck::attempt(const QString &serverName, const QString 
     Result r;
     if (!connect(serverName.trimmed())) {
         r.outcome = Outcome::NotConnected;
-        r.message = kNotConnected;
+        // a damaged embedded file is named as such, not taken for a wrong connection
+        r.message = dbhouse && !dbhouse->businessDamage().isEmpty() ? dbhouse->businessDamage() : kNotConnected;
         r.endProgram = true;
         return r;
     }
@@ -77,6 +79,11 @@ LoginCheck::Result LoginCheck::attempt(const QString &serverName, const QString 
         r.focus = Focus::Password;
         return r;
     }
+
+    // A code holding a line break or another control character (pasted text) is no
+    // operator's code: refused like an unknown one, neither looked up nor remembered.
+    if (IniFile::oneLine(code) != code)
+        return finishCounted(Outcome::UnknownCode, kUnknown);
 
     // The code of every attempt that reaches the lookup is remembered in the settings file,
     // also when the attempt ends with a database error.

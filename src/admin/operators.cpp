@@ -73,7 +73,9 @@ Refusal checkSave(const QString &stored, const Operator &op)
     q.open();
     if (!q.isEmpty())
         return refuse(QStringLiteral("用户ID不能重复！"), Field::Id);
-    if (!stored.isEmpty() && isAdministrator(stored) && !sameCode(stored, op.code))
+    // The administrator's row is never written here: his password changes only through
+    // changePassword, which asks for the old one.
+    if (!stored.isEmpty() && isAdministrator(stored))
         return refuse(QStringLiteral("超级用户不能修改！"), Field::Code);
     return {};
 }
@@ -90,6 +92,8 @@ Refusal save(const QString &stored, const Operator &op, const QString &password)
         existing = storedCode(stored);
         if (existing.isEmpty())
             return refuse(QStringLiteral("该用户已不存在，请重新输入!"));
+        if (isAdministrator(existing))
+            return refuse(QStringLiteral("超级用户不能修改！"), Field::Code);
     }
     const bool codeChanged = existing.isEmpty() || !sameCode(existing, op.code);
     if (codeChanged && !storedCode(op.code).isEmpty())

@@ -30,7 +30,8 @@ QString passwordRule();   // the message for a password that is not
 int count();   // operators stored
 
 // The checks made before the password is asked. `storedCode` empty: a new operator;
-// otherwise the code of the operator being changed as it is stored.
+// otherwise the code of the operator being changed as it is stored. The administrator's
+// row is refused whatever the change ("超级用户不能修改！").
 Refusal checkSave(const QString &storedCode, const Operator &op);
 // Stores a new or changed operator with a new password (hashed), data scope 1 and the
 // warehouse, in one transaction. A changed code takes the operator's grants along; a code

@@ -1,5 +1,6 @@
 #include "data/dbhouse.h"
 #include "app/global.h"
+#include "data/schema.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -86,8 +87,33 @@ void Tdbhouse::setProgramDir(const QString &dir) { g_programDir = dir; }
 QString Tdbhouse::localDbPath() { return QDir(programDir()).filePath(QStringLiteral("dat/qvldemo.db")); }
 QString Tdbhouse::embeddedDbPath() { return QDir(programDir()).filePath(QStringLiteral("dat/khjfdb.db")); }
 
-static bool openSqlite(const QString &connection, const QString &path, const QString &kind, QString *error)
+// A database of ours holds the marker row of its kind and every table and column the
+// program uses; anything else is refused as damaged or foreign. False with the reason.
+static bool checkOurs(const QString &connection, const QString &kind, Engine engine, const QString &name, QString *error)
 {
+    const Schema::Kind k = kind == QLatin1String("local") ? Schema::Kind::Local : Schema::Kind::Business;
+    QString why;
+    if (!isOurs(connection, kind)) {
+        why = QStringLiteral("%1: 不是本系统的数据库").arg(name);
+    } else {
+        const QStringList lacking = Schema::missing(connection, k, engine);
+        if (!lacking.isEmpty()) {
+            const QString shown = lacking.mid(0, 5).join(QStringLiteral(", ")) + (lacking.size() > 5 ? QStringLiteral(" ...") : QString());
+            why = QStringLiteral("%1: 不是本系统的数据库或已经损坏（缺少 %2）").arg(name, shown);
+        }
+    }
+    if (why.isEmpty())
+        return true;
+    QSqlDatabase::database(connection, false).close();
+    if (error)
+        *error = why;
+    return false;
+}
+
+static bool openSqlite(const QString &connection, const QString &path, const QString &kind, QString *error, bool *damaged)
+{
+    if (damaged)
+        *damaged = false;
     if (QSqlDatabase::contains(connection)) {
         QSqlDatabase::database(connection, false).close();
         QSqlDatabase::removeDatabase(connection);
@@ -103,13 +129,14 @@ static bool openSqlite(const QString &connection, const QString &path, const QSt
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open()) {
         if (error)
-            *error = db.lastError().text();
+            *error = QStringLiteral("%1: %2").arg(path, db.lastError().text());
+        if (damaged)
+            *damaged = true;
         return false;
     }
-    if (!isOurs(connection, kind)) {
-        db.close();
-        if (error)
-            *error = QStringLiteral("%1: 不是本系统的数据库").arg(path);
+    if (!checkOurs(connection, kind, Engine::SQLite, path, error)) {
+        if (damaged)
+            *damaged = true;
         return false;
     }
     return true;
@@ -117,13 +144,21 @@ static bool openSqlite(const QString &connection, const QString &path, const QSt
 
 bool Tdbhouse::openLocal(const QString &path, QString *error)
 {
-    return openSqlite(bdado, path, QStringLiteral("local"), error);
+    return openSqlite(bdado, path, QStringLiteral("local"), error, nullptr);
 }
 
 bool Tdbhouse::openBusinessSqlite(const QString &path, QString *error)
 {
     m_businessEngine = Engine::SQLite;
-    return openSqlite(adoacccon, path, QStringLiteral("business"), error);
+    m_damage.clear();
+    bool damaged = false;
+    QString why;
+    const bool ok = openSqlite(adoacccon, path, QStringLiteral("business"), &why, &damaged);
+    if (damaged)
+        m_damage = why;
+    if (error)
+        *error = why;
+    return ok;
 }
 
 bool Tdbhouse::openBusinessPg(const QString &host, int port, const QString &dbName, const QString &user,
@@ -134,6 +169,7 @@ bool Tdbhouse::openBusinessPg(const QString &host, int port, const QString &dbNa
         QSqlDatabase::removeDatabase(adoacccon);
     }
     m_businessEngine = Engine::PostgreSQL;
+    m_damage.clear();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), adoacccon);
     db.setHostName(host);
     db.setPort(port);
@@ -147,13 +183,7 @@ bool Tdbhouse::openBusinessPg(const QString &host, int port, const QString &dbNa
             *error = db.lastError().text();
         return false;
     }
-    if (!isOurs(adoacccon, QStringLiteral("business"))) {
-        db.close();
-        if (error)
-            *error = QStringLiteral("%1: 不是本系统的数据库").arg(dbName);
-        return false;
-    }
-    return true;
+    return checkOurs(adoacccon, QStringLiteral("business"), Engine::PostgreSQL, dbName, error);
 }
 
 bool Tdbhouse::validServerName(const QString &name)

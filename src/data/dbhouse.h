@@ -33,6 +33,9 @@ public:
     bool openBusinessSqlite(const QString &path, QString *error = nullptr);
     bool openBusinessPg(const QString &host, int port, const QString &db, const QString &user,
                         const QString &password, QString *error = nullptr);
+    // Why the last opening of the embedded business file failed when the file is there but
+    // damaged or not one of ours ("<file>: 不是本系统的数据库"); empty otherwise.
+    QString businessDamage() const { return m_damage; }
     // Rebuilds the business connection from the settings; failure is silent.
     void Reconnect();
     void closeAll();
@@ -52,6 +55,7 @@ public:
 private:
     QMap<QString, std::shared_ptr<Query>> m_queries;
     Engine m_businessEngine = Engine::SQLite;
+    QString m_damage;
 };
 
 extern Tdbhouse *dbhouse;

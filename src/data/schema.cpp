@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,6 +105,64 @@ QMap<QString, QStringList> describe(const QString &connection, Engine engine)
             while (c.next())
                 out[t.toLower()] << c.value(1).toString().toLower();
         }
+    }
+    return out;
+}
+
+QMap<QString, QStringList> expected(Kind kind)
+{
+    QMap<QString, QStringList> out;
+    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\s*\\((.*)\\)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList constraints{QStringLiteral("primary"), QStringLiteral("unique"), QStringLiteral("constraint"),
+                                         QStringLiteral("foreign"), QStringLiteral("check")};
+    for (const QString &path : files(kind)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString &st : statements(QString::fromUtf8(f.readAll()))) {
+            const auto m = create.match(st);
+            if (!m.hasMatch())
+                continue;
+            QStringList cols;
+            // column definitions are split at commas outside parentheses (VARCHAR(20), ...)
+            int depth = 0;
+            QString part;
+            const QString body = m.captured(2) + QLatin1Char(',');
+            for (QChar c : body) {
+                if (c == QLatin1Char('('))
+                    ++depth;
+                else if (c == QLatin1Char(')'))
+                    --depth;
+                if (c == QLatin1Char(',') && depth == 0) {
+                    const QString name = part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).remove(QLatin1Char('"')).toLower();
+                    if (!name.isEmpty() && !constraints.contains(name))
+                        cols << name;
+                    part.clear();
+                } else {
+                    part += c;
+                }
+            }
+            out.insert(m.captured(1).toLower(), cols);
+        }
+    }
+    return out;
+}
+
+QStringList missing(const QString &connection, Kind kind, Engine engine)
+{
+    const QMap<QString, QStringList> have = describe(connection, engine);
+    const QMap<QString, QStringList> want = expected(kind);
+    QStringList out;
+    for (auto it = want.begin(); it != want.end(); ++it) {
+        const auto h = have.constFind(it.key());
+        if (h == have.constEnd()) {
+            out << it.key();
+            continue;
+        }
+        for (const QString &c : it.value())
+            if (!h->contains(c))
+                out << it.key() + QLatin1Char('.') + c;
     }
     return out;
 }

@@ -21,4 +21,9 @@ QStringList statements(const QString &sql);            // split on ';' at line e
 void install(const QString &connection, Kind kind, Engine engine);
 // Table -> column names (lower case), read back from the connection.
 QMap<QString, QStringList> describe(const QString &connection, Engine engine);
+// Table -> column names (lower case) as the schema files of the kind create them.
+QMap<QString, QStringList> expected(Kind kind);
+// The tables and columns of the kind that the connection lacks ("table" or "table.column",
+// empty when it holds them all).
+QStringList missing(const QString &connection, Kind kind, Engine engine);
 }

@@ -6,6 +6,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -37,7 +42,19 @@ void prepareFile(const QString &path, bool replace)
         if (!QFile::remove(path))
             throw DbError(QStringLiteral("%1 不能删除").arg(path));
     }
-    QDir().mkpath(fi.absolutePath());
+    // The folder and the database files are for the program's user alone: they hold the
+    // operators' password hashes and the business data.
+    const QString folder = fi.absolutePath();
+    const bool created = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("%1 不能创建").arg(folder));
+    if (created || QFileInfo(folder).fileName() == QLatin1String("dat"))
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("%1 不能创建：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::fchmod(fd, 0600);
+    ::close(fd);
 }
 
 QSqlDatabase openSqliteFile(const QString &name, const QString &path)

@@ -1,7 +1,6 @@
 #include "platform/inifile.h"
+#include "platform/safefile.h"
 #include <QFile>
-#include <QSaveFile>
-#include <QFileDevice>
 
 IniFile::Section *IniFile::find(const QString &section)
 {
@@ -68,13 +67,33 @@ bool IniFile::load(const QString &path)
     return true;
 }
 
+QString IniFile::oneLine(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char(' ');
+    }
+    return out;
+}
+
 QString IniFile::toText() const
 {
+    // Names and values never hold a character that ends a line: what was typed cannot add
+    // a section or a key.
     QString out;
     for (const auto &s : m_sections) {
-        out += QLatin1Char('[') + s.name + QLatin1String("]\n");
-        for (const auto &e : s.entries)
-            out += e.first + QLatin1Char('=') + e.second + QLatin1Char('\n');
+        QString name = oneLine(s.name);
+        name.remove(QLatin1Char(']'));
+        out += QLatin1Char('[') + name + QLatin1String("]\n");
+        for (const auto &e : s.entries) {
+            QString key = oneLine(e.first).trimmed();
+            key.remove(QLatin1Char('='));
+            if (key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+                key.prepend(QLatin1Char('_'));
+            out += key + QLatin1Char('=') + oneLine(e.second) + QLatin1Char('\n');
+        }
         out += QLatin1Char('\n');
     }
     return out;
@@ -82,21 +101,7 @@ QString IniFile::toText() const
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(toText().toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return SafeFile::writeAll(path, toText().toUtf8(), error, 0600);
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const

@@ -5,7 +5,8 @@
 #include <QPair>
 
 // A small INI file: sections matched without regard to case, keys in file order,
-// unknown keys and sections kept as they were read. Saved atomically with mode 0600.
+// unknown keys and sections kept as they were read. Saved atomically with mode 0600: a
+// failed write leaves the old file and reports the system's reason.
 class IniFile {
 public:
     struct Section {
@@ -26,6 +27,8 @@ public:
 
     const QList<Section> &sections() const { return m_sections; }
     QString toText() const;
+    // The text with every control or line-breaking character written as a blank.
+    static QString oneLine(const QString &text);
     void parse(const QString &text);
 
 private:

@@ -19,6 +19,8 @@ bool fail(QString *error, const QString &path, const QString &why)
         *error = QStringLiteral("%1：%2（%3）").arg(kUnreadable, path, why);
     return false;
 }
+
+QString tooLarge() { return QStringLiteral("工作表太大，超过%1个单元格").arg(Workbook::MaxCells); }
 }
 
 QString Workbook::numberText(double v)
@@ -47,32 +49,37 @@ QString Workbook::serialDateText(double serial, bool date1904)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-int Workbook::columnCount() const
-{
-    int n = 0;
-    for (const auto &r : m_rows)
-        n = std::max(n, static_cast<int>(r.size()));
-    return n;
-}
-
 QString Workbook::cell(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_rows[row].size())
+    if (row < 0 || column < 0 || column >= (1 << 20))
         return QString();
-    return m_rows[row][column];
+    return m_cells.value(key(row, column));
 }
 
-void Workbook::setCell(int row, int column, const QString &text)
+QVector<QStringList> Workbook::rows() const
+{
+    QVector<QStringList> out(m_rowCount);
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        QStringList &r = out[int(it.key() >> 20)];
+        const int c = int(it.key() & ((1 << 20) - 1));
+        while (r.size() <= c)
+            r << QString();
+        r[c] = it.value();
+    }
+    return out;
+}
+
+bool Workbook::setCell(int row, int column, const QString &text)
 {
     const QString t = text.trimmed();
-    if (t.isEmpty() || row < 0 || column < 0)
-        return;
-    if (m_rows.size() <= row)
-        m_rows.resize(row + 1);
-    QStringList &r = m_rows[row];
-    while (r.size() <= column)
-        r << QString();
-    r[column] = t;
+    if (t.isEmpty() || row < 0 || column < 0 || column >= (1 << 20))
+        return true;
+    if (m_cells.size() >= MaxCells && !m_cells.contains(key(row, column)))
+        return false;
+    m_cells.insert(key(row, column), t);
+    m_rowCount = std::max(m_rowCount, row + 1);
+    m_columnCount = std::max(m_columnCount, column + 1);
+    return true;
 }
 
 Workbook Workbook::fromRows(const QVector<QStringList> &rows)
@@ -81,26 +88,19 @@ Workbook Workbook::fromRows(const QVector<QStringList> &rows)
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             b.setCell(r, c, rows[r][c]);
-    b.trimTrailingEmptyRows();
     return b;
 }
 
-void Workbook::trimTrailingEmptyRows()
+void Workbook::clear()
 {
-    while (!m_rows.isEmpty()) {
-        bool empty = true;
-        for (const auto &c : m_rows.last())
-            if (!c.isEmpty())
-                empty = false;
-        if (!empty)
-            break;
-        m_rows.removeLast();
-    }
+    m_cells.clear();
+    m_rowCount = 0;
+    m_columnCount = 0;
 }
 
 bool Workbook::open(const QString &path, QString *error)
 {
-    m_rows.clear();
+    clear();
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         return fail(error, path, QStringLiteral("文件不存在"));
@@ -128,13 +128,16 @@ bool Workbook::openXlsxData(const QByteArray &data, QString *error)
 
 bool Workbook::readXlsx(const QByteArray &data, QString *why)
 {
-    m_rows.clear();
+    clear();
     XlsxReader r;
     if (!r.read(data, why))
         return false;
     for (const auto &c : r.cells())
-        setCell(c.row, c.column, c.text);
-    trimTrailingEmptyRows();
+        if (!setCell(c.row, c.column, c.text)) {
+            clear();
+            *why = tooLarge();
+            return false;
+        }
     return true;
 }
 
@@ -181,8 +184,10 @@ bool Workbook::openXls(const QString &path, QString *error)
         const QList<QByteArray> f = line.split('\t');
         if (f.size() != 3)
             return fail(error, path, QStringLiteral("格式错误"));
-        setCell(f[0].toInt(), f[1].toInt(), XlsCells::unescape(QString::fromUtf8(f[2])));
+        if (!setCell(f[0].toInt(), f[1].toInt(), XlsCells::unescape(QString::fromUtf8(f[2])))) {
+            clear();
+            return fail(error, path, tooLarge());
+        }
     }
-    trimTrailingEmptyRows();
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVector>
 #include <QByteArray>
+#include <QHash>
 
 // The first sheet of an Excel workbook (.xls through libfreexl, .xlsx through our own
 // reader), every cell as the workbook shows it: whole numbers without ".0", dates as
@@ -17,10 +18,14 @@ public:
     // A sheet given as its rows of cell texts (trimmed as a read sheet's are).
     static Workbook fromRows(const QVector<QStringList> &rows);
 
-    int rowCount() const { return m_rows.size(); }   // up to the last row that holds a value
-    int columnCount() const;
+    int rowCount() const { return m_rowCount; }   // up to the last row that holds a value
+    int columnCount() const { return m_columnCount; }
     QString cell(int row, int column) const;          // 0-based; empty outside the sheet
-    const QVector<QStringList> &rows() const { return m_rows; }
+    // Every row up to its own last value (built on demand: the cells are held sparsely).
+    QVector<QStringList> rows() const;
+
+    // A sheet with more cells holding a value than this is refused as unreadable.
+    static constexpr int MaxCells = 1000000;
 
     // Text of a number as a sheet shows it without a format: 3 -> "3", 2.5 -> "2.5".
     static QString numberText(double v);
@@ -30,7 +35,10 @@ public:
 private:
     bool openXls(const QString &path, QString *error);
     bool readXlsx(const QByteArray &data, QString *why);
-    void setCell(int row, int column, const QString &text);
-    void trimTrailingEmptyRows();
-    QVector<QStringList> m_rows;
+    bool setCell(int row, int column, const QString &text);   // false beyond MaxCells
+    void clear();
+    static qint64 key(int row, int column) { return (qint64(row) << 20) | column; }
+    QHash<qint64, QString> m_cells;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
 };

@@ -289,8 +289,13 @@ bool XlsxReader::read(const QByteArray &zipData, QString *why)
     {
         QXmlStreamReader x(parts.value(QStringLiteral("xl/sharedStrings.xml")));
         while (!x.atEnd()) {
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si")) {
+                if (shared.size() >= Workbook::MaxCells) {
+                    *why = QStringLiteral("工作表太大，超过%1个单元格").arg(Workbook::MaxCells);
+                    return false;
+                }
                 shared << readRichText(x, QStringLiteral("si"));
+            }
         }
     }
 
@@ -384,6 +389,11 @@ bool XlsxReader::read(const QByteArray &zipData, QString *why)
                 else
                     text = Workbook::numberText(d);
             }
+        }
+        if (m_cells.size() >= Workbook::MaxCells) {
+            *why = QStringLiteral("工作表太大，超过%1个单元格").arg(Workbook::MaxCells);
+            m_cells.clear();
+            return false;
         }
         m_cells.append(Cell{r, c, text});
     }

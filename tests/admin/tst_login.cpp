@@ -12,6 +12,7 @@
 #include "platform/ui/statuspanels.h"
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -260,10 +261,16 @@ private slots:
         QFETCH(QString, dropped);
         Fixture f;
         f.addOperator("C", "王五", "777", "04");
-        // DDL cannot be prepared on PostgreSQL: run it directly
-        QVERIFY(QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table " + dropped));
         Tloginfm dlg(&f.main);
-        f.prepare(dlg);
+        // The table goes away after the connection was opened (the start-up check refuses a
+        // database that lacks it); DDL cannot be prepared on PostgreSQL: run it directly.
+        TestDb *d = &f.db;
+        dlg.setConnector([d, dropped](const QString &server) {
+            const TestDb::PgParams p = TestDb::pgParams();
+            const bool ok = TestDb::onPostgres() ? d->house().openBusinessPg(p.host, p.port, d->pgDatabase(), p.user, QString())
+                                                 : d->house().openBusiness(server, "sa", QString());
+            return ok && QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table " + dropped);
+        });
         dlg.show();
         attempt(dlg, "C", "777");
         QCOMPARE(Msg::log().size(), 1);
@@ -330,6 +337,38 @@ private slots:
         const QByteArray text = ini.readAll();
         QVERIFY(!text.contains("pd="));
         QVERIFY(!text.contains("$argon2"));
+    }
+
+    // A code pasted with line breaks cannot add sections or keys to the settings file: it is
+    // refused like an unknown code and not remembered.
+    void pastedCodeCannotRewriteTheSettingsFile()
+    {
+        Fixture f;
+        {
+            Tloginfm dlg(&f.main);
+            f.prepare(dlg);
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            auto *code = dlg.findChild<QLineEdit *>("Edit1");
+            code->setFocus();
+            QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+            QApplication::clipboard()->setText("nobody\n[judge]\nserver_name=evil.example.com\r\nstrall=1");
+            QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(code->text().startsWith("nobody"));
+            QTest::keyClicks(dlg.findChild<QLineEdit *>("Edit2"), "5");
+            auto *ok = dlg.findChild<QPushButton *>("BitBtn1");
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            QCOMPARE(shownTexts(), QStringList{kUnknown});
+        }
+        f.settings.SaveSettings();
+        QFile ini(f.settings.IniPath);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY2(!text.contains("evil"), text.constData());
+        QCOMPARE(text.count("["), 1);
+        TGlobal reread(f.settings.IniPath);
+        QCOMPARE(reread.server_name, QString("(local)"));
+        QCOMPARE(reread.ss_czy, QString("admin"));
     }
 
     // Enter in the code field moves on, Enter in the password field logs in; half a second

@@ -64,6 +64,10 @@ private slots:
                                              << "用户重复，请重新输入!" << so << sg;
         QTest::newRow("edit admin's code") << "save" << "admin" << QStringList{"root", "管理员", "01", "9"}
                                            << "超级用户不能修改！" << so << sg;
+        QTest::newRow("admin's password through save") << "save" << "admin" << QStringList{"admin", "管理员", "01", "9"}
+                                                       << "超级用户不能修改！" << so << sg;
+        QTest::newRow("admin's row, other case") << "save" << "ADMIN " << QStringList{"admin", "管理员", "01", "9"}
+                                                 << "超级用户不能修改！" << so << sg;
         QTest::newRow("delete") << "delete" << "" << QStringList{"wang"} << "" << QStringList{"admin|管理员|01"}
                                 << with(sg, {}, {"wang|N18", "wang|m_jcsjgl"});
         QTest::newRow("delete admin") << "delete" << "" << QStringList{"admin"} << "超级用户，不能删除!" << so << sg;

@@ -171,6 +171,47 @@ private slots:
             QVERIFY(grantsOf("wang").isEmpty());
     }
 
+    // The administrator's row clicked in the grid: "修改" is refused, and "保存" then
+    // writes nothing and asks for no password; his stored password stays.
+    void adminRowIsNeverSaved()
+    {
+        TestDb db{QString()};
+        seed();
+        const QString before = db.scalar("select pd from userk where dm = 'admin'").toString();
+        Tuserfm f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto *g = f.findChild<DBGrid *>("DBGrid1");
+        int adminRow = -1;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, 0).data().toString() == "admin")
+                adminRow = r;
+        QVERIFY(adminRow >= 0);
+        const QRect cell = g->visualRect(g->model()->index(adminRow, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(Session::SelectedOperatorCode, QString("ADMIN"));
+        auto button = [&](const QString &caption) -> QPushButton * {
+            for (QPushButton *b : f.findChildren<QPushButton *>())
+                if (b->text() == caption)
+                    return b;
+            return nullptr;
+        };
+        QTest::mouseClick(button("修改"), Qt::LeftButton);
+        QCOMPARE(Msg::lastText(), QString("超级用户不能修改！"));
+        int dialogs = 0;
+        Modal::setHook([&](QDialog *d) {
+            ++dialogs;
+            d->findChild<QLineEdit *>("Edit1")->setText("999");
+            d->findChild<QPushButton *>("BitBtn1")->click();
+            return d->result();
+        });
+        QTest::mouseClick(button("保存"), Qt::LeftButton);
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(db.scalar("select pd from userk where dm = 'admin'").toString(), before);
+        QCOMPARE(operators(), SeedOperators);
+        QVERIFY(!f.editing());
+    }
+
     void editingWangChangesHisRow()
     {
         TestDb db{QString()};

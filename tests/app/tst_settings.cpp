@@ -1,6 +1,10 @@
 #include "app/global.h"
 #include "platform/inifile.h"
+#include <QDir>
 #include <QFile>
+#include "filesizelimit.h"
+#include <cerrno>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +86,66 @@ private slots:
         QCOMPARE(ini.value("Judge", "ss_czy"), QString("02"));
         QCOMPARE(ini.value("Extra", "x"), QString("y"));
         QCOMPARE(ini.sections().first().name, QString("Judge"));
+    }
+
+    // Whatever a value holds, the file keeps one key per line: no value adds a section or
+    // a key, and the value reads back on its one line.
+    void valuesCannotBreakTheirLine_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("newline") << "x\n[judge]\nserver_name=evil";
+        QTest::newRow("carriage return") << "x\r[judge]\rserver_name=evil";
+        QTest::newRow("crlf") << "x\r\nserver_name=evil";
+        QTest::newRow("vertical tab and nul") << QString("x\v") + QChar(0) + "server_name=evil";
+        QTest::newRow("unicode line separator") << QString("x") + QChar(0x2028) + "server_name=evil";
+    }
+    void valuesCannotBreakTheirLine()
+    {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velmora.ini");
+        {
+            TGlobal g(path);
+            g.server_name = "(local)";
+            g.ss_czy = value;
+            QVERIFY(g.SaveSettings());
+        }
+        const QByteArray text = read(path);
+        int sections = 0, evil = 0;
+        for (const QByteArray &l : text.split('\n')) {
+            sections += l.startsWith('[');
+            evil += l.startsWith("server_name=evil");
+        }
+        QCOMPARE(sections, 1);
+        QCOMPARE(evil, 0);
+        QCOMPARE(text.count('\n'), 28 + 2);   // the section line, 28 keys, the blank line
+        QVERIFY(!text.contains('\r'));
+        TGlobal g(path);
+        QCOMPARE(g.server_name, QString("(local)"));
+        QVERIFY(g.ss_czy.startsWith("x"));
+        QVERIFY(g.ss_czy.endsWith("server_name=evil"));
+    }
+
+    // A write that fails part-way (the disk full) leaves the old file and says why.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velmora.ini");
+        TGlobal g(path);
+        g.server_name = "old-server";
+        QVERIFY(g.SaveSettings());
+        const QByteArray before = read(path);
+        g.server_name = "new-server";
+        g.s_gsmc = QString(2000, QChar(0x6c14));
+        QString err;
+        {
+            FileSizeLimit limit(before.size() + 10);
+            QVERIFY(!g.SaveSettings(&err));
+        }
+        QCOMPARE(err, QString::fromLocal8Bit(strerror(EFBIG)));
+        QCOMPARE(read(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"velmora.ini"});
+        QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
     void unwritableFileReportsError()

@@ -3,6 +3,9 @@
 #include "data/setup.h"
 #include "data/dialect.h"
 #include "app/global.h"
+#include "admin/login.h"
+#include <QSqlError>
+#include <sys/stat.h>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QDir>
@@ -219,6 +222,88 @@ private slots:
         QString err;
         QVERIFY2(db.house().openBusiness("(local)", "sa", QString(), &err), qPrintable(err));
         QCOMPARE(db.house().businessEngine(), Engine::SQLite);
+    }
+
+    // A file that carries our marker row but lacks a table or a column the program uses is
+    // refused at the start, with what it lacks.
+    void filesLackingTablesOrColumnsAreRefused_data()
+    {
+        QTest::addColumn<QString>("which");       // local or business
+        QTest::addColumn<QString>("statement");   // what damages the file
+        QTest::addColumn<QString>("named");       // what the reason names
+        QTest::newRow("local without a table") << "local" << "drop table tb_mxb" << "tb_mxb";
+        QTest::newRow("local without a column") << "local" << "alter table q_xsmxb drop column zdjh" << "q_xsmxb.zdjh";
+        QTest::newRow("business without a table") << "business" << "drop table q_khmxb" << "q_khmxb";
+        QTest::newRow("business without a column") << "business" << "alter table userk drop column pd" << "userk.pd";
+    }
+    void filesLackingTablesOrColumnsAreRefused()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, statement);
+        QFETCH(QString, named);
+        if (TestDb::onPostgres() && which == "business")
+            QSKIP("the embedded business file is SQLite");
+        TestDb db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(which + ".db");
+        if (which == "local")
+            Setup::createLocal(path);
+        else
+            Setup::createBusinessSqlite(path, "1234");
+        {
+            QSqlDatabase f = QSqlDatabase::addDatabase("QSQLITE", "damage");
+            f.setDatabaseName(path);
+            QVERIFY(f.open());
+            QSqlQuery q(f);
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+            f.close();
+        }
+        QSqlDatabase::removeDatabase("damage");
+        QString err;
+        const bool opened = which == "local" ? db.house().openLocal(path, &err) : db.house().openBusinessSqlite(path, &err);
+        QVERIFY(!opened);
+        QVERIFY2(err.contains(named) && err.contains(path) && err.contains("不是本系统的数据库"), qPrintable(err));
+        if (which == "business")
+            QCOMPARE(db.house().businessDamage(), err);
+    }
+
+    // The embedded business file damaged: the login names the file, it does not blame the
+    // server connection.
+    void damagedEmbeddedFileIsNamedAtLogin()
+    {
+        if (TestDb::onPostgres())
+            QSKIP("the embedded database is SQLite");
+        TestDb db;
+        {
+            QFile f(Tdbhouse::embeddedDbPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+        }
+        TGlobal settings(db.dir() + "/velmora.ini");
+        LoginCheck check(settings);
+        const LoginCheck::Result r = check.attempt("(local)", "admin", "1234");
+        QCOMPARE(r.outcome, LoginCheck::Outcome::NotConnected);
+        QVERIFY2(r.message.contains("不是本系统的数据库") && r.message.contains(Tdbhouse::embeddedDbPath()), qPrintable(r.message));
+        // a missing file is still a failed connection
+        QFile::remove(Tdbhouse::embeddedDbPath());
+        QCOMPARE(check.attempt("(local)", "admin", "1234").message, QString("SQL数据库连接不对！"));
+    }
+
+    // The setup tool makes the database files and their folder private to the program's user.
+    void setupCreatesPrivateFiles()
+    {
+        QTemporaryDir dir;
+        const mode_t old = ::umask(022);
+        Setup::createLocal(dir.filePath("dat/qvldemo.db"));
+        Setup::createBusinessSqlite(dir.filePath("dat/khjfdb.db"), "1234");
+        ::umask(old);
+        auto mode = [](const QString &p) {
+            struct stat st;
+            return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(dir.filePath("dat")), 0700);
+        QCOMPARE(mode(dir.filePath("dat/qvldemo.db")), 0600);
+        QCOMPARE(mode(dir.filePath("dat/khjfdb.db")), 0600);
     }
 
     void reconnectToUnreachableServerIsSilent()

@@ -8,6 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include "filesizelimit.h"
+#include <cerrno>
+#include <cstring>
 
 // The report engine on small fixtures: expressions and formats, the page list a template
 // gives (pages, texts, positions), faults, and the PDF it writes.
@@ -298,11 +301,57 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
     }
 
+    // A template whose text holds a 100,000-term expression is reported as broken (it once
+    // overflowed the stack); limits of length and size, not of real texts.
+    void hugeExpressionIsABrokenTemplate()
+    {
+        const QString path = QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/fixtures/long_expression.rmf");
+        QString message;
+        try {
+            ReportTemplate::load(path);
+        } catch (const ReportError &e) {
+            message = e.text();
+        }
+        QVERIFY2(message.contains("表达式") && message.contains("long_expression.rmf"), qPrintable(message.left(300)));
+        QString chain = "1";
+        for (int i = 0; i < 300; ++i)
+            chain += "+1";
+        QCOMPARE(eval(chain), QString("301"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportExpr::compile(chain.repeated(10)));
+    }
+
     void unwritablePdfIsReported()
     {
         const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
         const PreparedReport r = ReportEngine::prepare(tpl, noteData({{"A", 1}}));
         QVERIFY_THROWS_EXCEPTION(ReportError, ReportRender::exportPdf(r, "/nonexistent-folder/x.pdf"));
+    }
+
+    // A PDF that does not fit on the disk: the old file stays and the message says why.
+    void pdfOnAFullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("note.pdf");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
+        const PreparedReport r = ReportEngine::prepare(tpl, noteData({{"XS20260101", 13}}));
+        QString message;
+        {
+            FileSizeLimit limit(2000);
+            try {
+                ReportRender::exportPdf(r, path);
+            } catch (const ReportError &e) {
+                message = e.text();
+            }
+        }
+        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 // The workbook reader over fixtures written by real writers (xlwt for .xls, openpyxl for .xlsx).
 class TstWorkbook : public QObject {
@@ -18,6 +19,31 @@ private slots:
         p.start("/usr/bin/python3", {script, m_dir.path()});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, qPrintable("fixture writers: " + QString::fromUtf8(p.readAllStandardError())));
+    }
+
+    // A small workbook whose rows each hold a cell in the last column is read in little
+    // memory (cells are held sparsely); one with more cells than a sheet may hold is refused.
+    void hostileWorkbooks()
+    {
+        const QString dir = QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/fixtures/");
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        Workbook wide;
+        QString err;
+        QVERIFY2(wide.open(dir + "wide_rows.xlsx", &err), qPrintable(err));
+        QCOMPARE(wide.rowCount(), 4000);
+        QCOMPARE(wide.columnCount(), 16384);
+        QCOMPARE(wide.cell(3999, 0), QString("4000"));
+        QCOMPARE(wide.cell(3999, 16383), QString("1"));
+        QCOMPARE(wide.cell(3999, 100), QString());
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 200 * 1024, qPrintable(QString::number(after.ru_maxrss - before.ru_maxrss)));
+
+        Workbook many;
+        QVERIFY(!many.open(dir + "too_many_cells.xlsx", &err));
+        QVERIFY2(err.contains("文件不能作为Excel工作簿读取") && err.contains("太大"), qPrintable(err));
+        QCOMPARE(many.rowCount(), 0);
     }
 
     void cellsAsShown_data()

@@ -240,7 +240,10 @@ void Tuserfm::cancelEdit()
 void Tuserfm::saveOperator()
 {
     guarded(this, [&] {
-        const QString stored = m_newRow ? QString() : (m_editing ? m_storedCode : currentCode());
+        // Only a row being added or edited is saved; a row merely selected is not.
+        if (!m_editing)
+            return;
+        const QString stored = m_newRow ? QString() : m_storedCode;
         if (!m_newRow && stored.isEmpty())
             return;
         const Operators::Operator op{m_code->text(), m_name->text(), m_id->text(), m_newRow ? QString() : m_warehouse};

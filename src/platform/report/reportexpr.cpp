@@ -21,8 +21,15 @@ class Parser {
 public:
     explicit Parser(const QString &t) : s(t) {}
 
+    // Limits that keep a damaged or hostile template from exhausting the stack (a long
+    // chain of terms makes a deep tree) or the memory: far beyond any real printout text.
+    static constexpr int MaxLength = 4000;
+    static constexpr int MaxNodes = 1000;
+
     NodePtr parseAll()
     {
+        if (s.size() > MaxLength)
+            throw ReportError(QStringLiteral("表达式错误（表达式太长，%1个字符，最多%2个）").arg(s.size()).arg(MaxLength));
         NodePtr n = additive();
         skip();
         if (i < s.size())
@@ -34,6 +41,7 @@ private:
     const QString &s;
     int i = 0;
     int depth = 0;
+    int nodes = 0;
     struct Nest {
         Parser &p;
         explicit Nest(Parser &parser) : p(parser)
@@ -62,8 +70,10 @@ private:
         }
         return false;
     }
-    static NodePtr make(Node::Kind k, std::vector<NodePtr> args = {})
+    NodePtr make(Node::Kind k, std::vector<NodePtr> args = {})
     {
+        if (++nodes > MaxNodes)
+            fail(QStringLiteral("表达式太复杂"));
         auto n = std::make_shared<Node>();
         n->kind = k;
         n->args = std::move(args);

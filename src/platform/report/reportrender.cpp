@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
+#include "platform/safefile.h"
 
 namespace ReportRender {
 namespace {
@@ -140,11 +141,13 @@ QPageLayout layoutFor(const QSizeF &mm)
 
 void exportPdf(const PreparedReport &report, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("PDF文件不能写入：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    // Drawn in memory first, then written through SafeFile: a full disk leaves any old
+    // file and reports the system's reason.
+    QByteArray bytes;
     {
-        QPdfWriter w(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter w(&buffer);
         w.setResolution(600);
         w.setTitle(report.title);
         w.setCreator(QStringLiteral("Velmora"));
@@ -163,8 +166,9 @@ void exportPdf(const PreparedReport &report, const QString &path)
         }
         p.end();
     }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("PDF文件不能写入：%1\n%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString error;
+    if (!SafeFile::writeAll(path, bytes, &error))
+        throw ReportError(QStringLiteral("PDF文件不能写入，文件没有保存：%1\n%2").arg(QDir::toNativeSeparators(path), error));
 }
 
 void print(const PreparedReport &report, QPrinter *printer, int first, int last)
