@@ -246,10 +246,8 @@ bool ScratchModel::setData(const QModelIndex &index, const QVariant &value, int 
         } else {
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (!ok) {
-                emit refused(QStringLiteral("“%1”必须是数字，“%2”不是数字！").arg(c.title, s));
+            if (!ok)
                 return false;
-            }
             v = d;
         }
     }

@@ -71,7 +71,6 @@ public:
 
 signals:
     void posted();    // a line was stored: the total may have changed
-    void refused(const QString &message);   // a typed value was not taken (the reason)
 
 private:
     ScratchTable &m_table;

@@ -238,7 +238,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(value(0, "xsmpsl"), stored);
         if (refused)
-            QCOMPARE(Msg::lastText(), QString("“%1”不是有效的数值！").arg(typed));
+            QCOMPARE(Msg::lastText(), QString("出库数量“%1”不是有效的数值！").arg(typed));
         else
             QVERIFY(Msg::log().isEmpty());
     }

@@ -77,9 +77,9 @@ const QRegularExpression &numberInput()
 bool acceptableNumber(const QLineEdit *e) { return e->text().trimmed().isEmpty() || e->hasAcceptableInput(); }
 
 // Shown once the editor has closed, outside the focus change that stored it.
-void refuseNumber(EntryGrid *grid, const QString &text)
+void refuseNumber(EntryGrid *grid, const QString &field, const QString &text)
 {
-    QTimer::singleShot(0, grid, [grid, text] { Msg::warning(grid, QStringLiteral("“%1”不是有效的数值！").arg(text)); });
+    QTimer::singleShot(0, grid, [grid, field, text] { Msg::warning(grid, QStringLiteral("%1“%2”不是有效的数值！").arg(field, text)); });
 }
 
 // The cells of the entry grid: number cells take only number input; the pick column's
@@ -114,7 +114,7 @@ public:
             if (!ok)
                 s.toDouble(&ok);
             if (!ok) {
-                refuseNumber(m_grid, s);
+                refuseNumber(m_grid, title(index), s);
                 return;
             }
         }
@@ -186,13 +186,14 @@ protected:
             while (now && now != editor)
                 now = now->parentWidget();
             if (e && e->validator() && !now && !acceptableNumber(e))
-                refuseNumber(m_grid, e->text().trimmed());
+                refuseNumber(m_grid, title(m_grid->indexAt(editor->geometry().center())), e->text().trimmed());
         }
         return QStyledItemDelegate::eventFilter(object, ev);
     }
 
 private:
     bool isNumber(const QModelIndex &index) const { return m_p.gridColumns.value(index.column()).number; }
+    QString title(const QModelIndex &index) const { return m_p.gridColumns.value(index.column()).title; }
     bool showsButton(const QModelIndex &index) const
     {
         return index.column() == m_grid->pickColumn() && index == m_grid->currentIndex();
@@ -341,7 +342,6 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     });
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
-    connect(m_model, &ScratchModel::refused, this, [this](const QString &text) { Msg::warning(this, text); });
 
     BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
     BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
