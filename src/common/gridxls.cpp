@@ -33,7 +33,7 @@ void writeTyped(XlsFile &f, int row, int sheetColumn, const QVariant &v, const G
 }
 
 bool write(const GridModel &model, const QVector<int> &columns, const QString &path, Layout layout,
-           int records, const Progress &progress)
+           int records, const Progress &progress, int *lostCells)
 {
     const int total = records < 0 ? model.rowCount() : std::min(records, model.rowCount());
     auto f = XlsCreateFile(path);
@@ -60,8 +60,17 @@ bool write(const GridModel &model, const QVector<int> &columns, const QString &p
         }
     }
     XlsCloseFile(*f);
+    if (lostCells)
+        *lostCells = f->lostCells();
     if (progress)
         progress(total, total);
     return true;
+}
+
+QString lostCellsNote(int lostCells)
+{
+    if (lostCells <= 0)
+        return QString();
+    return QStringLiteral("有%1个单元格含有Excel 2.1文件不能保存的字符，这些字符已写成“?”。").arg(lostCells);
 }
 }

@@ -111,8 +111,9 @@ QString MoneyToChineseCapitals(const QString &amount)
 
 // ---------------------------------------------------------------- rounding
 
-double RoundDecimals(double x, int digits)
+double RoundDecimals(Decimals decimals, double x)
 {
+    int digits = decimals.count;
     if (!std::isfinite(x))
         return x;
     if (digits < 0)

@@ -10,10 +10,20 @@
 // integer digits) gives an empty text.
 QString MoneyToChineseCapitals(const QString &amount);
 
+// A count of decimals for RoundDecimals. Built only explicitly and only from an integer,
+// so the count and the value can never change places in a call: RoundDecimals(2, 2.675)
+// and RoundDecimals(2.675, 2) do not compile, RoundDecimals(Decimals(2), 2.675) does.
+struct Decimals {
+    constexpr explicit Decimals(int n) : count(n) {}
+    template <class T>
+    Decimals(T) = delete; // no doubles, no other integer types, no booleans
+    int count;
+};
+
 // x rounded to `digits` decimals (to a whole number when digits <= 0), an exact half
 // going to the even neighbour. The exact binary value of x is rounded, so 2.675 (stored
 // slightly below 2.675) gives 2.67 and -2.5 at 0 decimals gives -2.
-double RoundDecimals(double x, int digits);
+double RoundDecimals(Decimals digits, double x);
 
 // Pinyin initials as mnemonic codes: "张三" -> "zs", "液化气" -> "yhq", "王A1" -> "wA1".
 // The text is read in the GBK code page; characters outside it add nothing.

@@ -63,12 +63,12 @@ void Query::run(bool select)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
-        throw DbError(q.lastError().text());
+        throw DbError::fromSql(q.lastError());
     for (const auto &b : m_binds)
         if (m_sql.contains(b.first))
             q.bindValue(b.first, b.second);
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError::fromSql(q.lastError());
     if (select || q.isSelect()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -115,8 +115,15 @@ Transaction::Transaction(const QString &connection) : m_connection(connection)
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
     TxState &st = states()[m_connection];
     if (st.depth == 0) {
-        if (!db.transaction())
-            throw DbError(db.lastError().text());
+        if (db.driverName() == QLatin1String("QSQLITE")) {
+            // Take the write lock at the start: a second process waits for it (busy
+            // timeout of the connection) instead of failing when it upgrades a read lock.
+            QSqlQuery begin(db);
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                throw DbError::fromSql(begin.lastError());
+        } else if (!db.transaction()) {
+            throw DbError::fromSql(db.lastError());
+        }
         st.spoiled = false;
     }
     ++st.depth;
@@ -134,6 +141,12 @@ Transaction::~Transaction()
         st.spoiled = true;
 }
 
+bool Transaction::active(const QString &connection)
+{
+    auto it = states().constFind(connection);
+    return it != states().constEnd() && it->depth > 0;
+}
+
 void Transaction::commit()
 {
     m_done = true;
@@ -147,8 +160,8 @@ void Transaction::commit()
         throw DbError(QStringLiteral("操作没有完成，数据已恢复原样"));
     }
     if (!db.commit()) {
-        const QString err = db.lastError().text();
+        const DbError err = DbError::fromSql(db.lastError());
         db.rollback();
-        throw DbError(err);
+        throw err;
     }
 }

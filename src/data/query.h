@@ -57,12 +57,15 @@ private:
     int m_affected = 0;
 };
 
-// One transaction on a connection: rolled back unless committed.
+// One transaction on a connection: rolled back unless committed. On SQLite it starts
+// with the write lock (BEGIN IMMEDIATE), so two processes on one file take turns.
 class Transaction {
 public:
     explicit Transaction(const QString &connection);
     ~Transaction();
     void commit();
+    // True while a Transaction is open on the connection (an action then joins it).
+    static bool active(const QString &connection);
 private:
     QString m_connection;
     bool m_done = false;

@@ -5,6 +5,8 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include <QHash>
+#include <QRandomGenerator>
+#include <QThread>
 
 namespace {
 int g_failAfter = -1;
@@ -52,10 +54,32 @@ QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
 
-void DocumentStore::undo(Statements &st, const QString &number)
+QVariantMap DocumentStore::lockHeader(Statements &st, const QString &number)
 {
-    const QVector<QVariantMap> stored =
-        st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+    // On PostgreSQL the stored header is locked until the end of the transaction, so a
+    // second workstation re-saving or deleting the same document waits and then sees the
+    // first one's result. A header replaced meanwhile (a re-save deletes and inserts it)
+    // is no longer the row waited for: look again.
+    const QString lockSql = QStringLiteral("select * from %1 where djh = :djh%2").arg(m_p.headerTable, st.forUpdate());
+    const QString countSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto rows = st.select(lockSql, {{"djh", number}});
+        if (!rows.isEmpty())
+            return rows.first();
+        if (st.forUpdate().isEmpty() || st.scalar(countSql, {{"djh", number}}).toInt() == 0)
+            return QVariantMap();
+    }
+    throw DbError(QStringLiteral("单据%1正被其他工作站反复修改，本次操作没有保存任何数据，请稍后再做一次。").arg(number),
+                  DbError::Kind::Conflict);
+}
+
+QVector<QVariantMap> DocumentStore::readStored(Statements &st, const QString &number) const
+{
+    return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+}
+
+void DocumentStore::undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored)
+{
     for (const CounterEffect &e : m_p.counters) {
         StockCounters::apply(st, e, stored, -1);
         checkFailure(st);
@@ -71,6 +95,26 @@ void DocumentStore::undo(Statements &st, const QString &number)
 
 DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loadedNumber)
 {
+    // A new document whose number another workstation's save took after we looked (its
+    // header reached the unique index first) is saved again from the start: it then finds
+    // the number stored and takes the next free one. Inside a larger transaction the
+    // failure belongs to that action and is passed on.
+    const bool joined = Transaction::active(Tdbhouse::adoacccon);
+    for (int attempt = 1;; ++attempt) {
+        m_headerClash = false;
+        try {
+            return saveOnce(doc, loadedNumber);
+        } catch (const DbError &e) {
+            if (!m_headerClash || joined || attempt >= 10)
+                throw;
+        }
+        // a short, random pause, so two workstations entering documents in step part
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
+    }
+}
+
+DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &loadedNumber)
+{
     Result res;
     QString number = doc.header.value(QStringLiteral("djh")).toString().trimmed();
     if (number.isEmpty())
@@ -80,17 +124,24 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     Statements &st = statements();
     m_actionStart = st.count();
     const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
-    const bool stored = st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
-    if (stored && number == loadedNumber.trimmed()) {
+    QVector<QVariantMap> stored;
+    const bool own = number == loadedNumber.trimmed();
+    const bool isStored = own ? !lockHeader(st, number).isEmpty() : st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
+    if (isStored && own) {
         res.mode = Mode::Change;
-        undo(st, number);
-    } else if (stored) {
+        stored = readStored(st, number);
+    } else if (isStored) {
         // Another form stored a document under this number meanwhile: never touch it.
         if (!m_p.nextNumber)
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(number));
         number = m_p.nextNumber();
-        if (number.isEmpty() || st.scalar(existsSql, {{"djh", number}}).toInt() > 0)
-            throw DbError(QStringLiteral("单据号%1已经存在！").arg(number));
+        if (number.isEmpty())
+            throw DbError(QStringLiteral("单据号%1已经存在！").arg(doc.header.value(QStringLiteral("djh")).toString()));
+        if (st.scalar(existsSql, {{"djh", number}}).toInt() > 0) {
+            // stored by another workstation right after the generator looked
+            m_headerClash = true;
+            throw DbError(QStringLiteral("单据号%1已经存在！").arg(number), DbError::Kind::Duplicate);
+        }
         res.renumbered = true;
     }
     doc.header.insert(QStringLiteral("djh"), number);
@@ -111,15 +162,31 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
         }
     }
 
-    const QString lineSql = FieldMapping::insertSql(m_p.lineTable, m_p.lineColumns);
+    // The server line rows, computed before anything is written so that the counter rows
+    // of both the stored and the new lines can be locked first.
     QVector<QVariantMap> written;
+    QVector<QVariantMap> gasOf;
     written.reserve(doc.lines.size());
+    gasOf.reserve(doc.lines.size());
     for (const QVariantMap &l : doc.lines) {
         const QVariantMap g = gas.value(l.value(QStringLiteral("spbh")).toString().trimmed().toLower());
         MappingSources src{&doc.header, &l, &g, nullptr};
         QVariantMap row = FieldMapping::row(m_p.lineColumns, src);
         if (m_p.completeLine)
             m_p.completeLine(row, doc.header, g);
+        written << row;
+        gasOf << g;
+    }
+    StockCounters::lockRows(st, m_p.counters, {&stored, &written});
+
+    if (res.mode == Mode::Change)
+        undo(st, number, stored);
+
+    const QString lineSql = FieldMapping::insertSql(m_p.lineTable, m_p.lineColumns);
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const QVariantMap &l = doc.lines[i];
+        const QVariantMap &g = gasOf[i];
+        const QVariantMap &row = written[i];
         st.exec(lineSql, row);
         checkFailure(st);
         for (const auto &x : m_p.extraTables) {
@@ -127,14 +194,18 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
             st.exec(FieldMapping::insertSql(x.table, x.columns), FieldMapping::row(x.columns, xs));
             checkFailure(st);
         }
-        written << row;
     }
     for (const CounterEffect &e : m_p.counters) {
         StockCounters::apply(st, e, written, +1);
         checkFailure(st);
     }
     MappingSources hs{&doc.header, nullptr, nullptr, nullptr};
-    st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
+    try {
+        st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
+    } catch (const DbError &e) {
+        m_headerClash = e.kind() == DbError::Kind::Duplicate;
+        throw;
+    }
     checkFailure(st);
     if (m_p.afterSave)
         m_p.afterSave(doc.header);
@@ -147,12 +218,14 @@ bool DocumentStore::remove(const QString &number)
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();
     m_actionStart = st.count();
-    const auto headers = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
-    if (headers.isEmpty())
+    const QVariantMap header = lockHeader(st, number);
+    if (header.isEmpty())
         return false;
-    undo(st, number);
+    const QVector<QVariantMap> stored = readStored(st, number);
+    StockCounters::lockRows(st, m_p.counters, {&stored});
+    undo(st, number, stored);
     if (m_p.afterDelete)
-        m_p.afterDelete(headers.first());
+        m_p.afterDelete(header);
     t.commit();
     return true;
 }

@@ -42,10 +42,14 @@ public:
     static void setFailAfter(int statements);
 
 private:
-    void undo(Statements &st, const QString &number);
+    Result saveOnce(DocumentData doc, const QString &loadedNumber);
+    QVariantMap lockHeader(Statements &st, const QString &number);
+    QVector<QVariantMap> readStored(Statements &st, const QString &number) const;
+    void undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored);
     void checkFailure(const Statements &st) const;
     Statements &statements() const;
     const TDocumentProfile &m_p;
     mutable std::unique_ptr<Statements> m_st;
     int m_actionStart = 0;
+    bool m_headerClash = false;   // the header insert met a stored number
 };

@@ -23,7 +23,7 @@ QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw DbError(q.lastError().text());
+            throw DbError::fromSql(q.lastError());
         static const QRegularExpression param(QStringLiteral("(?<!:):([A-Za-z_][A-Za-z0-9_]*)"));
         QStringList names;
         for (auto m = param.globalMatch(sql); m.hasNext();) {
@@ -39,8 +39,13 @@ QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
         q.bindValue(QLatin1Char(':') + n, values.value(n));
     ++m_count;
     if (!q.exec())
-        throw DbError(q.lastError().text());
+        throw DbError::fromSql(q.lastError());
     return q;
+}
+
+QString Statements::forUpdate() const
+{
+    return m_db.driverName() == QLatin1String("QPSQL") ? QStringLiteral(" for update") : QString();
 }
 
 int Statements::exec(const QString &sql, const QVariantMap &values)

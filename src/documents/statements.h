@@ -16,6 +16,9 @@ public:
     QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});
     int count() const { return m_count; }   // statements run so far
+    // " for update" where rows are locked one by one (PostgreSQL), else empty: SQLite
+    // transactions hold the write lock of the whole file from their start.
+    QString forUpdate() const;
     // Still the open connection of that name (not closed or opened anew since).
     bool isOn(const QString &connection) const;
 

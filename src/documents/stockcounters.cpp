@@ -3,6 +3,8 @@
 #include "documents/statements.h"
 #include "data/dialect.h"
 #include <QHash>
+#include <map>
+#include <tuple>
 
 namespace StockCounters {
 namespace {
@@ -58,6 +60,32 @@ bool createIfMissing(Statements &st, const CounterEffect &e, const QVariantMap &
     // A second workstation creating the same row at the same moment: the unique key keeps one.
     return st.exec(FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing"),
                    FieldMapping::row(e.createColumns, src)) > 0;
+}
+
+void lockRows(Statements &st, const QVector<CounterEffect> &effects, const QVector<const QVector<QVariantMap> *> &rowSets)
+{
+    const QString lock = st.forUpdate();
+    if (lock.isEmpty())
+        return;
+    struct Target {
+        QString table, keyColumns, key;
+        const CounterEffect *effect;
+        const QVariantMap *row;
+    };
+    std::map<std::tuple<QString, QString, QString>, Target> targets;   // ordered by table, key columns, key
+    for (const CounterEffect &e : effects) {
+        QStringList cols;
+        for (const CounterKey &k : e.keys)
+            cols << k.column.toLower();
+        const QString keyColumns = cols.join(QLatin1Char(','));
+        for (const QVector<QVariantMap> *rows : rowSets)
+            for (const QVariantMap &r : *rows) {
+                const QString k = groupKey(e, r);
+                targets.emplace(std::make_tuple(e.table.toLower(), keyColumns, k), Target{e.table, keyColumns, k, &e, &r});
+            }
+    }
+    for (const auto &[order, t] : targets)
+        st.select(QStringLiteral("select 1 from %1 where %2%3").arg(t.table, whereKeys(*t.effect), lock), keyValues(*t.effect, *t.row));
 }
 
 void apply(Statements &st, const CounterEffect &e, const QVector<QVariantMap> &rows, int direction)

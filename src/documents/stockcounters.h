@@ -17,4 +17,11 @@ bool createIfMissing(Statements &st, const CounterEffect &e, const QVariantMap &
 // is moved once, in the order its first line appears. `direction` +1 puts the lines on,
 // -1 takes them off (undo and delete, never creating rows).
 void apply(Statements &st, const CounterEffect &e, const QVector<QVariantMap> &rows, int direction);
+
+// Locks the counter rows that the effects will move for the given line rows, ordered by
+// table and key, so two saves moving the same rows wait for each other instead of
+// deadlocking. Where the transaction already holds the whole database (SQLite) nothing
+// is run.
+void lockRows(Statements &st, const QVector<CounterEffect> &effects,
+              const QVector<const QVector<QVariantMap> *> &rowSets);
 }

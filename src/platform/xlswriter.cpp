@@ -1,8 +1,10 @@
 #include "platform/xlswriter.h"
-#include "common/helpers.h"
+#include "platform/safefile.h"
 #include "data/dberror.h"
-#include <QSaveFile>
 #include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
 
 namespace {
 enum : quint16 {
@@ -41,10 +43,12 @@ const char *const kBuiltInFormats[] = {
     "m/d/yy// h:mm",
 };
 
+void put16(char *p, quint16 v) { qToLittleEndian(v, p); }
+
 QByteArray u16(quint16 v)
 {
     char b[2];
-    qToLittleEndian(v, b);
+    put16(b, v);
     return QByteArray(b, 2);
 }
 
@@ -59,45 +63,172 @@ void checkCell(int row, int column)
     if (row < 0 || row > Xls::MaxRow || column < 0 || column > Xls::MaxColumn)
         throw DbError(QStringLiteral("单元格超出Excel工作表的范围：行 %1，列 %2").arg(row).arg(column));
 }
+
+constexpr int kFlushAt = 256 * 1024;
 }
 
-XlsFile::XlsFile(const QString &fileName) : m_file(std::make_unique<QSaveFile>(fileName))
+GbkEncoder::GbkEncoder() : m_cd(iconv_open("GBK", "UTF-16LE"))
 {
-    if (!m_file->open(QIODevice::WriteOnly))
+    if (m_cd == reinterpret_cast<void *>(iconv_t(-1)))
+        throw DbError(QStringLiteral("系统不能把文字转换为GBK编码"));
+}
+
+GbkEncoder::~GbkEncoder() { iconv_close(iconv_t(m_cd)); }
+
+int GbkEncoder::append(const QString &text, QByteArray &out)
+{
+    const int start = out.size();
+    if (text.isEmpty())
+        return 0;
+    int lost = 0;
+    iconv_t cd = iconv_t(m_cd);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    // every UTF-16 unit gives at most two GBK bytes
+    out.resize(start + 2 * text.size());
+    char *in = const_cast<char *>(reinterpret_cast<const char *>(text.utf16()));
+    size_t inLeft = size_t(text.size()) * 2;
+    char *o = out.data() + start;
+    size_t outLeft = size_t(out.size() - start);
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) != size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        // a character the code page lacks (or half a surrogate pair): "?" in its place
+        const char16_t unit = char16_t(uchar(in[0]) | (uchar(in[1]) << 8));
+        const size_t skip = QChar::isHighSurrogate(unit) && inLeft >= 4 ? 4 : 2;
+        in += skip;
+        inLeft -= skip;
+        *o++ = '?';
+        --outLeft;
+        ++lost;
+    }
+    out.resize(int(o - out.constData()));
+    // A byte that is neither ASCII nor the lead of a pair (0x80, 0xFF) is not GBK.
+    char *p = out.data();
+    for (int i = start; i < out.size();) {
+        const uchar b = uchar(p[i]);
+        if (b < 0x80) {
+            ++i;
+        } else if (b >= 0x81 && b <= 0xFE && i + 1 < out.size()) {
+            i += 2;
+        } else {
+            p[i++] = '?';
+            ++lost;
+        }
+    }
+    return lost;
+}
+
+QByteArray GbkEncoder::encode(const QString &text, int *lost)
+{
+    QByteArray out;
+    const int n = append(text, out);
+    if (lost)
+        *lost = n;
+    return out;
+}
+
+XlsFile::XlsFile(const QString &fileName) : m_file(std::make_unique<SafeFile>(fileName))
+{
+    if (!m_file->open())
         throw DbError(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file->errorString()));
+    m_out.reserve(kFlushAt + 1024);
 }
 
 XlsFile::~XlsFile()
 {
     if (!m_closed)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 QString XlsFile::fileName() const { return m_file->fileName(); }
+
+void XlsFile::writeFailed()
+{
+    const QString reason = m_file->errorString();
+    m_closed = true;
+    m_file->cancel();
+    throw DbError(QStringLiteral("写文件 %1 出错，文件没有保存：%2").arg(fileName(), reason));
+}
+
+void XlsFile::flushIfFull()
+{
+    if (m_out.size() < kFlushAt)
+        return;
+    if (!m_file->write(m_out))
+        writeFailed();
+    m_out.resize(0);
+}
 
 void XlsFile::record(quint16 id, const QByteArray &body)
 {
     if (m_closed)
         throw DbError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
-    const QByteArray bytes = u16(id) + u16(quint16(body.size())) + body;
-    if (m_file->write(bytes) != bytes.size())
-        throw DbError(QStringLiteral("写文件 %1 出错：%2").arg(fileName(), m_file->errorString()));
+    char head[4];
+    put16(head, id);
+    put16(head + 2, quint16(body.size()));
+    m_out.append(head, 4);
+    m_out.append(body);
+    flushIfFull();
+}
+
+// Appends a cell record's head (id, length, row, column, three attribute bytes, all 0:
+// visible, unlocked, font 0, format 0 "General", general alignment, no borders, not
+// shaded) and room for its value; returns where the value goes.
+char *XlsFile::cellHead(quint16 id, int row, int column, int valueSize)
+{
+    if (m_closed)
+        throw DbError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
+    checkCell(row, column);
+    const int at = m_out.size();
+    m_out.resize(at + 11 + valueSize);
+    char *p = m_out.data() + at;
+    put16(p, id);
+    put16(p + 2, quint16(7 + valueSize));
+    put16(p + 4, quint16(row));
+    put16(p + 6, quint16(column));
+    p[8] = p[9] = p[10] = 0;
+    return p + 11;
 }
 
 void XlsFile::cell(quint16 id, int row, int column, const QByteArray &value)
 {
-    checkCell(row, column);
-    // row, column, then the three attribute bytes (all 0: visible, unlocked, font 0,
-    // format 0 "General", general alignment, no borders, not shaded)
-    record(id, u16(quint16(row)) + u16(quint16(column)) + QByteArray(3, '\0') + value);
+    std::memcpy(cellHead(id, row, column, value.size()), value.constData(), size_t(value.size()));
+    flushIfFull();
+}
+
+void XlsFile::number(int row, int column, double value)
+{
+    qToLittleEndian(value, cellHead(RecNumber, row, column, 8));
+    flushIfFull();
+}
+
+void XlsFile::integer(int row, int column, quint16 value)
+{
+    put16(cellHead(RecInteger, row, column, 2), value);
+    flushIfFull();
+}
+
+void XlsFile::label(int row, int column, const QString &text)
+{
+    m_text.resize(0);
+    if (m_gbk.append(text, m_text) > 0)
+        ++m_lostCells;
+    const int n = Xls::gbkPrefix(m_text.constData(), m_text.size(), Xls::MaxLabelBytes);
+    char *p = cellHead(RecLabel, row, column, 1 + n);
+    p[0] = char(n);
+    std::memcpy(p + 1, m_text.constData(), size_t(n));
+    flushIfFull();
 }
 
 void XlsFile::close()
 {
     record(RecEof, QByteArray());
+    if (!m_file->write(m_out) || !m_file->commit())
+        writeFailed();
     m_closed = true;
-    if (!m_file->commit())
-        throw DbError(QStringLiteral("写文件 %1 出错：%2").arg(fileName(), m_file->errorString()));
+    m_out.clear();
 }
 
 std::unique_ptr<XlsFile> XlsCreateFile(const QString &fileName)
@@ -113,7 +244,8 @@ std::unique_ptr<XlsFile> XlsCreateFile(const QString &fileName)
 
 void XlsWriteFormat(XlsFile &f, const QString &text)
 {
-    f.record(RecFormat, shortString(Xls::cutGbk(ToGbk(text), Xls::MaxLabelBytes)));
+    GbkEncoder gbk;
+    f.record(RecFormat, shortString(Xls::cutGbk(gbk.encode(text), Xls::MaxLabelBytes)));
 }
 
 void XlsWriteInteger(XlsFile &f, int row, int column, qint64 value)
@@ -122,35 +254,32 @@ void XlsWriteInteger(XlsFile &f, int row, int column, qint64 value)
         XlsWriteNumber(f, row, column, double(value));
         return;
     }
-    f.cell(RecInteger, row, column, u16(quint16(value)));
+    f.integer(row, column, quint16(value));
 }
 
-void XlsWriteNumber(XlsFile &f, int row, int column, double value)
-{
-    char b[8];
-    qToLittleEndian(value, b);
-    f.cell(RecNumber, row, column, QByteArray(b, 8));
-}
+void XlsWriteNumber(XlsFile &f, int row, int column, double value) { f.number(row, column, value); }
 
-void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text)
-{
-    f.cell(RecLabel, row, column, shortString(Xls::cutGbk(ToGbk(text), Xls::MaxLabelBytes)));
-}
+void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text) { f.label(row, column, text); }
 
 void XlsCloseFile(XlsFile &f) { f.close(); }
 
 namespace Xls {
-QByteArray cutGbk(const QByteArray &gbk, int max)
+int gbkPrefix(const char *gbk, int size, int max)
 {
-    if (gbk.size() <= max)
-        return gbk;
+    if (size <= max)
+        return size;
     int i = 0;
-    while (i < gbk.size()) {
+    while (i < size) {
         const int len = uchar(gbk[i]) >= 0x81 && uchar(gbk[i]) <= 0xFE ? 2 : 1;
         if (i + len > max)
             break;
         i += len;
     }
-    return gbk.left(i);
+    return i;
+}
+
+QByteArray cutGbk(const QByteArray &gbk, int max)
+{
+    return gbk.left(gbkPrefix(gbk.constData(), gbk.size(), max));
 }
 }

@@ -2,8 +2,21 @@
 #include "common/pinyindata.h"
 #include <QTest>
 #include <cstring>
+#include <type_traits>
 
 // Amount in capitals, rounding and pinyin initials.
+// The decimals and the value cannot change places in a call.
+template <class D, class X>
+concept RoundCallable = requires(D d, X x) { RoundDecimals(d, x); };
+static_assert(RoundCallable<Decimals, double>);
+static_assert(RoundCallable<Decimals, int>);
+static_assert(!RoundCallable<int, double>);
+static_assert(!RoundCallable<double, int>);
+static_assert(!RoundCallable<double, Decimals>);
+static_assert(!std::is_constructible_v<Decimals, double>);
+static_assert(!std::is_constructible_v<Decimals, bool>);
+static_assert(!std::is_convertible_v<int, Decimals>);
+
 class TstHelpers : public QObject {
     Q_OBJECT
 private slots:
@@ -89,7 +102,7 @@ private slots:
         QFETCH(double, x);
         QFETCH(int, digits);
         QFETCH(double, expected);
-        QCOMPARE(RoundDecimals(x, digits), expected);
+        QCOMPARE(RoundDecimals(Decimals(digits), x), expected);
     }
 
     void pinyinInitials_data()

@@ -49,6 +49,15 @@ inline void standard(TestDb &db)
     addHeld(db, "K0001", "G01", 5);
 }
 
+// The standard rows and the customer prices: K0001 pays 8000 a ton of G01; its G02 price
+// is a supplier's price and so no customer price.
+inline void withPrices(TestDb &db)
+{
+    standard(db);
+    db.exec("insert into q_khspjgb (khbh, spbh, dj, bz) values ('K0001', 'G01', 8000, '客户'), "
+            "('K0001', 'G02', 5000, '供货商')");
+}
+
 inline QVariantMap line(const QString &gas, const QString &name, const QVariant &size, double count, double price,
                         const QString &remark = QString())
 {

@@ -68,9 +68,7 @@ private slots:
     {
         startScriptedUi();
         m_db = std::make_unique<TestDb>();
-        standard(*m_db);
-        m_db->exec("insert into q_khspjgb (khbh, spbh, dj, bz) values ('K0001', 'G01', 8000, '客户'), "
-                   "('K0001', 'G02', 5000, '供货商')");
+        withPrices(*m_db);
         QDir().mkpath(m_db->dir() + "/report");
         QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_yhpc.rmf", m_db->dir() + "/report/wbq_yhpc.rmf");
         m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QTest>
 #include "uiscript.h"
+#include "uidrive.h"
 
 using namespace PartyStore;
 
@@ -110,6 +111,57 @@ private slots:
         QCOMPARE(listRowsWhileOpen, 4);   // the list follows each save
         QCOMPARE(column(w.grid(), "khmc").last(), QString("赵六"));
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0004'").toInt(), 1);
+    }
+
+    // 新增, an existing code typed over the new one, 保存, "No" to replacing it, 返回: the
+    // dialog closes and is destroyed while one of its fields or buttons holds the focus.
+    void addExistingCodeKeepThenReturn()
+    {
+        TestDb db;
+        fixture();
+        TFormkhxxgl w;
+        QVERIFY(Drive::showActive(&w));
+        answer(false);
+        Modal::setHook([&](QDialog *d) {
+            return Drive::runModal(d, [](QDialog *d) {
+                auto *code = d->findChild<QLineEdit *>("Edit1");
+                QTest::mouseClick(code, Qt::LeftButton);
+                QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+                Drive::type("K0001");
+                QTest::mouseClick(d->findChild<QLineEdit *>("Edit2"), Qt::LeftButton);
+                Drive::type("新客户");
+                QTest::mouseClick(d->findChild<QLineEdit *>("Edit8"), Qt::LeftButton);   // reveals its ">>>"
+                Drive::clickButton(d->findChild<QPushButton *>("BitBtn7"));
+                Drive::clickButton(d->findChild<QPushButton *>("BitBtn4"));
+            });
+        });
+        for (int i = 0; i < 20; ++i)
+            Drive::clickButton(button(&w, "新增"));
+        QCOMPARE(Msg::log().size(), 20);
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
+        QCOMPARE(db.scalar("select khmc from q_khhzb where khbh = 'K0001'").toString(), QString("张三"));
+    }
+
+    // Every customer code up to K9999 used: adding is refused, changing a customer is not.
+    void fullCodeRangeBlocksOnlyAdding()
+    {
+        TestDb db;
+        fixture();
+        addParty(Party::Customer, "K9999", "末位", "1");
+        TFormkhxxgl w;
+        QVERIFY(Drive::showActive(&w));
+        QString shownCode;
+        Modal::setHook([&](QDialog *d) {
+            return Drive::runModal(d, [&](QDialog *d) { shownCode = d->findChild<QLineEdit *>("Edit1")->text(); });
+        });
+        Drive::clickButton(button(&w, "新增"));
+        QVERIFY(Msg::lastText().contains("K9999"));
+        QCOMPARE(shownCode, QString());
+        Msg::clearLog();
+        clickRow(w.grid(), 1);
+        Drive::clickButton(button(&w, "修改"));
+        QCOMPARE(Msg::log().size(), 0);
+        QCOMPARE(shownCode, QString("K0002"));
     }
 
     void changeCustomerFillsTheDialog()

@@ -1,6 +1,10 @@
 #include "platform/xlswriter.h"
 #include "data/dberror.h"
 #include "xlsread.h"
+#include "filesizelimit.h"
+#include <QDir>
+#include <cerrno>
+#include <cstring>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -84,7 +88,9 @@ private slots:
                                                                << lab(QByteArray(253, 'a') + "\xd6\xd0");
         QTest::newRow("label 128 characters cut to 127") << 2 << qint64(0) << QString(128, QChar(0x4e2d))
                                                          << lab(QByteArray("\xd6\xd0").repeated(127));
-        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("ab");
+        QTest::newRow("character outside gbk") << 2 << qint64(0) << QString("a\U0001F600b") << lab("a?b");
+        QTest::newRow("euro sign is no lone 0x80") << 2 << qint64(0) << QString("5€") << lab("5?");
+        QTest::newRow("half a surrogate pair") << 2 << qint64(0) << QString("x") + QChar(0xD83D) << lab("x?");
     }
     void cells()
     {
@@ -147,6 +153,61 @@ private slots:
         QVERIFY(readAll(path).startsWith(QByteArray::fromHex("0900040005001000")));
     }
 
+    // Labels that lose characters are counted, once per cell; the others are not.
+    void lostCharactersAreCounted()
+    {
+        const QString path = m_dir.filePath("lost.xls");
+        auto f = XlsCreateFile(path);
+        XlsWriteLabel(*f, 0, 0, "液化气");
+        XlsWriteLabel(*f, 1, 0, "€€ and 😀");
+        XlsWriteLabel(*f, 2, 0, "ok");
+        XlsWriteLabel(*f, 3, 0, "한국어");
+        XlsCloseFile(*f);
+        QCOMPARE(f->lostCells(), 2);
+        const QByteArray bytes = readAll(path);
+        // every label of the file decodes as code page 936 without a replacement
+        for (const Rec &r : records(bytes))
+            if (r.id == 0x0004) {
+                const QByteArray text = r.body.mid(8);
+                QVERIFY2(!QString::fromLocal8Bit(text).isEmpty(), text.toHex().constData());
+                for (int i = 0; i < text.size(); ++i) {
+                    const uchar b = uchar(text[i]);
+                    QVERIFY2(b != 0x80 && b != 0xFF, text.toHex().constData());
+                    if (b >= 0x81)
+                        ++i;
+                }
+            }
+    }
+
+    // A file system that refuses more bytes part-way: the old file stays, the error names
+    // the system's reason and no temporary file is left.
+    void failedWriteKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("full.xls");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QString message;
+        {
+            FileSizeLimit limit(100 * 1024);
+            try {
+                auto f = XlsCreateFile(path);
+                for (int r = 0; r < 20000; ++r)
+                    XlsWriteLabel(*f, r, 0, "液化石油气 15 公斤");
+                XlsCloseFile(*f);
+            } catch (const DbError &e) {
+                message = e.text();
+            }
+        }
+        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QVERIFY2(message.contains("没有保存"), qPrintable(message));
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xls"});
+    }
+
     void realReaderSeesEveryCell()
     {
         XLSREAD_OR_SKIP();
@@ -162,11 +223,12 @@ private slots:
             XlsWriteInteger(*f, 2, 1, -5);
             XlsWriteInteger(*f, 2, 2, 70000);
             XlsWriteLabel(*f, 2, 0, QString(200, QChar(0x6c14)));   // cut to 127 characters
+            XlsWriteLabel(*f, 3, 0, "5€ 气😀");
             XlsCloseFile(*f);
         }
         QString err;
         const QJsonArray rows = XlsRead::sheet(path, &err);
-        QVERIFY2(rows.size() == 3, qPrintable(err));
+        QVERIFY2(rows.size() == 4, qPrintable(err));
         auto cell = [&](int r, int c) { return rows[r].toArray()[c].toObject(); };
         QCOMPARE(cell(0, 0)["v"].toString(), QString("客户名称"));
         QCOMPARE(cell(0, 1)["t"].toString(), QString("empty"));
@@ -177,6 +239,7 @@ private slots:
         QCOMPARE(cell(2, 0)["v"].toString(), QString(127, QChar(0x6c14)));
         QCOMPARE(cell(2, 1)["v"].toDouble(), -5.0);
         QCOMPARE(cell(2, 2)["v"].toDouble(), 70000.0);
+        QCOMPARE(cell(3, 0)["v"].toString(), QString("5? 气?"));
         QVERIFY2(!err.contains("CODEPAGE"), qPrintable(err));
     }
 };

@@ -1,8 +1,8 @@
 #include "common/ui/dialogparts.h"
-#include <QApplication>
-#include <QLineEdit>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
@@ -30,14 +30,13 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     return h;
 }
 
-void ShowWhileFocused(QWidget *owner, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs)
+void RevealWhileFocused(QWidget *field, QWidget *button)
 {
-    for (const auto &p : pairs)
-        p.second->hide();
-    QObject::connect(qApp, &QApplication::focusChanged, owner, [owner, pairs](QWidget *, QWidget *now) {
-        if (!now || !owner->isAncestorOf(now))
-            return;
-        for (const auto &p : pairs)
-            p.second->setVisible(now == p.first || now == p.second);
-    });
+    button->setVisible(false);
+    QObject::connect(qApp, &QApplication::focusChanged, button,
+                     [f = QPointer<QWidget>(field), b = QPointer<QWidget>(button)](QWidget *, QWidget *now) {
+                         if (!now || !f || !b || now->window() != b->window())
+                             return;
+                         b->setVisible(now == f || now == b);
+                     });
 }

@@ -1,12 +1,9 @@
 #pragma once
 #include <QString>
-#include <QPair>
-#include <QVector>
 #include <initializer_list>
 
 class QDialog;
 class QHBoxLayout;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +14,7 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
 void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &caption);
 // The buttons at the bottom of a dialog, to the right.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
-// The ">>>" buttons beside date fields: each is hidden and shows while its field or the
-// button itself has the focus (within `owner`).
-void ShowWhileFocused(QWidget *owner, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs);
+// Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the
+// focus. Focus moving into another window, or leaving for nowhere as it does while a window
+// closes and its widgets are destroyed, changes nothing and touches no widget.
+void RevealWhileFocused(QWidget *field, QWidget *button);

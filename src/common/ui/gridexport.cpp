@@ -47,12 +47,12 @@ private:
 
 // Writes the file; true when written completely (false: abandoned or an error was shown).
 bool writeFile(DBGrid *grid, QWidget *parent, const QVector<int> &columns, const QString &path,
-               GridXls::Layout layout, int records)
+               GridXls::Layout layout, int records, int *lostCells)
 {
     bool written = false;
     guarded(parent, [&] {
         ExportProgress progress(parent, records);
-        written = GridXls::write(*grid->gridModel(), columns, path, layout, records, progress.callback());
+        written = GridXls::write(*grid->gridModel(), columns, path, layout, records, progress.callback(), lostCells);
     });
     return written;
 }
@@ -71,9 +71,11 @@ void ExportGridToXls(DBGrid *grid, QWidget *parent)
                                                       QStringLiteral("xls"));
     if (path.isEmpty())
         return;
-    if (!writeFile(grid, parent, grid->visibleColumns(), path, GridXls::Layout::Typed, rows))
+    int lost = 0;
+    if (!writeFile(grid, parent, grid->visibleColumns(), path, GridXls::Layout::Typed, rows, &lost))
         return;
-    Msg::information(parent, QStringLiteral("数据导出完毕！"));
+    const QString note = GridXls::lostCellsNote(lost);
+    Msg::information(parent, note.isEmpty() ? QStringLiteral("数据导出完毕！") : QStringLiteral("数据导出完毕！\n") + note);
     Desktop::open(QFileInfo(path).absolutePath());
 }
 
@@ -105,8 +107,11 @@ void ExportDBGridToExcel(DBGrid *grid, QWidget *parent)
         path += QLatin1String(".xls");
     if (QFileInfo::exists(path) && !Msg::question(parent, QStringLiteral("该文件已经存在，要覆盖吗？")))
         return;
-    if (!writeFile(grid, parent, grid->visibleColumns(), path, GridXls::Layout::Text, records))
+    int lost = 0;
+    if (!writeFile(grid, parent, grid->visibleColumns(), path, GridXls::Layout::Text, records, &lost))
         return;
+    if (lost > 0)
+        Msg::information(parent, GridXls::lostCellsNote(lost));
     if (!Desktop::open(path))
         Msg::error(parent, QStringLiteral("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"));
 }

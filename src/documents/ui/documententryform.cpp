@@ -1,4 +1,5 @@
 #include "documents/ui/documententryform.h"
+#include "common/ui/dialogparts.h"
 #include "documents/documentprint.h"
 #include "documents/fieldmapping.h"
 #include "admin/session.h"
@@ -17,34 +18,188 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include "common/ui/tbrdateform.h"
 #include "documents/printpipeline.h"
 
 namespace {
-// The pick column's editor: the cell text with a ">>>" button at its end.
-class PickDelegate : public QStyledItemDelegate {
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isPickKey(const QKeyEvent *k) { return isEnter(k) && (k->modifiers() & Qt::ControlModifier); }
+
+int pickButtonWidth(const QFontMetrics &fm) { return fm.horizontalAdvance(QStringLiteral(">>>")) + 12; }
+QRect pickButtonRect(const QRect &cell, const QFontMetrics &fm)
+{
+    const int w = qMin(pickButtonWidth(fm), cell.width() / 2);
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
+// The editor of the pick column: the cell text with a ">>>" button at its right end.
+class PickEdit : public QLineEdit {
 public:
-    PickDelegate(EntryGrid *grid, int column) : QStyledItemDelegate(grid), m_grid(grid), m_column(column) {}
+    explicit PickEdit(QWidget *parent) : QLineEdit(parent), m_button(new QToolButton(this))
+    {
+        m_button->setObjectName(QStringLiteral("pickButton"));
+        m_button->setText(QStringLiteral(">>>"));
+        m_button->setToolTip(QStringLiteral("Ctrl+Enter"));
+        m_button->setFocusPolicy(Qt::NoFocus);
+        m_button->setCursor(Qt::ArrowCursor);
+        setTextMargins(0, 0, pickButtonWidth(fontMetrics()), 0);
+    }
+    QToolButton *button() const { return m_button; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLineEdit::resizeEvent(e);
+        m_button->setGeometry(pickButtonRect(rect(), fontMetrics()));
+    }
+
+private:
+    QToolButton *m_button;
+};
+
+// What a number cell accepts while it is typed; a text that is still no number when the
+// cell is stored is refused with a message and the cell keeps its value.
+const QRegularExpression &numberInput()
+{
+    static const QRegularExpression re(QStringLiteral(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)"));
+    return re;
+}
+
+// A number cell holds a number or nothing.
+bool acceptableNumber(const QLineEdit *e) { return e->text().trimmed().isEmpty() || e->hasAcceptableInput(); }
+
+// Shown once the editor has closed, outside the focus change that stored it.
+void refuseNumber(EntryGrid *grid, const QString &text)
+{
+    QTimer::singleShot(0, grid, [grid, text] { Msg::warning(grid, QStringLiteral("“%1”不是有效的数值！").arg(text)); });
+}
+
+// The cells of the entry grid: number cells take only number input; the pick column's
+// current cell and its editor carry the ">>>" button; Enter stores the cell and moves on.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    EntryDelegate(EntryGrid *grid, const TDocumentProfile &p) : QStyledItemDelegate(grid), m_grid(grid), m_p(p) {}
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &index) const override
     {
-        QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
-        if (auto *e = qobject_cast<QLineEdit *>(w); e && index.column() == m_column) {
-            QAction *a = e->addAction(QIcon(), QLineEdit::TrailingPosition);
-            a->setText(QStringLiteral(">>>"));
-            a->setObjectName(QStringLiteral("pickButton"));
-            const int row = index.row();
-            QObject::connect(a, &QAction::triggered, m_grid, [g = m_grid, row] {
-                g->commitEditor();
-                emit g->pickRequested(row);
+        if (index.column() == m_grid->pickColumn()) {
+            auto *e = new PickEdit(parent);
+            e->setFrame(false);
+            const QPersistentModelIndex at(index);
+            QObject::connect(e->button(), &QToolButton::clicked, m_grid, [g = m_grid, at] {
+                if (at.isValid())
+                    g->requestPick(at.row());
             });
+            return e;
         }
+        QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && isNumber(index))
+            e->setValidator(new QRegularExpressionValidator(numberInput(), e));
         return w;
     }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *e = qobject_cast<QLineEdit *>(editor); e && isNumber(index)) {
+            const QString s = e->text().trimmed();
+            bool ok = s.isEmpty();
+            if (!ok)
+                s.toDouble(&ok);
+            if (!ok) {
+                refuseNumber(m_grid, s);
+                return;
+            }
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &o, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, o, index);
+        if (!showsButton(index))
+            return;
+        QStyleOptionButton b;
+        b.rect = pickButtonRect(o.rect, o.fontMetrics);
+        b.text = QStringLiteral(">>>");
+        b.state = QStyle::State_Enabled | QStyle::State_Raised;
+        b.fontMetrics = o.fontMetrics;
+        QStyle *st = o.widget ? o.widget->style() : QApplication::style();
+        st->drawControl(QStyle::CE_PushButton, &b, painter, o.widget);
+    }
+
+    bool editorEvent(QEvent *ev, QAbstractItemModel *model, const QStyleOptionViewItem &o, const QModelIndex &index) override
+    {
+        const auto t = ev->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) {
+            auto *me = static_cast<QMouseEvent *>(ev);
+            const bool onButton = showsButton(index) && me->button() == Qt::LeftButton
+                && pickButtonRect(o.rect, o.fontMetrics).contains(me->position().toPoint());
+            if (t == QEvent::MouseButtonPress && onButton) {
+                m_armed = index;
+                return true;
+            }
+            if (t == QEvent::MouseButtonRelease && onButton && m_armed == index) {
+                m_armed = QPersistentModelIndex();
+                m_grid->requestPick(index.row());
+                return true;
+            }
+            if (t == QEvent::MouseButtonRelease)
+                m_armed = QPersistentModelIndex();
+            if (onButton)
+                return true;
+        }
+        return QStyledItemDelegate::editorEvent(ev, model, o, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *ev) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && ev->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(ev);
+            if (auto *pick = dynamic_cast<PickEdit *>(editor); pick && isPickKey(k)) {
+                pick->button()->click();
+                return true;
+            }
+            if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+                // Enter stores the cell and moves on like Tab; a number still incomplete stays.
+                if (auto *e = qobject_cast<QLineEdit *>(editor); e && e->validator() && !acceptableNumber(e))
+                    return true;
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
+        }
+        if (editor && ev->type() == QEvent::FocusOut) {
+            // Leaving a number cell that holds no number: the cell keeps its value (the editor
+            // closes without storing) and the operator is told why.
+            auto *e = qobject_cast<QLineEdit *>(editor);
+            QWidget *now = QApplication::focusWidget();
+            while (now && now != editor)
+                now = now->parentWidget();
+            if (e && e->validator() && !now && !acceptableNumber(e))
+                refuseNumber(m_grid, e->text().trimmed());
+        }
+        return QStyledItemDelegate::eventFilter(object, ev);
+    }
+
 private:
+    bool isNumber(const QModelIndex &index) const { return m_p.gridColumns.value(index.column()).number; }
+    bool showsButton(const QModelIndex &index) const
+    {
+        return index.column() == m_grid->pickColumn() && index == m_grid->currentIndex();
+    }
+
     EntryGrid *m_grid;
-    int m_column;
+    const TDocumentProfile &m_p;
+    QPersistentModelIndex m_armed;
 };
 }
 
@@ -57,41 +212,55 @@ EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
     horizontalHeader()->setSectionsClickable(true);
-    horizontalHeader()->setSortIndicatorShown(true);
+    // No sort mark until the operator sorts by a title.
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }
+
+void EntryGrid::setPickColumn(int column) { m_pickColumn = column; }
 
 void EntryGrid::commitEditor()
 {
-    const QModelIndex cur = currentIndex();
-    if (state() != QAbstractItemView::EditingState || !cur.isValid())
+    if (state() != QAbstractItemView::EditingState)
         return;
-    // Moving the cursor commits and closes the open editor.
-    setCurrentIndex(QModelIndex());
-    setCurrentIndex(cur);
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void EntryGrid::requestPick(int row)
+{
+    const bool fromEditor = state() == QAbstractItemView::EditingState;
+    commitEditor();
+    if (!fromEditor) {
+        emit pickRequested(row);
+        return;
+    }
+    // The editor that asked is on its way out: the pick dialog opens once it is gone.
+    QTimer::singleShot(0, this, [this, row] { emit pickRequested(row); });
 }
 
 void EntryGrid::keyPressEvent(QKeyEvent *e)
 {
     auto *m = qobject_cast<ScratchModel *>(model());
+    if (state() != EditingState && isPickKey(e) && currentIndex().isValid() && currentIndex().column() == m_pickColumn) {
+        requestPick(currentIndex().row());
+        return;
+    }
     if (m && e->key() == Qt::Key_Down && currentIndex().row() == m->rowCount() - 1 && state() != EditingState) {
         const int col = currentIndex().column();
         const int row = m->appendEmptyLine();
         setCurrentIndex(m->index(row, col));
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState) {
+    if (isEnter(e) && state() != EditingState) {
         // Enter moves on like Tab.
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QTableView::keyPressEvent(&tab);
         return;
     }
     QTableView::keyPressEvent(e);
-}
-
-void EntryGrid::focusOutEvent(QFocusEvent *e)
-{
-    QTableView::focusOutEvent(e);
-    emit leftGrid();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -125,7 +294,6 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     Edit21->setStyleSheet(QStringLiteral("background: aqua"));
     BitBtn12 = button(QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
     BitBtn10 = button(QStringLiteral("BitBtn10"), QStringLiteral(">>>"));
-    BitBtn10->setVisible(false);
     BitBtn12->setFixedWidth(40);
     BitBtn10->setFixedWidth(40);
 
@@ -155,18 +323,19 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     for (int i = 0; i < profile.gridColumns.size(); ++i) {
         m_grid->setColumnWidth(i, profile.gridColumns[i].width);
         if (profile.gridColumns[i].pickButton)
-            m_grid->setItemDelegateForColumn(i, new PickDelegate(m_grid, i));
+            m_grid->setPickColumn(i);
     }
+    m_grid->setItemDelegate(new EntryDelegate(m_grid, profile));
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         m_grid->commitEditor();
         const auto *h = m_grid->horizontalHeader();
         const Qt::SortOrder o = h->sortIndicatorSection() == section && h->sortIndicatorOrder() == Qt::AscendingOrder
             ? Qt::DescendingOrder : Qt::AscendingOrder;
+        m_grid->horizontalHeader()->setSortIndicatorShown(true);
         m_grid->horizontalHeader()->setSortIndicator(section, o);
         m_model->sort(section, o);
     });
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
-    connect(m_grid, &EntryGrid::leftGrid, m_grid, &EntryGrid::commitEditor);
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
 
     BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
@@ -210,13 +379,7 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
     connect(Edit21, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
     connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
-    Edit21->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now == Edit21)
-            BitBtn10->setVisible(true);
-        else if (now != BitBtn10 && now && isAncestorOf(now))
-            BitBtn10->setVisible(false);
-    });
+    RevealWhileFocused(Edit21, BitBtn10);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });

@@ -11,20 +11,28 @@ class QPushButton;
 class QLabel;
 class StatusPanels;
 
-// The editable grid of an entry form: cells edit on a key or double-click; Down on the
-// last line appends a line; the pick column's editor carries a ">>>" button.
+// The editable grid of an entry form: a cell opens for editing on a typed key, F2, a
+// double-click or a click on the current cell; Tab and Enter store the cell and move on to
+// the next one; leaving the grid stores the open cell; Down on the last line appends a line.
+// The pick column shows a ">>>" button on its current cell and in its editor; Ctrl+Enter
+// in that column presses it.
 class EntryGrid : public QTableView {
     Q_OBJECT
 public:
     explicit EntryGrid(QWidget *parent = nullptr);
-    // Stores what an open cell editor holds (the line is posted).
+    // Stores what an open cell editor holds (the line is posted) and closes the editor.
     void commitEditor();
+    // The column whose cells carry the pick button (-1: none).
+    void setPickColumn(int column);
+    int pickColumn() const { return m_pickColumn; }
+    // Stores the open editor, then asks for the pick of the line.
+    void requestPick(int row);
 signals:
     void pickRequested(int row);
-    void leftGrid();
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
+private:
+    int m_pickColumn = -1;
 };
 
 // The document entry dialog shared by the document entry forms: header (date, number,

@@ -1,4 +1,5 @@
 #include "documents/ui/formxsckgl.h"
+#include "common/ui/dialogparts.h"
 #include "documents/ui/formxzxsck.h"
 #include "documents/documentlist.h"
 #include "documents/documentstore.h"
@@ -48,17 +49,11 @@ TFormxsckgl::TFormxsckgl()
     Edit1 = addFilter(QStringLiteral("客户名称"), QStringLiteral("Edit1"));
     Edit2->setText(QDate::currentDate().addDays(-15).toString(QStringLiteral("yyyy-MM-dd")));
     Edit3->setText(today);
-    for (QPushButton *b : {BitBtn2, BitBtn3}) {
+    for (QPushButton *b : {BitBtn2, BitBtn3})
         b->setFixedWidth(40);
-        b->hide();
-    }
     // A date button shows while its field (or the button itself) has the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (!now || !isAncestorOf(now))
-            return;
-        BitBtn2->setVisible(now == Edit2 || now == BitBtn2);
-        BitBtn3->setVisible(now == Edit3 || now == BitBtn3);
-    });
+    RevealWhileFocused(Edit2, BitBtn2);
+    RevealWhileFocused(Edit3, BitBtn3);
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     addStandardButton(ActEdit);

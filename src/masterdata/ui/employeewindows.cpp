@@ -83,16 +83,10 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
     if (add) {
         BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral(">>>"));
         BitBtn1->setFixedWidth(40);
-        BitBtn1->setVisible(false);
         g->addWidget(BitBtn1, 2, 5);
         connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickDate(); }); });
         // ">>>" shows only while the date field has the focus (and while it is pressed).
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (now == Edit7)
-                BitBtn1->setVisible(true);
-            else if (now != BitBtn1)
-                BitBtn1->setVisible(false);
-        });
+        RevealWhileFocused(Edit7, BitBtn1);
         auto *saveBtn = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
         auto *refill = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("重填"));
         auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));

@@ -59,7 +59,7 @@ void TFormspxxcx::editRecord()
     const QString code = grid()->currentValue(QStringLiteral("spbh")).toString();
     TFormxgspxxz dialog(this);
     GasFieldsPanel *p = dialog.panel();
-    p->reset();
+    p->clear();   // a stored gas needs no new code
     auto number = [&](const char *field) { return QString::number(grid()->currentValue(QString::fromLatin1(field)).toDouble(), 'g', 15); };
     p->edit(1)->setText(code);
     p->edit(2)->setText(grid()->currentValue(QStringLiteral("spmc")).toString());

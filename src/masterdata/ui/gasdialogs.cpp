@@ -42,7 +42,13 @@ QLineEdit *GasFieldsPanel::edit(int n) const { return m_edits.value(n); }
 
 void GasFieldsPanel::reset()
 {
+    clear();
     m_edits[1]->setText(GetNextGasCode());
+}
+
+void GasFieldsPanel::clear()
+{
+    m_edits[1]->clear();
     m_edits[2]->clear();
     m_edits[3]->clear();
     cbdw->clear();

@@ -18,6 +18,8 @@ public:
     QComboBox *cbssgs = nullptr;
     // `ini`: next gas code, empty fields, unit and company lists from the stored gas names.
     void reset();
+    // The same without asking for a new code (the edit dialog shows a stored gas).
+    void clear();
     GasNameFields fields() const;
 private:
     QVector<QLineEdit *> m_edits;   // index 1..10

@@ -61,7 +61,6 @@ GasRowPanel::GasRowPanel(QWidget *owner, QLineEdit *code, QPushButton *pick, QLi
     m_unit->setReadOnly(true);
     m_model->setReadOnly(true);
     FilterDecimalKey(m_count);
-    m_pick->setVisible(false);
     connect(m_pick, &QPushButton::clicked, this, [this] { guarded(m_owner, [this] { this->pick(); }); });
     connect(m_code, &QLineEdit::textEdited, this, [this] {
         m_typed = true;
@@ -70,12 +69,7 @@ GasRowPanel::GasRowPanel(QWidget *owner, QLineEdit *code, QPushButton *pick, QLi
         m_model->clear();
     });
     // ">>>" shows while the code field has the focus and stays while it takes the focus itself.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now == m_code)
-            m_pick->setVisible(true);
-        else if (now != m_pick)
-            m_pick->setVisible(false);
-    });
+    RevealWhileFocused(m_code, m_pick);
 }
 
 bool GasRowPanel::typedWithoutPick() const { return m_typed && !m_code->text().isEmpty(); }
@@ -227,15 +221,20 @@ void PartyDialog::reloadRows(bool openingOnly, int selectIid)
         m_grid->selectRow(rows - 1);
 }
 
-void PartyDialog::ini()
+void PartyDialog::clear()
 {
     for (int i = 1; i <= 12; ++i)
         m_edits[i]->clear();
     if (m_panel)
         m_panel->clear();
     edit(1)->setReadOnly(false);
-    edit(1)->setText(m_party == Party::Customer ? GetNextCustomerCode() : GetNextSupplierCode());
     m_ownCode.clear();
+}
+
+void PartyDialog::ini()
+{
+    clear();
+    edit(1)->setText(m_party == Party::Customer ? GetNextCustomerCode() : GetNextSupplierCode());
     reloadRows(false, 0);
 }
 

@@ -49,7 +49,8 @@ public:
     PartyDialog(PartyStore::Party party, QWidget *parent);
     PartyStore::Party party() const { return m_party; }
 
-    void ini();   // ready for a new party, with the next code
+    void ini();     // ready for a new party, with the next code
+    void clear();   // every field empty, no code asked for (a stored party is loaded next)
     // Filled with a stored party for a change (the code cannot be edited).
     void loadStored(const PartyStore::Header &h);
     // Runs after every save (the list refreshes itself).

@@ -156,7 +156,7 @@ void PartyListWindow::editRecord()
     {
         std::unique_ptr<PartyDialog> d(m_party == Party::Customer ? static_cast<PartyDialog *>(new TFormxzkhxx(this))
                                                                   : new TFormxzgysxx(this));
-        d->ini();
+        d->clear();   // a stored party needs no new code
         d->loadStored(h);
         Modal::exec(d.get());
     }
