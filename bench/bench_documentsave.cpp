@@ -4,6 +4,7 @@
 //   bench_documentsave [N]                 embedded SQLite business database
 //   bench_documentsave [N] HOST PORT USER  and a PostgreSQL server (a database is created
 //                                          and dropped; password from VELMORA_DB_PASSWORD)
+#include "benchdb.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
 #include "documents/documentprofile.h"
@@ -22,15 +23,7 @@
 namespace {
 const int Lines = 50;
 
-void exec(const QString &sql, const QVariantMap &v = {})
-{
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
-    q.prepare(sql);
-    for (auto it = v.begin(); it != v.end(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
-        throw DbError(q.lastError().text());
-}
+using BenchDb::exec;
 
 void seed()
 {
@@ -186,45 +179,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     const int n = a.size() > 1 ? a[1].toInt() : 50;
-    try {
-        QTemporaryDir dir;
-        QDir(dir.path()).mkpath(QStringLiteral("dat"));
-        Tdbhouse::setProgramDir(dir.path());
-        {
-            Tdbhouse house;
-            Setup::createLocal(Tdbhouse::localDbPath());
-            Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
-            house.openBusinessSqlite(Tdbhouse::embeddedDbPath());
-            report("SQLite", n);
-        }
-        if (a.size() > 4) {
-            Setup::PgTarget t;
-            t.host = a[2];
-            t.port = a[3].toInt();
-            t.user = a[4];
-            t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
-            t.database = QStringLiteral("velmora_bench_%1").arg(QCoreApplication::applicationPid());
-            Setup::createPgDatabase(t);
-            {
-                Tdbhouse house;
-                Setup::createBusinessPg(t, QString());
-                QString err;
-                if (!house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
-                    throw DbError(err);
-                report("PostgreSQL", n);
-            }
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_drop"));
-            db.setHostName(t.host);
-            db.setPort(t.port);
-            db.setUserName(t.user);
-            db.setPassword(t.password);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open())
-                QSqlQuery(db).exec(QStringLiteral("DROP DATABASE \"%1\"").arg(t.database));
-        }
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+    return BenchDb::forEachEngine(a, 2, [n](const char *engine) { report(engine, n); });
 }

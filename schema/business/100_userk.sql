@@ -12,3 +12,4 @@ CREATE TABLE userk (
   ckmc VARCHAR(100)
 );
 CREATE UNIQUE INDEX userk_dm_ci ON userk (lower(rtrim(dm)));
+CREATE INDEX userk_userid_ci ON userk (lower(rtrim(userid)));

@@ -5,4 +5,5 @@ CREATE TABLE yhqxb (
   funcename VARCHAR(50),
   funccname VARCHAR(50)
 );
-CREATE INDEX yhqxb_loginuser ON yhqxb (loginuser);
+-- Operators are looked up as lower(rtrim(loginuser)), as their codes compare.
+CREATE INDEX yhqxb_loginuser ON yhqxb (lower(rtrim(loginuser)));

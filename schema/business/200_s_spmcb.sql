@@ -14,3 +14,6 @@ CREATE TABLE s_spmcb (
   bzsm VARCHAR(200) DEFAULT '',
   ssgs VARCHAR(100) DEFAULT ''
 );
+-- Codes are looked up as lower(rtrim(spbh)) (case and trailing blanks ignored); the
+-- index holds that expression, so a lookup reads one entry and no two gases share a code.
+CREATE UNIQUE INDEX ux_s_spmcb_spbh ON s_spmcb (lower(rtrim(spbh)));

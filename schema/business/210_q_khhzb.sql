@@ -11,4 +11,6 @@ CREATE TABLE q_khhzb (
   qcqkje @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
-CREATE INDEX ix_q_khhzb_khbh ON q_khhzb (khbh);
+-- Codes are looked up as lower(rtrim(khbh)) (case and trailing blanks ignored); the
+-- index holds that expression, so a lookup reads one entry and no two customers share a code.
+CREATE UNIQUE INDEX ux_q_khhzb_khbh ON q_khhzb (lower(rtrim(khbh)));

@@ -11,4 +11,6 @@ CREATE TABLE q_gyshzb (
   qcqkje @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
-CREATE INDEX ix_q_gyshzb_gysbh ON q_gyshzb (gysbh);
+-- Codes are looked up as lower(rtrim(gysbh)) (case and trailing blanks ignored); the
+-- index holds that expression, so a lookup reads one entry and no two suppliers share a code.
+CREATE UNIQUE INDEX ux_q_gyshzb_gysbh ON q_gyshzb (lower(rtrim(gysbh)));

@@ -15,4 +15,5 @@ CREATE TABLE q_gysmxb (
   ljkpsl @FLOAT@ DEFAULT 0,
   ljjpsl @FLOAT@ DEFAULT 0
 );
-CREATE INDEX ix_q_gysmxb_gysbh_spbh ON q_gysmxb (gysbh, spbh);
+-- One row per supplier and gas, compared as the codes are (case and trailing blanks ignored).
+CREATE UNIQUE INDEX ux_q_gysmxb_gysbh_spbh ON q_gysmxb (lower(rtrim(gysbh)), lower(rtrim(spbh)));

@@ -11,4 +11,6 @@ CREATE TABLE jf_ygb (
   jbgz @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
-CREATE INDEX jf_ygb_ygbh ON jf_ygb (ygbh);
+-- Codes are looked up as lower(rtrim(ygbh)) (case and trailing blanks ignored); the
+-- index holds that expression. Not unique: the edit dialog stores a changed code unchecked.
+CREATE INDEX jf_ygb_ygbh ON jf_ygb (lower(rtrim(ygbh)));

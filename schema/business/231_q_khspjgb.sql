@@ -12,4 +12,6 @@ CREATE TABLE q_khspjgb (
   dj @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
-CREATE UNIQUE INDEX q_khspjgb_key ON q_khspjgb (khbh, spbh, bz);
+-- Party and gas codes compare as everywhere (case and trailing blanks ignored), so the
+-- price lookup of a document and the duplicate check read one entry of this index.
+CREATE UNIQUE INDEX q_khspjgb_key ON q_khspjgb (lower(rtrim(khbh)), lower(rtrim(spbh)), bz);

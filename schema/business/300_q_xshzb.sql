@@ -16,3 +16,5 @@ CREATE TABLE q_xshzb (
 );
 CREATE UNIQUE INDEX ux_q_xshzb_djh ON q_xshzb (djh);
 CREATE INDEX ix_q_xshzb_drq ON q_xshzb (drq);
+-- A customer's documents looked up as its code compares (before a customer is deleted).
+CREATE INDEX ix_q_xshzb_khbh_ci ON q_xshzb (lower(rtrim(khbh)));

@@ -24,3 +24,5 @@ CREATE TABLE q_xsmxb (
   ssgs VARCHAR(100)
 );
 CREATE INDEX ix_q_xsmxb_djh ON q_xsmxb (djh);
+-- A customer's lines looked up as its code compares (before a customer is deleted).
+CREATE INDEX ix_q_xsmxb_khbh_ci ON q_xsmxb (lower(rtrim(khbh)));

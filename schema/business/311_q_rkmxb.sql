@@ -23,3 +23,5 @@ CREATE TABLE q_rkmxb (
 );
 CREATE INDEX ix_q_rkmxb_djh ON q_rkmxb (djh);
 CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);
+-- A supplier's lines looked up as its code compares (the opening-debt line at every save).
+CREATE INDEX ix_q_rkmxb_gysbh_ci ON q_rkmxb (lower(rtrim(gysbh)));

@@ -23,3 +23,5 @@ CREATE TABLE dd_hkb (
 CREATE UNIQUE INDEX ux_dd_hkb_zddh ON dd_hkb (zddh);
 CREATE INDEX ix_dd_hkb_khbh_bz_djrq ON dd_hkb (khbh, bz, djrq);
 CREATE INDEX ix_dd_hkb_bz_djrq ON dd_hkb (bz, djrq);
+-- A party's rows looked up as its code compares (before a customer is deleted).
+CREATE INDEX ix_dd_hkb_khbh_ci ON dd_hkb (lower(rtrim(khbh)));

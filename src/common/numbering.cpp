@@ -50,35 +50,88 @@ bool allDigits(QStringView s)
     return true;
 }
 
-// The highest all-digit sequence stored after `stem` in values of exactly stem + digits
-// characters (trailing blanks ignored, stem compared without regard to case), 0 when
-// there is none. Values of another length or with other characters in the sequence
-// are not numbers of this kind and do not count.
-qint64 highestSequence(const Shape &s, const QString &stem)
+// Every spelling of `text` in upper and lower case ("Xs07" -> XS07, Xs07, xS07, xs07).
+QStringList caseVariants(const QString &text)
 {
-    const QString col = QString::fromLatin1(s.column);
+    QStringList out{QString()};
+    for (QChar c : text) {
+        const QChar lo = c.toLower(), up = c.toUpper();
+        QStringList next;
+        for (const QString &v : out) {
+            next << v + lo;
+            if (up != lo)
+                next << v + up;
+        }
+        out = next;
+    }
+    return out;
+}
+
+// The sequence of a stored value when it is stem + exactly `digits` digits (trailing
+// blanks ignored, the stem compared without regard to case), else -1.
+qint64 sequenceOf(const QString &stored, const QString &stem, int digits)
+{
+    QStringView t(stored);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+        t.chop(1);
+    if (t.size() != stem.size() + digits || t.left(stem.size()).compare(stem, Qt::CaseInsensitive) != 0)
+        return -1;
+    const QStringView seq = t.mid(stem.size());
+    return allDigits(seq) ? seq.toLongLong() : -1;
+}
+
+// The highest sequence of exactly `s.digits` digits stored after `stem` (see
+// sequenceOf), 0 when there is none. The values of the stem's shape lie from
+// stem + "00..0" up to stem + "99..9" with trailing blanks, so each probe is a range on
+// the index of the column, read from its top: a value in it that is not of the shape
+// (another character in the sequence) is stepped over by the next probe. The cost is
+// a few index probes however many values the table holds. `column` is the expression
+// the index holds and `stems` the spellings to probe.
+qint64 highestInRange(const Shape &s, const QString &column, const QString &stem, const QStringList &stems)
+{
     Query &q = dbhouse->q(QStringLiteral("qlsh"));
-    q.setSql(QStringLiteral("select %1 as expr1000 from %2 where lower(substr(%1, 1, %3)) = lower(:stem) "
-                            "and length(rtrim(%1)) = %4")
-                 .arg(col, QString::fromLatin1(s.table))
-                 .arg(stem.size())
-                 .arg(stem.size() + s.digits));
-    q.bind(QStringLiteral(":stem"), stem);
-    q.open();
+    q.setSql(QStringLiteral("select %1 as expr1000 from %2 where %1 >= :lo and %1 < :hi "
+                            "order by %1 desc limit 1")
+                 .arg(column, QString::fromLatin1(s.table)));
     qint64 best = 0;
-    for (int r = 0; r < q.rowCount(); ++r) {
-        const QString v = q.value(r, 0).toString();
-        const QStringView seq = QStringView(v).mid(stem.size(), s.digits);
-        if (seq.size() == s.digits && allDigits(seq))
-            best = qMax(best, seq.toLongLong());
+    for (const QString &spelling : stems) {
+        const QString lo = spelling + QString(s.digits, QLatin1Char('0'));
+        // Just above every value of the shape, trailing blanks included.
+        QString hi = spelling + QString(s.digits, QLatin1Char('9')) + QString(64, QLatin1Char(' '));
+        for (;;) {
+            q.bind(QStringLiteral(":lo"), lo);
+            q.bind(QStringLiteral(":hi"), hi);
+            q.open();
+            if (q.isEmpty())
+                break;
+            const QString v = q.value(0, 0).toString();
+            const qint64 seq = sequenceOf(v, stem, s.digits);
+            if (seq >= 0) {
+                best = qMax(best, seq);
+                break;
+            }
+            hi = v;   // not of the shape: look below it
+        }
     }
     q.close();
     return best;
 }
 
-QString next(const Shape &s, const QString &stem, const QString &limitText)
+qint64 highestSequence(const Shape &s, const QString &stem)
 {
-    const qint64 last = highestSequence(s, stem);
+    const QString col = QString::fromLatin1(s.column);
+    return highestInRange(s, col, stem, caseVariants(stem));
+}
+
+// Master codes are compared as their index holds them: lower case, no trailing blanks.
+qint64 highestCode(const Shape &s, const QString &letter)
+{
+    const QString col = QString::fromLatin1(s.column);
+    return highestInRange(s, QStringLiteral("lower(rtrim(%1))").arg(col), letter, {letter.toLower()});
+}
+
+QString next(const Shape &s, const QString &stem, qint64 last, const QString &limitText)
+{
     qint64 limit = 1;
     for (int i = 0; i < s.digits; ++i)
         limit *= 10;
@@ -100,7 +153,8 @@ QString nextDocumentNo(Document kind, const QDate &day, const QString &operatorI
 {
     const Shape s = shapeOf(kind);
     const QString max = QString(s.digits, QLatin1Char('9'));
-    return next(s, stem(kind, day, operatorId),
+    const QString st = stem(kind, day, operatorId);
+    return next(s, st, highestSequence(s, st),
                 QStringLiteral("今天本操作员的%1号已用到%2，不能再生成新的单号。")
                     .arg(QString::fromUtf8(s.what), max));
 }
@@ -109,7 +163,7 @@ QString nextMasterCode(Master kind)
 {
     const Shape s = shapeOf(kind);
     const QString letter = QString::fromLatin1(s.prefix);
-    return next(s, letter,
+    return next(s, letter, highestCode(s, letter),
                 QStringLiteral("%1已用到%2%3，不能再生成新的编号。")
                     .arg(QString::fromUtf8(s.what), letter, QString(s.digits, QLatin1Char('9'))));
 }

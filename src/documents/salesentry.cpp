@@ -1,6 +1,7 @@
 #include "documents/salesentry.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "masterdata/pricestore.h"
 
 namespace SalesEntry {
 namespace {
@@ -38,16 +39,6 @@ void setFullStockOwnSearch(Query &q, const QString &text)
 
 double partnerPrice(const QString &partner, const QString &gas, const QString &kind)
 {
-    Query &q = dbhouse->q(QStringLiteral("qlsh"));
-    q.setSql(QStringLiteral("select dj from q_khspjgb where %1 and %2 and bz = :bz")
-                 .arg(Dialect::ciEquals(QStringLiteral("khbh"), QStringLiteral(":khbh")),
-                      Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh"))));
-    q.bind(QStringLiteral(":khbh"), partner);
-    q.bind(QStringLiteral(":spbh"), gas);
-    q.bind(QStringLiteral(":bz"), kind);
-    q.open();
-    const double price = q.isEmpty() ? 0.0 : q.value(0, 0).toDouble();
-    q.close();
-    return price;
+    return PriceStore::lookup(partner, gas, kind).value_or(0.0);
 }
 }

@@ -35,7 +35,7 @@ void add(const Employee &e)
 {
     Transaction t(Tdbhouse::adoacccon);
     Query &up = dbhouse->q(QStringLiteral("qup"));
-    up.setSql(QStringLiteral("delete from jf_ygb where ygbh = :ygbh"));
+    up.setSql(QStringLiteral("delete from jf_ygb where ") + Dialect::ciEquals(QStringLiteral("ygbh"), QStringLiteral(":ygbh")));
     up.bind(QStringLiteral(":ygbh"), e.ygbh);
     up.exec();
     Query &ins = dbhouse->q(QStringLiteral("qins"));

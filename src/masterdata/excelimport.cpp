@@ -4,7 +4,9 @@
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
+#include "data/dialect.h"
 #include "masterdata/partystore.h"
+#include "masterdata/pricestore.h"
 #include "platform/workbook.h"
 #include <cmath>
 
@@ -64,7 +66,7 @@ Query &qins() { return dbhouse->q(QStringLiteral("qins")); }
 
 void writeGas(const QStringList &c)
 {
-    qup().setSql(QStringLiteral("delete from s_spmcb where spbh = :spbh"));
+    qup().setSql(QStringLiteral("delete from s_spmcb where ") + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")));
     qup().bind(QStringLiteral(":spbh"), c[0]);
     qup().exec();
     qins().setSql(QStringLiteral("insert into s_spmcb (spbh, spmc, bzsm, ssgs, dw) values (:spbh, :spmc, :bzsm, :ssgs, :dw)"));
@@ -96,7 +98,9 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
     const PartyStore::Tables &t = PartyStore::tables(p);
     const QVariant size = p == PartyStore::Party::Customer ? PartyStore::cylinderSizeParam(c[4]) : QVariant(c[4]);
     Query &q = dbhouse->q(QStringLiteral("qcx"));
-    q.setSql(QStringLiteral("select count(*) as n from %1 where %2 = :code and spbh = :spbh").arg(t.owed, t.code));
+    const QString pair = Dialect::ciEquals(t.code, QStringLiteral(":code")) + QStringLiteral(" and ")
+        + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh"));
+    q.setSql(QStringLiteral("select count(*) as n from %1 where %2").arg(t.owed, pair));
     q.bind(QStringLiteral(":code"), c[0]);
     q.bind(QStringLiteral(":spbh"), c[2]);
     q.open();
@@ -104,7 +108,7 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
     q.close();
     Query &w = exists ? qup() : qins();
     w.setSql(exists ? QStringLiteral("update %1 set spmc = :spmc, xhgg = :xhgg, dw = :dw, qcqsl = :qcqsl, %2 = :name "
-                                     "where %3 = :code and spbh = :spbh").arg(t.owed, t.name, t.code)
+                                     "where %3").arg(t.owed, t.name, pair)
                     : QStringLiteral("insert into %1 (%3, spbh, spmc, xhgg, dw, qcqsl, %2) "
                                      "values (:code, :spbh, :spmc, :xhgg, :dw, :qcqsl, :name)").arg(t.owed, t.name, t.code));
     w.bind(QStringLiteral(":code"), c[0]);
@@ -133,23 +137,17 @@ void writeEmployee(const QStringList &c)
 
 void writePrice(const QStringList &c)
 {
-    qup().setSql(QStringLiteral("delete from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz"));
-    qup().bind(QStringLiteral(":khbh"), c[0]);
-    qup().bind(QStringLiteral(":spbh"), c[3]);
-    qup().bind(QStringLiteral(":bz"), c[2]);
-    qup().exec();
-    qins().setSql(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, xhgg, dw, dj, bzsm) "
-                                 "values (:khbh, :khmc, :bz, :spbh, :spmc, :xhgg, :dw, :dj, :bzsm)"));
-    qins().bind(QStringLiteral(":khbh"), c[0]);
-    qins().bind(QStringLiteral(":khmc"), c[1]);
-    qins().bind(QStringLiteral(":bz"), c[2]);
-    qins().bind(QStringLiteral(":spbh"), c[3]);
-    qins().bind(QStringLiteral(":spmc"), c[4]);
-    qins().bind(QStringLiteral(":xhgg"), QString());
-    qins().bind(QStringLiteral(":dw"), c[5]);
-    qins().bind(QStringLiteral(":dj"), number(c[6]));
-    qins().bind(QStringLiteral(":bzsm"), c[7]);
-    qins().exec();
+    Price p;
+    p.khbh = c[0];
+    p.khmc = c[1];
+    p.bz = c[2];
+    p.spbh = c[3];
+    p.spmc = c[4];
+    p.xhgg = QString();
+    p.dw = c[5];
+    p.dj = number(c[6]);
+    p.bzsm = c[7];
+    PriceStore::replace(p);
 }
 
 void write(Kind kind, const QStringList &c)

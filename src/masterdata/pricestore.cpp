@@ -5,6 +5,16 @@
 #include "masterdata/picklists.h"
 
 namespace PriceStore {
+namespace {
+// The key of a price as its index holds it: party and gas codes compared without regard
+// to case and trailing blanks, the kind as stored.
+QString keyCondition()
+{
+    return Dialect::ciEquals(QStringLiteral("khbh"), QStringLiteral(":khbh")) + QStringLiteral(" and ")
+        + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")) + QStringLiteral(" and bz = :bz");
+}
+}
+
 const QString Customer = QStringLiteral("客户");
 const QString Supplier = QStringLiteral("供货商");
 const QString DuplicateMessage = QStringLiteral("存在相同的记录，不能再保存！");
@@ -31,7 +41,7 @@ void setListQuery(Query &q, const QString &party, const QString &gas, const QStr
 bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exceptIid)
 {
     Query &q = dbhouse->q(QStringLiteral("qcx"));
-    q.setSql(QStringLiteral("select count(*) as n from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz and iid <> :iid"));
+    q.setSql(QStringLiteral("select count(*) as n from q_khspjgb where ") + keyCondition() + QStringLiteral(" and iid <> :iid"));
     q.bind(QStringLiteral(":khbh"), khbh);
     q.bind(QStringLiteral(":spbh"), spbh);
     q.bind(QStringLiteral(":bz"), bz);
@@ -55,16 +65,34 @@ static void bindFields(Query &q, const Price &p)
     q.bind(QStringLiteral(":bzsm"), p.bzsm);
 }
 
-void add(const Price &p)
+static void insert(const Price &p)
 {
-    Transaction t(Tdbhouse::adoacccon);
-    if (exists(p.khbh, p.spbh, p.bz))
-        throw DbError(DuplicateMessage);
     Query &ins = dbhouse->q(QStringLiteral("qins"));
     ins.setSql(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, xhgg, dw, dj, bzsm) "
                               "values (:khbh, :khmc, :bz, :spbh, :spmc, :xhgg, :dw, :dj, :bzsm)"));
     bindFields(ins, p);
     ins.exec();
+}
+
+void add(const Price &p)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    if (exists(p.khbh, p.spbh, p.bz))
+        throw DbError(DuplicateMessage);
+    insert(p);
+    t.commit();
+}
+
+void replace(const Price &p)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    Query &up = dbhouse->q(QStringLiteral("qup"));
+    up.setSql(QStringLiteral("delete from q_khspjgb where ") + keyCondition());
+    up.bind(QStringLiteral(":khbh"), p.khbh);
+    up.bind(QStringLiteral(":spbh"), p.spbh);
+    up.bind(QStringLiteral(":bz"), p.bz);
+    up.exec();
+    insert(p);
     t.commit();
 }
 
@@ -93,7 +121,7 @@ void remove(int iid)
 std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz)
 {
     Query &q = dbhouse->q(QStringLiteral("qlsh"));
-    q.setSql(QStringLiteral("select dj from q_khspjgb where khbh = :khbh and spbh = :spbh and bz = :bz"));
+    q.setSql(QStringLiteral("select dj from q_khspjgb where ") + keyCondition());
     q.bind(QStringLiteral(":khbh"), khbh);
     q.bind(QStringLiteral(":spbh"), spbh);
     q.bind(QStringLiteral(":bz"), bz);

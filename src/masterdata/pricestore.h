@@ -24,6 +24,9 @@ bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exc
 void add(const Price &p);
 void update(int iid, const Price &p);
 void remove(int iid);
+// The import's write: the stored price of this party, gas and kind (codes compared as
+// everywhere) is replaced by this one. Runs inside the caller's transaction.
+void replace(const Price &p);
 // The price a document takes: party + gas + kind.
 std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz);
 // The party pick of the price dialogs on the shared query of the pick list: customers

@@ -75,6 +75,16 @@ void Workbook::setCell(int row, int column, const QString &text)
     r[column] = t;
 }
 
+Workbook Workbook::fromRows(const QVector<QStringList> &rows)
+{
+    Workbook b;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            b.setCell(r, c, rows[r][c]);
+    b.trimTrailingEmptyRows();
+    return b;
+}
+
 void Workbook::trimTrailingEmptyRows()
 {
     while (!m_rows.isEmpty()) {

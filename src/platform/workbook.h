@@ -14,6 +14,8 @@ public:
     bool open(const QString &path, QString *error = nullptr);
     // An .xlsx workbook held in memory.
     bool openXlsxData(const QByteArray &data, QString *error = nullptr);
+    // A sheet given as its rows of cell texts (trimmed as a read sheet's are).
+    static Workbook fromRows(const QVector<QStringList> &rows);
 
     int rowCount() const { return m_rows.size(); }   // up to the last row that holds a value
     int columnCount() const;

@@ -1,0 +1,167 @@
+// Lookups whose cost must follow the work, not the size of the table:
+//  - the customer import at 2,500 / 10,000 / 50,000 rows (time per row should stay flat),
+//    and a customer's re-save and delete among 50,000 customers;
+//  - the next document number among 1,000 and 100,000 stored documents (and 1,000,000
+//    with BENCH_MILLION set), and the next customer code;
+//  - the price lookup of a gas pick among 1,000 and 100,000 prices.
+//
+//   bench_lookups                  embedded SQLite business database
+//   bench_lookups HOST PORT USER   and a PostgreSQL server (password from VELMORA_DB_PASSWORD)
+#include "benchdb.h"
+#include "common/numbering.h"
+#include "data/dbhouse.h"
+#include "masterdata/excelimport.h"
+#include "masterdata/partystore.h"
+#include "masterdata/pricestore.h"
+#include "platform/workbook.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QSqlDatabase>
+#include <cstdio>
+
+namespace {
+using BenchDb::exec;
+using BenchDb::timeMs;
+
+QString code(const char *letter, int n) { return QString::fromLatin1(letter) + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+Workbook customers(int rows)
+{
+    QVector<QStringList> r{ExcelImport::member(ExcelImport::Kind::Customer).columns};
+    for (int i = 1; i <= rows; ++i)
+        r << QStringList{code("K", i), QStringLiteral("客户%1").arg(i), QStringLiteral("联系人"), QStringLiteral("1390000%1").arg(i),
+                         QStringLiteral("地址%1").arg(i), QString::number(i % 500), QString()};
+    return Workbook::fromRows(r);
+}
+
+void clearCustomers()
+{
+    exec(QStringLiteral("delete from q_khhzb"));
+    exec(QStringLiteral("delete from q_xszlcwb"));
+}
+
+void importBench(const char *engine)
+{
+    double perRow[3] = {};
+    const int sizes[3] = {2500, 10000, 50000};
+    for (int i = 0; i < 3; ++i) {
+        clearCustomers();
+        const Workbook book = customers(sizes[i]);
+        const double ms = timeMs([&] { ExcelImport::run(book, ExcelImport::Kind::Customer); });
+        perRow[i] = ms * 1000 / sizes[i];
+        std::printf("%-10s customer import %6d rows: %9.1f ms, %6.1f us/row\n", engine, sizes[i], ms, perRow[i]);
+    }
+    std::printf("%-10s customer import growth per row 2.5k -> 50k: %.2fx (1.00 = linear in rows)\n", engine,
+                perRow[2] / perRow[0]);
+    // One customer among the 50,000: re-save and delete.
+    PartyStore::Header h;
+    h.code = code("K", 25000);
+    h.name = QStringLiteral("客户");
+    const double resave = timeMs([&] {
+        for (int i = 0; i < 100; ++i)
+            PartyStore::save(PartyStore::Party::Customer, h);
+    });
+    const double del = timeMs([&] {
+        for (int i = 0; i < 100; ++i)
+            PartyStore::deleteParty(PartyStore::Party::Customer, code("K", 30000 + i));
+    });
+    std::printf("%-10s among 50000 customers: re-save %.2f ms, delete %.2f ms\n", engine, resave / 100, del / 100);
+    clearCustomers();
+}
+
+// `total` documents of many days and operators; the probed stem holds 50 of them.
+void storeDocuments(int total)
+{
+    exec(QStringLiteral("delete from q_xshzb"));
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
+    db.transaction();
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < total; ++i) {
+        const QString stem = Numbering::stem(Numbering::Document::Sales, first.addDays(i / 2000),
+                                             QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0')));
+        exec(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje) values (:djh, :drq, 'K0001', 'X', 0)"),
+             {{"djh", stem + QStringLiteral("%1").arg(1 + (i % 2000) / 20, 4, 10, QLatin1Char('0'))},
+              {"drq", first.addDays(i / 2000)}});
+    }
+    db.commit();
+}
+
+void numberingBench(const char *engine)
+{
+    QList<int> sizes{1000, 100000};
+    if (qEnvironmentVariableIsSet("BENCH_MILLION"))
+        sizes << 1000000;
+    double base = 0;
+    for (int n : sizes) {
+        storeDocuments(n);
+        const QDate day(2020, 1, 1);
+        QString last;
+        const double ms = timeMs([&] {
+            for (int i = 0; i < 200; ++i)
+                last = Numbering::nextDocumentNo(Numbering::Document::Sales, day, QStringLiteral("07"));
+        }) / 200;
+        if (!base)
+            base = ms;
+        std::printf("%-10s next document number among %7d documents: %.3f ms (%s), %.2fx of 1000\n", engine, n, ms,
+                    qPrintable(last), ms / base);
+    }
+    exec(QStringLiteral("delete from q_xshzb"));
+}
+
+void codeBench(const char *engine)
+{
+    double base = 0;
+    for (int n : {1000, 50000}) {
+        clearCustomers();
+        QSqlDatabase::database(Tdbhouse::adoacccon).transaction();
+        for (int i = 1; i <= n; ++i)
+            exec(QStringLiteral("insert into q_khhzb (khbh, khmc) values (:c, 'X')"),
+                 {{"c", i % 10 ? code("C", i) : QStringLiteral("K%1").arg(i / 10 % 10000, 4, 10, QLatin1Char('0'))}});
+        QSqlDatabase::database(Tdbhouse::adoacccon).commit();
+        QString last;
+        const double ms = timeMs([&] {
+            for (int i = 0; i < 200; ++i)
+                last = Numbering::nextMasterCode(Numbering::Master::Customer);
+        }) / 200;
+        if (!base)
+            base = ms;
+        std::printf("%-10s next customer code among %6d customers: %.3f ms (%s), %.2fx of 1000\n", engine, n, ms,
+                    qPrintable(last), ms / base);
+    }
+    clearCustomers();
+}
+
+void priceBench(const char *engine)
+{
+    double base = 0;
+    for (int n : {1000, 100000}) {
+        exec(QStringLiteral("delete from q_khspjgb"));
+        QSqlDatabase::database(Tdbhouse::adoacccon).transaction();
+        for (int i = 0; i < n; ++i)
+            exec(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, dj) values (:k, 'X', :bz, :s, 'Y', :dj)"),
+                 {{"k", code("K", i / 10)}, {"bz", i % 2 ? PriceStore::Supplier : PriceStore::Customer},
+                  {"s", code("S", i % 10)}, {"dj", i}});
+        QSqlDatabase::database(Tdbhouse::adoacccon).commit();
+        double found = 0;
+        const double ms = timeMs([&] {
+            for (int i = 0; i < 500; ++i)
+                found += PriceStore::lookup(code("k", (i * 37) % (n / 10)), code("s", i % 10), PriceStore::Customer).value_or(-1);
+        }) / 500;
+        if (!base)
+            base = ms;
+        std::printf("%-10s price lookup among %6d prices: %.3f ms, %.2fx of 1000\n", engine, n, ms, ms / base);
+    }
+    exec(QStringLiteral("delete from q_khspjgb"));
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) {
+        importBench(engine);
+        numberingBench(engine);
+        codeBench(engine);
+        priceBench(engine);
+    });
+}

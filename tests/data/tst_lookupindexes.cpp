@@ -1,0 +1,94 @@
+#include "testdb.h"
+#include "data/dialect.h"
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+// Every lookup by code is served by an index on the same expression, on both engines:
+// the plan of the statement reads an index, never the whole table.
+class TstLookupIndexes : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> db;
+
+    QString plan(const QString &sql)
+    {
+        QSqlDatabase c = QSqlDatabase::database(Tdbhouse::adoacccon);
+        QSqlQuery q(c);
+        const bool pg = TestDb::onPostgres();
+        if (pg)
+            q.exec(QStringLiteral("set enable_seqscan = off"));   // tiny tables: make the planner show what it can use
+        // An EXPLAIN cannot be prepared on PostgreSQL: fixed literals stand for the values.
+        QString text = sql;
+        text.replace(QStringLiteral(":a"), QStringLiteral("'K0001'")).replace(QStringLiteral(":b"), QStringLiteral("'K0002'"));
+        text.replace(QStringLiteral(":c"), QStringLiteral("'X'"));
+        if (!q.exec((pg ? QStringLiteral("explain ") : QStringLiteral("explain query plan ")) + text))
+            return q.lastError().text();
+        QStringList lines;
+        while (q.next())
+            lines << q.value(pg ? 0 : 3).toString();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+private slots:
+    void initTestCase() { db = std::make_unique<TestDb>(); }
+    void cleanupTestCase() { db.reset(); }
+
+    void codeLookupUsesAnIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("condition");
+        const auto ci = [](const char *col, const char *param) { return Dialect::ciEquals(col, param); };
+        QTest::newRow("gas") << "s_spmcb" << ci("spbh", ":a");
+        QTest::newRow("customer") << "q_khhzb" << ci("khbh", ":a");
+        QTest::newRow("supplier") << "q_gyshzb" << ci("gysbh", ":a");
+        QTest::newRow("employee") << "jf_ygb" << ci("ygbh", ":a");
+        QTest::newRow("operator") << "userk" << ci("dm", ":a");
+        QTest::newRow("operator id") << "userk" << ci("userid", ":a");
+        QTest::newRow("grants") << "yhqxb" << ci("loginuser", ":a");
+        QTest::newRow("customer owed row") << "q_khmxb" << ci("khbh", ":a") + " and " + ci("spbh", ":b");
+        QTest::newRow("supplier owed row") << "q_gysmxb" << ci("gysbh", ":a") + " and " + ci("spbh", ":b");
+        QTest::newRow("price") << "q_khspjgb" << ci("khbh", ":a") + " and " + ci("spbh", ":b") + " and bz = :c";
+        QTest::newRow("customer opening line") << "q_xszlcwb" << ci("khbh", ":a") + " and spbh = :b";
+        QTest::newRow("supplier opening line") << "q_rkmxb" << ci("gysbh", ":a") + " and spbh = :b";
+        QTest::newRow("customer's sales") << "q_xshzb" << ci("khbh", ":a");
+        QTest::newRow("customer's sales lines") << "q_xsmxb" << ci("khbh", ":a");
+        QTest::newRow("customer's payments") << "dd_hkb" << ci("khbh", ":a");
+        QTest::newRow("document number range") << "q_xshzb" << QString("djh >= :a and djh < :b");
+        QTest::newRow("master code range")
+            << "q_khhzb" << QString("lower(rtrim(khbh)) >= :a and lower(rtrim(khbh)) < :b");
+    }
+    void codeLookupUsesAnIndex()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, condition);
+        const QString p = plan(QStringLiteral("select * from %1 where %2").arg(table, condition));
+        QVERIFY2(p.contains(QStringLiteral("INDEX"), Qt::CaseInsensitive) && !p.contains(QStringLiteral("SCAN ") + table)
+                     && !p.contains(QStringLiteral("Seq Scan")),
+                 qPrintable(p));
+    }
+
+    // Codes that compare equal cannot be stored twice for the master tables.
+    void codesThatCompareEqualAreRefused_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::newRow("gas") << "insert into s_spmcb (spbh, spmc) values (:a, 'x')";
+        QTest::newRow("customer") << "insert into q_khhzb (khbh, khmc) values (:a, 'x')";
+        QTest::newRow("supplier") << "insert into q_gyshzb (gysbh, gysmc) values (:a, 'x')";
+        QTest::newRow("price") << "insert into q_khspjgb (khbh, spbh, bz) values (:a, 'S0001', '客户')";
+        QTest::newRow("supplier owed row") << "insert into q_gysmxb (gysbh, spbh) values (:a, 'S0001')";
+    }
+    void codesThatCompareEqualAreRefused()
+    {
+        QFETCH(QString, insert);
+        QSqlDatabase c = QSqlDatabase::database(Tdbhouse::adoacccon);
+        QSqlQuery q(c);
+        q.prepare(insert);
+        q.bindValue(QStringLiteral(":a"), QStringLiteral("K0001"));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        q.bindValue(QStringLiteral(":a"), QStringLiteral("k0001 "));
+        QVERIFY(!q.exec());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLookupIndexes)
+#include "tst_lookupindexes.moc"
