@@ -8,13 +8,10 @@
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
 #include "masterdata/mastersave.h"
-#include <functional>
 
 namespace MoneyJournal {
 
 namespace {
-std::function<void()> g_beforeInsert;
-
 QString where(const Filter &f)
 {
     // The optional period ends are fixed fragments; every value is bound.
@@ -132,11 +129,6 @@ QString save(const Profile &p, const Entry &e)
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(Tdbhouse::adoacccon);
-            if (g_beforeInsert) {
-                auto hook = std::move(g_beforeInsert);
-                g_beforeInsert = nullptr;
-                hook();
-            }
             if (numberTaken(number))
                 number = GetNextCashNo();
             insertRow(p, e, number, amount, date);
@@ -211,7 +203,5 @@ void fillPrintTable(const PrintRow &r)
     q.exec();
     t.commit();
 }
-
-void setBeforeInsertHook(std::function<void()> hook) { g_beforeInsert = std::move(hook); }
 
 } // namespace MoneyJournal

@@ -2,7 +2,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 class Query;
 
@@ -73,9 +72,5 @@ PrintRow previewRow(const Entry &e, const QString &settlementKind);
 // "重打印收据" of a stored row (field -> value, as the list holds it).
 PrintRow reprintRow(const QVariantMap &stored);
 void fillPrintTable(const PrintRow &row);
-
-// Test seam: the next save finds its number taken by this row first, as if another
-// workstation had stored it between the dialog's reset and the insert.
-void setBeforeInsertHook(std::function<void()> hook);
 
 } // namespace MoneyJournal

@@ -217,9 +217,8 @@ private slots:
     {
         Entry e = receipt("50");
         e.number = "CW" + today() + "00100001";
-        setBeforeInsertHook([&] {
-            otherExec("insert into dd_hkb (zddh, khmc, bz, hkje, khbh) values ('" + e.number + "', '别人', '应收款', 9, 'K9')");
-        });
+        // stored by the other workstation after this dialog took the number
+        otherExec("insert into dd_hkb (zddh, khmc, bz, hkje, khbh) values ('" + e.number + "', '别人', '应收款', 9, 'K9')");
         const QString stored = save(receipts(), e);
         QCOMPARE(stored, "CW" + today() + "00100002");
         QCOMPARE(m_db->scalar("select khmc from dd_hkb where zddh = :n", {{"n", e.number}}).toString(), QString("别人"));

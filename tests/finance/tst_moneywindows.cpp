@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uidrive.h"
 #include "uiscript.h"
 #include "xlsread.h"
 #include "admin/session.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/statuspanels.h"
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -64,18 +64,14 @@ class TstMoneyWindows : public QObject {
         return QDialog::Rejected;
     }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
-    // Typing as a person does: keys for what a keyboard gives, the input method's commit for
-    // Chinese characters.
-    static void keys(QWidget *target, const QString &text)
+    // Keys into one field, as the keyboard gives them (Chinese characters as committed key text).
+    static void keysInto(QWidget *target, const QString &text)
     {
-        for (QChar c : text) {
-            if (c.unicode() < 128) {
-                QTest::keyClick(target, char(c.unicode()));
-            } else {
-                QInputMethodEvent ime;
-                ime.setCommitString(QString(c));
-                QApplication::sendEvent(target, &ime);
-            }
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(target, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
     static void type(QWidget *w, const char *name, const QString &text)
@@ -84,9 +80,11 @@ class TstMoneyWindows : public QObject {
         QVERIFY2(e, name);
         // click at the end of the field, erase what is there, type
         QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+        if (QApplication::focusWidget() != e)
+            e->setFocus();
         for (int i = e->text().size(); i > 0; --i)
             QTest::keyClick(e, Qt::Key_Backspace);
-        keys(e, text);
+        keysInto(e, text);
     }
     static void typeCombo(QWidget *w, const char *name, const QString &text)
     {
@@ -94,9 +92,11 @@ class TstMoneyWindows : public QObject {
         QVERIFY2(c, name);
         QLineEdit *e = c->lineEdit();
         QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+        if (QApplication::focusWidget() != e)
+            e->setFocus();
         for (int i = e->text().size(); i > 0; --i)
             QTest::keyClick(e, Qt::Key_Backspace);
-        keys(e, text);
+        keysInto(e, text);
     }
     static void click(QWidget *w, const char *name)
     {
@@ -104,10 +104,7 @@ class TstMoneyWindows : public QObject {
         QVERIFY2(b && b->isVisible(), name);
         QTest::mouseClick(b, Qt::LeftButton);
     }
-    static void clickRow(DBGrid *g, int row)
-    {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->gridModel()->index(row, 0)).center());
-    }
+    static void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
     static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
     static QStringList column(DBGrid *g, const QString &field)
     {
@@ -271,7 +268,7 @@ private slots:
                         QWidget *editor = QApplication::focusWidget();
                         QVERIFY(editor && editor != g);
                         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-                        keys(editor, "收到定金");
+                        Drive::type("收到定金");
                         QTest::keyClick(editor, Qt::Key_Return);
                         QVERIFY(p->isVisible());
                         clickRow(g, shown.indexOf("收到押金"));

@@ -94,7 +94,7 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
             cbfymc->setFocus();
         BitBtn3->hide();
     });
-    ShowWhileFocused(this, {{Edit1, BitBtn3}});
+    RevealWhileFocused(Edit1, BitBtn3);
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
@@ -205,7 +205,8 @@ TFormrczcgl::TFormrczcgl()
     BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [this] { PickDateInto(Edit3, this); });
     for (QPushButton *b : {BitBtn7, BitBtn8})
         b->setFixedWidth(40);
-    ShowWhileFocused(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
+    RevealWhileFocused(Edit2, BitBtn7);
+    RevealWhileFocused(Edit3, BitBtn8);
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActEdit)->setObjectName(QStringLiteral("BitBtn3"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn9"), [this] {

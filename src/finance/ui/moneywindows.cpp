@@ -437,7 +437,8 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
     pg->addWidget(redLabel(p.hints.value(0), period), 1, 0, 1, 9);
     pg->addWidget(redLabel(p.hints.value(1), period), 2, 0, 1, 9);
     static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period);
-    ShowWhileFocused(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
+    RevealWhileFocused(Edit2, BitBtn7);
+    RevealWhileFocused(Edit3, BitBtn8);
     connect(BitBtn7, &QPushButton::clicked, this, [this] {
         if (PickDateInto(Edit2, this))
             Edit3->setFocus();
