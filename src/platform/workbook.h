@@ -22,6 +22,8 @@ public:
     QString cell(int row, int column) const;          // 0-based; empty outside the sheet
     const QVector<QStringList> &rows() const { return m_rows; }
 
+    // True when the compound file holds a workbook that opens only with its password.
+    static bool passwordProtected(const QByteArray &compoundFile);
     // Text of a number as a sheet shows it without a format: 3 -> "3", 2.5 -> "2.5".
     static QString numberText(double v);
     // Excel serial day number -> date (1900 system, or 1904 when `date1904`).
