@@ -12,4 +12,5 @@ CREATE TABLE q_rkhzb (
   czy VARCHAR(50),
   lxr VARCHAR(50)
 );
-CREATE INDEX ix_q_rkhzb_djh ON q_rkhzb (djh);
+CREATE UNIQUE INDEX ux_q_rkhzb_djh ON q_rkhzb (djh);
+CREATE INDEX ix_q_rkhzb_drq ON q_rkhzb (drq);

@@ -6,9 +6,9 @@
 
 namespace DocumentList {
 namespace {
-QString where(const TDocumentProfile &p, const Filter &f)
+QString where(const QString &nameColumn, const Filter &f)
 {
-    QString w = Dialect::ciLike(p.partnerNameColumn, QStringLiteral(":name"));
+    QString w = Dialect::ciLike(nameColumn, QStringLiteral(":name"));
     if (f.from.isValid())
         w += QStringLiteral(" and drq >= :from");
     if (f.to.isValid())
@@ -33,13 +33,18 @@ QDate filterDate(const QString &text)
 
 void setHeaderQuery(Query &q, const TDocumentProfile &p, const Filter &f)
 {
-    q.setSql(QStringLiteral("select * from %1 where (%2) order by djh").arg(p.headerTable, where(p, f)));
+    setTableQuery(q, p.headerTable, p.partnerNameColumn, f, QStringLiteral("djh"));
+}
+
+void setTableQuery(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QString &order)
+{
+    q.setSql(QStringLiteral("select * from %1 where (%2) order by %3").arg(table, where(nameColumn, f), order));
     bindFilter(q, f);
 }
 
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f)
 {
-    q.setSql(QStringLiteral("select sum(zje) as expr1001 from %1 where (%2)").arg(p.headerTable, where(p, f)));
+    q.setSql(QStringLiteral("select sum(zje) as expr1001 from %1 where (%2)").arg(p.headerTable, where(p.partnerNameColumn, f)));
     bindFilter(q, f);
 }
 

@@ -15,6 +15,8 @@ struct Filter {
 // that is no date throws DbError with the conversion message.
 QDate filterDate(const QString &text);
 void setHeaderQuery(Query &q, const TDocumentProfile &p, const Filter &f);
+// "select * from <table>" with the same name and period filter on `nameColumn`, ordered by `order`.
+void setTableQuery(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QString &order);
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f);
 void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number);
 // The total as the status bar shows it ("0" when no row matches).

@@ -25,7 +25,9 @@ QString numberText(const QVariant &v)
 {
     if (v.isNull() || v.toString().trimmed().isEmpty())
         return FieldMapping::text(QVariant());
-    return QString::number(v.toDouble(), 'g', 15);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : v.toString();   // a size text such as "40L" stays
 }
 }
 

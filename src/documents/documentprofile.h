@@ -6,6 +6,8 @@
 #include <QVector>
 #include <functional>
 
+class Statements;
+
 // What differs between the document entry forms (sales, stock-in, recovery, rental return),
 // as constant data. The store, the scratch table, the print fill, the list and the entry
 // dialog read everything they need from here.
@@ -95,10 +97,11 @@ struct TDocumentProfile {
     QStringList gasColumns;           // columns read from s_spmcb for each line ("g." sources)
 
     QVector<CounterEffect> counters;
-    // Runs inside the save / delete transaction after everything else (derived values
-    // of other documents, e.g. the returned counts of a rental document).
-    std::function<void(const QVariantMap &header)> afterSave;
-    std::function<void(const QVariantMap &storedHeader)> afterDelete;
+    // Run inside the save / delete transaction after everything else (derived values
+    // of other documents, e.g. the returned counts of a rental document). The save hands
+    // the header it wrote and the header it replaced (empty for a new document).
+    std::function<void(Statements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> afterSave;
+    std::function<void(Statements &st, const QVariantMap &storedHeader)> afterDelete;
 
     // The change path: stored server line -> scratch line ("r." the stored line, "h." the
     // current values such as czy).
@@ -107,6 +110,11 @@ struct TDocumentProfile {
     // Partner
     QString partnerCodeColumn;    // khbh / gysbh in the header table
     QString partnerNameColumn;    // khmc / gysmc: the list's name filter
+    // A document that refers to another one (the rental number of a return): the header
+    // column and its label. The partner pick then picks that document, which gives the
+    // partner; the partner fields are read-only.
+    QString referenceColumn;
+    QString referenceLabel;
 
     // Printing
     QString reportTemplate;       // wbq_yhpc.rmf
@@ -122,4 +130,7 @@ struct TDocumentProfile {
 
 namespace DocumentProfiles {
 const TDocumentProfile &sales();
+const TDocumentProfile &stockIn();
+const TDocumentProfile &recovery();
+const TDocumentProfile &rentalReturn();
 }

@@ -50,6 +50,8 @@ QVariantMap DocumentStore::storedHeader(const QString &number) const
 
 QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
 {
+    if (number.trimmed().isEmpty())
+        return {};
     Statements &st = statements();
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
@@ -125,8 +127,11 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     m_actionStart = st.count();
     const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
     QVector<QVariantMap> stored;
+    QVariantMap replaced;   // the stored header a change replaces
     const bool own = number == loadedNumber.trimmed();
-    const bool isStored = own ? !lockHeader(st, number).isEmpty() : st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
+    if (own)
+        replaced = lockHeader(st, number);
+    const bool isStored = own ? !replaced.isEmpty() : st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
     if (isStored && own) {
         res.mode = Mode::Change;
         stored = readStored(st, number);
@@ -207,14 +212,18 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         throw;
     }
     checkFailure(st);
-    if (m_p.afterSave)
-        m_p.afterSave(doc.header);
+    if (m_p.afterSave) {
+        m_p.afterSave(st, doc.header, replaced);
+        checkFailure(st);
+    }
     t.commit();
     return res;
 }
 
 bool DocumentStore::remove(const QString &number)
 {
+    if (number.trimmed().isEmpty())
+        return false;   // lines without a document (opening-debt lines) are never touched
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();
     m_actionStart = st.count();
@@ -224,8 +233,10 @@ bool DocumentStore::remove(const QString &number)
     const QVector<QVariantMap> stored = readStored(st, number);
     StockCounters::lockRows(st, m_p.counters, {&stored});
     undo(st, number, stored);
-    if (m_p.afterDelete)
-        m_p.afterDelete(header);
+    if (m_p.afterDelete) {
+        m_p.afterDelete(st, header);
+        checkFailure(st);
+    }
     t.commit();
     return true;
 }

@@ -24,3 +24,15 @@ QDate parseDate(const QString &text);
 // Null and blank text are "empty"; numbers never are.
 bool isEmptyText(const QVariant &v);
 }
+
+// Short constructors of column mappings for the document profiles.
+namespace FieldMaps {
+inline FieldMap text(const QString &c, const QString &from) { return {c, from, FieldMap::Type::Text}; }
+inline FieldMap num(const QString &c, const QString &from) { return {c, from, FieldMap::Type::Number}; }
+inline FieldMap keep(const QString &c, const QString &from) { return {c, from, FieldMap::Type::Keep}; }
+inline FieldMap date(const QString &c, const QString &from) { return {c, from, FieldMap::Type::Date}; }
+inline FieldMap constant(const QString &c, const QVariant &v)
+{
+    return {c, QString(), v.typeId() == QMetaType::QString ? FieldMap::Type::Text : FieldMap::Type::Number, v};
+}
+}

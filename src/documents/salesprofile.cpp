@@ -3,13 +3,7 @@
 #include "common/numbering.h"
 
 namespace {
-using T = FieldMap::Type;
-
-FieldMap text(const QString &c, const QString &from) { return {c, from, T::Text}; }
-FieldMap num(const QString &c, const QString &from) { return {c, from, T::Number}; }
-FieldMap keep(const QString &c, const QString &from) { return {c, from, T::Keep}; }
-FieldMap date(const QString &c, const QString &from) { return {c, from, T::Date}; }
-FieldMap constant(const QString &c, const QVariant &v) { return {c, QString(), v.typeId() == QMetaType::QString ? T::Text : T::Number, v}; }
+using namespace FieldMaps;
 
 // Sales lines: tons from the count and the cylinder size (kg), the amount from the price per ton.
 void salesFormula(QVariantMap &line)

@@ -53,15 +53,28 @@ void ScratchTable::insertBlank(Statements &st, const QString &number, int count)
 
 void ScratchTable::loadStored(const QVector<QVariantMap> &storedLines, const QVariantMap &current)
 {
+    load(m_p.copyBackColumns, storedLines, current);
+}
+
+void ScratchTable::replaceLines(const QVector<QVariantMap> &lines)
+{
+    QVector<FieldMap> maps = m_p.scratchColumns;
+    for (FieldMap &f : maps)
+        f.from = QStringLiteral("r.") + f.column;
+    load(maps, lines, {});
+}
+
+void ScratchTable::load(const QVector<FieldMap> &maps, const QVector<QVariantMap> &rows, const QVariantMap &current)
+{
     Transaction t(Tdbhouse::bdado);
     Statements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1").arg(m_p.scratchTable));
-    const QString sql = FieldMapping::insertSql(m_p.scratchTable, m_p.copyBackColumns);
-    for (const QVariantMap &r : storedLines) {
+    const QString sql = FieldMapping::insertSql(m_p.scratchTable, maps);
+    for (const QVariantMap &r : rows) {
         MappingSources src;
         src.row = &r;
         src.header = &current;
-        st.exec(sql, FieldMapping::row(m_p.copyBackColumns, src));
+        st.exec(sql, FieldMapping::row(maps, src));
     }
     t.commit();
 }
@@ -233,8 +246,10 @@ bool ScratchModel::setData(const QModelIndex &index, const QVariant &value, int 
         } else {
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (!ok)
+            if (!ok) {
+                emit refused(QStringLiteral("“%1”必须是数字，“%2”不是数字！").arg(c.title, s));
                 return false;
+            }
             v = d;
         }
     }

@@ -18,6 +18,9 @@ public:
     void appendBlank(const QString &number, int count = BlankLines);
     // Replaces the content with a stored document's lines (the change path).
     void loadStored(const QVector<QVariantMap> &storedLines, const QVariantMap &current = {});
+    // Replaces the content with the given lines (values by scratch column name), e.g. the
+    // lines picked from another document.
+    void replaceLines(const QVector<QVariantMap> &lines);
     // Deletes the blank lines (blank column null or equal to the blank value).
     void dropBlank();
     QVector<QVariantMap> lines() const;   // every line in entry order, with iid
@@ -35,6 +38,7 @@ public:
 
 private:
     QString columnList() const;
+    void load(const QVector<FieldMap> &maps, const QVector<QVariantMap> &rows, const QVariantMap &current);
     void insertBlank(Statements &st, const QString &number, int count);
     const TDocumentProfile &m_p;
 };
@@ -67,6 +71,7 @@ public:
 
 signals:
     void posted();    // a line was stored: the total may have changed
+    void refused(const QString &message);   // a typed value was not taken (the reason)
 
 private:
     ScratchTable &m_table;

@@ -96,7 +96,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (t == GridColumn::Type::Float || t == GridColumn::Type::Integer)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (role == Qt::UserRole) {
+    if (role == Qt::UserRole || (role == Qt::EditRole && m_columns[index.column()].editable)) {
         const int f = m_columnField.value(index.column(), -1);
         return f < 0 ? QVariant() : m_rows[index.row()][f];
     }
@@ -163,4 +163,25 @@ double GridModel::sum(const QString &field) const
         for (const auto &r : m_rows)
             s += r[f].toDouble();
     return s;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_columns[index.column()].editable && m_columnField.value(index.column(), -1) >= 0)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !m_columns[index.column()].editable)
+        return false;
+    const int f = m_columnField.value(index.column(), -1);
+    if (f < 0 || m_rows[index.row()][f] == value)
+        return false;
+    m_rows[index.row()][f] = value;
+    emit dataChanged(index, index);
+    emit cellEdited(index.row(), m_fields[f]);
+    return true;
 }

@@ -16,6 +16,7 @@ struct GridColumn {
     int width = 80;        // pixels
     bool visible = true;
     bool footerSum = false;
+    bool editable = false;   // typed over in place (the grid's edit triggers permitting)
 };
 
 // The read-only model behind every list grid: rows fetched whole from a query,
@@ -38,6 +39,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Editable columns take a typed value (kept in the row) and report it by cellEdited.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // Raw value by row and field name (any field of the query, shown or not).
     QVariant value(int row, const QString &field) const;
@@ -45,6 +49,9 @@ public:
     int findRow(const QString &field, const QVariant &value) const;   // -1 when absent
     double sum(const QString &field) const;
     static QString formatValue(const QVariant &v, const GridColumn &c);
+
+signals:
+    void cellEdited(int row, const QString &field);
 
 private:
     int fieldIndex(const QString &field) const;

@@ -1,7 +1,8 @@
 #include "common/ui/dialogparts.h"
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -39,4 +40,10 @@ void RevealWhileFocused(QWidget *field, QWidget *button)
                              return;
                          b->setVisible(now == f || now == b);
                      });
+}
+
+void ShowWhileFocused(QWidget *, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs)
+{
+    for (const auto &p : pairs)
+        RevealWhileFocused(p.first, p.second);
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
+#include <QPair>
+#include <QVector>
 #include <initializer_list>
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -18,3 +21,5 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 // focus. Focus moving into another window, or leaving for nowhere as it does while a window
 // closes and its widgets are destroyed, changes nothing and touches no widget.
 void RevealWhileFocused(QWidget *field, QWidget *button);
+// The ">>>" buttons beside date fields, each revealed as RevealWhileFocused does.
+void ShowWhileFocused(QWidget *owner, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs);

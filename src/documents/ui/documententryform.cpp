@@ -306,10 +306,22 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     head->addWidget(new QLabel(profile.numberLabel, this), 0, 2);
     head->addWidget(Edit2, 0, 3);
     head->addWidget(new QLabel(profile.partnerCodeLabel, this), 0, 4);
+    m_pickEdit = Edit21;
+    if (!profile.referenceColumn.isEmpty()) {
+        // The partner comes from the referred document: its number is what is picked.
+        Edit17 = edit(QStringLiteral("Edit17"), false);
+        Edit17->setStyleSheet(QStringLiteral("background: aqua"));
+        Edit21->setReadOnly(true);
+        Edit21->setStyleSheet(QString());
+        m_pickEdit = Edit17;
+        head->addWidget(new QLabel(profile.referenceLabel, this), 2, 0);
+    }
     auto *codeBox = new QHBoxLayout;
-    codeBox->addWidget(Edit21);
+    codeBox->addWidget(m_pickEdit);
     codeBox->addWidget(BitBtn10);
-    head->addLayout(codeBox, 0, 5);
+    head->addLayout(codeBox, Edit17 ? 2 : 0, Edit17 ? 1 : 5);
+    if (Edit17)
+        head->addWidget(Edit21, 0, 5);
     head->addWidget(new QLabel(profile.partnerNameLabel, this), 1, 0);
     head->addWidget(Edit3, 1, 1);
     head->addWidget(new QLabel(QStringLiteral("联系人"), this), 1, 2);
@@ -337,6 +349,7 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     });
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
+    connect(m_model, &ScratchModel::refused, this, [this](const QString &text) { Msg::warning(this, text); });
 
     BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
     BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
@@ -377,9 +390,9 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
             Edit21->setFocus();
     });
     connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
-    connect(Edit21, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
+    connect(m_pickEdit, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
     connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
-    RevealWhileFocused(Edit21, BitBtn10);
+    RevealWhileFocused(m_pickEdit, BitBtn10);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
@@ -416,6 +429,8 @@ void TDocumentEntryForm::ini()
     Edit2->setText(m_p.nextNumber ? m_p.nextNumber() : QString());
     for (QLineEdit *e : {Edit21, Edit3, Edit4, Edit20})
         e->clear();
+    if (Edit17)
+        Edit17->clear();
     clearHidden();
     m_loaded.clear();
     m_scratch.reset(Edit2->text());
@@ -426,6 +441,8 @@ void TDocumentEntryForm::ini2()
 {
     Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     Edit20->clear();
+    if (Edit17)
+        Edit17->clear();
     clearHidden();
     refresh();
 }
@@ -443,6 +460,8 @@ void TDocumentEntryForm::loadStored(const QString &number)
     Edit21->setText(h.value(m_p.partnerCodeColumn).toString());
     Edit3->setText(h.value(m_p.partnerNameColumn).toString());
     Edit4->setText(h.value(QStringLiteral("lxr")).toString());
+    if (Edit17)
+        Edit17->setText(h.value(m_p.referenceColumn).toString());
     m_deliveryCode = h.value(QStringLiteral("ygbh")).toString();
     m_deliveryName = h.value(QStringLiteral("ygxm")).toString();
     m_paid = h.value(QStringLiteral("yskje")).toDouble();
@@ -460,7 +479,12 @@ bool TDocumentEntryForm::prepare(QDate *date)
         Msg::information(this, QStringLiteral("日期不能为空！"));
         return false;
     }
-    *date = FieldMapping::parseDate(Edit1->text());
+    try {
+        *date = FieldMapping::parseDate(Edit1->text());
+    } catch (const DbError &e) {
+        Msg::warning(this, QStringLiteral("%1：%2").arg(m_p.dateLabel, e.text()));
+        return false;
+    }
     m_scratch.dropBlank();
     showTotal();
     return true;
@@ -468,7 +492,7 @@ bool TDocumentEntryForm::prepare(QDate *date)
 
 QVariantMap TDocumentEntryForm::headerValues(const QDate &date) const
 {
-    return {{"djh", Edit2->text().trimmed()},
+    QVariantMap h{{"djh", Edit2->text().trimmed()},
             {"drq", date},
             {m_p.partnerCodeColumn, Edit21->text()},
             {m_p.partnerNameColumn, Edit3->text()},
@@ -478,6 +502,9 @@ QVariantMap TDocumentEntryForm::headerValues(const QDate &date) const
             {"zje", total()},
             {"ygbh", m_deliveryCode},
             {"ygxm", m_deliveryName}};
+    if (Edit17)
+        h.insert(m_p.referenceColumn, Edit17->text().trimmed());
+    return h;
 }
 
 void TDocumentEntryForm::save()
@@ -527,6 +554,8 @@ void TDocumentEntryForm::btnfh()
 void TDocumentEntryForm::prt()
 {
     btnfh();
+    if (m_scratch.count() == 0)
+        return;   // a document without lines prints nothing
     DocumentPrint::PageValues pv;
     pv.number = Edit2->text();
     pv.partnerName = Edit3->text();

@@ -76,6 +76,14 @@ protected:
     virtual QVariantMap headerValues(const QDate &date) const;
     void done(int r) override;   // closing closes the grid
 
+    // Shared picks (entrypicks.cpp). The customer pick (TFormdckh) fills the partner fields.
+    void pickCustomer();
+    // The gas pick over the gas names (TFormdcsp) on the line's code cell: on a choice the
+    // line takes `fields` of the chosen gas and the `fixed` values (and what `extra` adds),
+    // and the cursor goes to `nextColumn`. Nothing found: the message, cursor on the code.
+    void pickGasName(int row, const QStringList &fields, const QVariantMap &fixed, const QString &nextColumn,
+                     const std::function<void(QVariantMap &line)> &extra = {});
+
     // Preparation shared by save and preview: false when the action stops (a message was
     // shown or the grid is empty). Fills the date.
     bool prepare(QDate *date);
@@ -89,6 +97,8 @@ protected:
     EntryGrid *m_grid;
     StatusPanels *m_sb1 = nullptr;
     QLineEdit *Edit1, *Edit2, *Edit21, *Edit3, *Edit4, *Edit20;
+    QLineEdit *Edit17 = nullptr;   // the referred document's number (profile's referenceColumn)
+    QLineEdit *m_pickEdit;         // the field whose ">>>" BitBtn10 is: Edit21, or Edit17
     QPushButton *BitBtn12, *BitBtn10, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn8, *BitBtn9;
     QString m_loaded;            // the stored document the form was opened on
     double m_paid = 0;           // the amount paid (kept at 0)

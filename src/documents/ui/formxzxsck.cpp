@@ -8,16 +8,7 @@
 
 TFormxzxsck::TFormxzxsck(QWidget *parent) : TDocumentEntryForm(DocumentProfiles::sales(), parent) {}
 
-void TFormxzxsck::pickPartner()
-{
-    SalesEntry::setCustomerSearch(dbhouse->q(QStringLiteral("qdckh")), Edit21->text());
-    const auto r = PickListDialog::pick(this, PickLists::dckh());
-    if (r) {
-        Edit21->setText(r.row.str(QStringLiteral("khbh")));
-        Edit3->setText(r.row.str(QStringLiteral("khmc")));
-        Edit4->setText(r.row.str(QStringLiteral("lxr")));
-    }
-}
+void TFormxzxsck::pickPartner() { pickCustomer(); }
 
 void TFormxzxsck::pickGas(int row)
 {

@@ -13,9 +13,22 @@ const char *const kBandNames[ReportTemplate::BandCount] = {
 
 struct Reader {
     QString where;
+    ReportFaultPlace *place = nullptr;
+    mutable QString at;   // path of the value being read
 
+    void mark(const QString &path) const
+    {
+        if (place && place->path.isEmpty() && place->offset < 0)
+            place->path = path;
+    }
+    [[noreturn]] void failAt(const QString &key, const QString &what) const
+    {
+        mark(at.isEmpty() ? key : at + QLatin1Char('/') + key);
+        fail(what);
+    }
     [[noreturn]] void fail(const QString &what) const
     {
+        mark(at);
         throw ReportError(QStringLiteral("报表模板有错误：%1\n%2").arg(where, what));
     }
     double num(const QJsonObject &o, const char *key, double def, const QString &ctx) const
@@ -24,7 +37,7 @@ struct Reader {
         if (v.isUndefined() || v.isNull())
             return def;
         if (!v.isDouble())
-            fail(QStringLiteral("%1 的 %2 不是数字").arg(ctx, QLatin1String(key)));
+            failAt(QLatin1String(key), QStringLiteral("%1 的 %2 不是数字").arg(ctx, QLatin1String(key)));
         return v.toDouble();
     }
     QString str(const QJsonObject &o, const char *key, const QString &ctx, const QString &def = QString()) const
@@ -33,7 +46,7 @@ struct Reader {
         if (v.isUndefined() || v.isNull())
             return def;
         if (!v.isString())
-            fail(QStringLiteral("%1 的 %2 不是文字").arg(ctx, QLatin1String(key)));
+            failAt(QLatin1String(key), QStringLiteral("%1 的 %2 不是文字").arg(ctx, QLatin1String(key)));
         return v.toString();
     }
 
@@ -50,29 +63,16 @@ struct Reader {
                     i += 2;
                     continue;
                 }
-                int j = i + 1;
-                QChar quote;
-                while (j < text.size()) {
-                    const QChar d = text.at(j);
-                    if (!quote.isNull()) {
-                        if (d == quote)
-                            quote = QChar();
-                    } else if (d == QLatin1Char('"') || d == QLatin1Char('\'')) {
-                        quote = d;
-                    } else if (d == QLatin1Char(']')) {
-                        break;
-                    }
-                    ++j;
-                }
-                if (j >= text.size())
-                    fail(QStringLiteral("%1 的文字缺少“]”：%2").arg(ctx, text));
+                int j = ReportTemplate::expressionEnd(text, i);
+                if (j < 0)
+                    failAt(QStringLiteral("text"), QStringLiteral("%1 的文字缺少“]”：%2").arg(ctx, text));
                 if (!lit.isEmpty())
                     parts.append({lit, nullptr});
                 lit.clear();
                 try {
                     parts.append({QString(), ReportExpr::compile(text.mid(i + 1, j - i - 1))});
                 } catch (const ReportError &e) {
-                    fail(ctx + QStringLiteral("：") + e.text());
+                    failAt(QStringLiteral("text"), ctx + QStringLiteral("：") + e.text());
                 }
                 i = j + 1;
                 continue;
@@ -98,7 +98,7 @@ struct Reader {
         else if (type == QLatin1String("image"))
             it.type = ReportItem::Type::Image;
         else
-            fail(QStringLiteral("%1 的类型不认识：%2").arg(ctx, type));
+            failAt(QStringLiteral("type"), QStringLiteral("%1 的类型不认识：%2").arg(ctx, type));
         it.penWidth = num(o, "width", 0.2, ctx);
         if (it.type == ReportItem::Type::Line) {
             it.x = num(o, "x1", 0, ctx);
@@ -112,13 +112,13 @@ struct Reader {
         it.w = num(o, "w", 0, ctx);
         it.h = num(o, "h", 0, ctx);
         if (it.w < 0 || it.h < 0)
-            fail(QStringLiteral("%1 的宽度或高度小于0").arg(ctx));
+            failAt(QLatin1String(it.w < 0 ? "w" : "h"), QStringLiteral("%1 的宽度或高度小于0").arg(ctx));
         if (it.type == ReportItem::Type::Rect) {
             const QString fill = str(o, "fill", ctx);
             if (!fill.isEmpty()) {
                 it.fill = QColor::fromString(fill);
                 if (!it.fill.isValid())
-                    fail(QStringLiteral("%1 的颜色不对：%2").arg(ctx, fill));
+                    failAt(QStringLiteral("fill"), QStringLiteral("%1 的颜色不对：%2").arg(ctx, fill));
             }
             return it;
         }
@@ -127,16 +127,19 @@ struct Reader {
             // Only a plain file name of the report folder.
             if (it.file.isEmpty() || it.file.contains(QLatin1Char('/')) || it.file.contains(QLatin1Char('\\'))
                 || it.file.startsWith(QLatin1Char('.')))
-                fail(QStringLiteral("%1 的图片须是报表文件夹中的文件名：%2").arg(ctx, it.file));
+                failAt(QStringLiteral("file"), QStringLiteral("%1 的图片须是报表文件夹中的文件名：%2").arg(ctx, it.file));
             return it;
         }
         it.text = str(o, "text", ctx);
         it.parts = textParts(it.text, ctx);
         const QJsonObject f = o.value(QLatin1String("font")).toObject();
+        const QString itemAt = at;
+        at = itemAt + QStringLiteral("/font");
         it.font.family = str(f, "family", ctx, it.font.family);
         it.font.size = num(f, "size", it.font.size, ctx);
         if (it.font.size <= 0 || it.font.size > 200)
-            fail(QStringLiteral("%1 的字号不对").arg(ctx));
+            failAt(QStringLiteral("size"), QStringLiteral("%1 的字号不对").arg(ctx));
+        at = itemAt;
         it.font.bold = f.value(QLatin1String("bold")).toBool();
         it.font.italic = f.value(QLatin1String("italic")).toBool();
         it.font.underline = f.value(QLatin1String("underline")).toBool();
@@ -150,7 +153,7 @@ struct Reader {
         else if (align == QLatin1String("right"))
             a = Qt::AlignRight;
         else
-            fail(QStringLiteral("%1 的 align 不认识：%2").arg(ctx, align));
+            failAt(QStringLiteral("align"), QStringLiteral("%1 的 align 不认识：%2").arg(ctx, align));
         if (valign == QLatin1String("top"))
             a |= Qt::AlignTop;
         else if (valign == QLatin1String("center"))
@@ -158,7 +161,7 @@ struct Reader {
         else if (valign == QLatin1String("bottom"))
             a |= Qt::AlignBottom;
         else
-            fail(QStringLiteral("%1 的 valign 不认识：%2").arg(ctx, valign));
+            failAt(QStringLiteral("valign"), QStringLiteral("%1 的 valign 不认识：%2").arg(ctx, valign));
         it.align = a;
         it.wrap = o.value(QLatin1String("wrap")).toBool();
         const QString frame = str(o, "frame", ctx, QStringLiteral("none"));
@@ -167,13 +170,30 @@ struct Reader {
         else if (frame != QLatin1String("none")) {
             for (QChar c : frame)
                 if (!QStringLiteral("ltrb").contains(c))
-                    fail(QStringLiteral("%1 的 frame 不认识：%2").arg(ctx, frame));
+                    failAt(QStringLiteral("frame"), QStringLiteral("%1 的 frame 不认识：%2").arg(ctx, frame));
             it.frame = frame;
         }
         it.penWidth = num(o, "frameWidth", 0.2, ctx);
         return it;
     }
 };
+}
+
+int ReportTemplate::expressionEnd(const QString &text, int open)
+{
+    QChar quote;
+    for (int j = open + 1; j < text.size(); ++j) {
+        const QChar d = text.at(j);
+        if (!quote.isNull()) {
+            if (d == quote)
+                quote = QChar();
+        } else if (d == QLatin1Char('"') || d == QLatin1Char('\'')) {
+            quote = d;
+        } else if (d == QLatin1Char(']')) {
+            return j;
+        }
+    }
+    return -1;
 }
 
 QString ReportTemplate::bandName(BandKind b) { return QLatin1String(kBandNames[b]); }
@@ -192,9 +212,16 @@ ReportTemplate ReportTemplate::load(const QString &path)
 
 ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &where)
 {
-    Reader r{where};
+    return parse(json, where, nullptr);
+}
+
+ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &where, ReportFaultPlace *place)
+{
+    Reader r{where, place};
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (doc.isNull() && place)
+        place->offset = pe.offset;
     if (doc.isNull())
         r.fail(QStringLiteral("格式不对（第%1个字节）：%2").arg(pe.offset).arg(pe.errorString()));
     if (!doc.isObject())
@@ -203,6 +230,7 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &wher
     ReportTemplate t;
     t.title = r.str(root, "title", QStringLiteral("报表"));
     const QJsonObject page = root.value(QLatin1String("page")).toObject();
+    r.at = QStringLiteral("page");
     const QString size = r.str(page, "size", QStringLiteral("page"));
     if (!size.isEmpty()) {
         const QPageSize ps = [&] {
@@ -212,9 +240,10 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &wher
                 return QPageSize(QPageSize::A5);
             if (size.compare(QLatin1String("B5"), Qt::CaseInsensitive) == 0)
                 return QPageSize(QPageSize::B5);
-            r.fail(QStringLiteral("纸张不认识：%1").arg(size));
+            r.failAt(QStringLiteral("size"), QStringLiteral("纸张不认识：%1").arg(size));
         }();
         t.pageSize = ps.size(QPageSize::Millimeter);
+        t.pageSizeName = size;
     }
     t.pageSize.setWidth(r.num(page, "width", t.pageSize.width(), QStringLiteral("page")));
     t.pageSize.setHeight(r.num(page, "height", t.pageSize.height(), QStringLiteral("page")));
@@ -223,15 +252,18 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &wher
         if (t.pageSize.width() < t.pageSize.height())
             t.pageSize.transpose();
     } else if (orientation != QLatin1String("portrait")) {
-        r.fail(QStringLiteral("纸张方向不认识：%1").arg(orientation));
+        r.failAt(QStringLiteral("orientation"), QStringLiteral("纸张方向不认识：%1").arg(orientation));
     }
     if (t.pageSize.width() < 20 || t.pageSize.height() < 20 || t.pageSize.width() > 2000 || t.pageSize.height() > 2000)
         r.fail(QStringLiteral("纸张大小不对"));
     const QJsonObject m = page.value(QLatin1String("margins")).toObject();
+    r.at = QStringLiteral("page/margins");
     t.margins = QMarginsF(r.num(m, "left", 10, QStringLiteral("margins")), r.num(m, "top", 10, QStringLiteral("margins")),
                           r.num(m, "right", 10, QStringLiteral("margins")), r.num(m, "bottom", 10, QStringLiteral("margins")));
+    r.at = QStringLiteral("master");
     t.masterDataset = r.str(root.value(QLatin1String("master")).toObject(), "dataset", QStringLiteral("master"));
     const QJsonObject detail = root.value(QLatin1String("detail")).toObject();
+    r.at = QStringLiteral("detail");
     t.detailDataset = r.str(detail, "dataset", QStringLiteral("detail"));
     t.linkField = r.str(detail, "link", QStringLiteral("detail"));
     if (!t.linkField.isEmpty() && (t.masterDataset.isEmpty() || t.detailDataset.isEmpty()))
@@ -243,6 +275,7 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &wher
         for (int b = 0; b < BandCount; ++b)
             if (it.key() == QLatin1String(kBandNames[b]))
                 kind = b;
+        r.at = QStringLiteral("bands/") + it.key();
         if (kind < 0)
             r.fail(QStringLiteral("报表带不认识：%1").arg(it.key()));
         const QJsonObject bo = it.value().toObject();
@@ -250,16 +283,20 @@ ReportTemplate ReportTemplate::parse(const QByteArray &json, const QString &wher
         band.present = true;
         band.height = r.num(bo, "height", 0, it.key());
         if (band.height < 0)
-            r.fail(QStringLiteral("%1 的高度小于0").arg(it.key()));
+            r.failAt(QStringLiteral("height"), QStringLiteral("%1 的高度小于0").arg(it.key()));
         band.repeat = bo.value(QLatin1String("repeat")).toBool(true);
         band.rowsPerPage = int(r.num(bo, "rowsPerPage", 0, it.key()));
         const QJsonArray items = bo.value(QLatin1String("items")).toArray();
-        for (int k = 0; k < items.size(); ++k)
+        for (int k = 0; k < items.size(); ++k) {
+            r.at = QStringLiteral("bands/%1/items/%2").arg(it.key()).arg(k);
             band.items.append(r.item(items.at(k).toObject(), QStringLiteral("%1 第%2项").arg(it.key()).arg(k + 1)));
+        }
     }
+    r.at = QStringLiteral("page/margins");
     const double usable = t.pageSize.height() - t.margins.top() - t.margins.bottom();
     if (usable <= 0)
         r.fail(QStringLiteral("页边距大于纸张"));
+    r.at = QStringLiteral("bands/detail");
     if (t.bands[Detail].present && t.bands[Detail].height <= 0)
         r.fail(QStringLiteral("detail 的高度须大于0"));
     if (t.bands[Detail].present && t.detailDataset.isEmpty())

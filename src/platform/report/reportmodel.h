@@ -42,6 +42,13 @@ public:
 
 class ReportExpr;
 
+// Where a template fault lies: a byte offset of a malformed text, or the path of the value
+// at fault ("bands/detail/items/2/x"; empty for the whole template).
+struct ReportFaultPlace {
+    int offset = -1;
+    QString path;
+};
+
 struct ReportFont {
     QString family = QStringLiteral("宋体");
     double size = 10;   // points
@@ -85,6 +92,7 @@ public:
 
     QString title;
     QSizeF pageSize{210, 297};      // mm, as laid out (width x height)
+    QString pageSizeName;           // "A4" ... when the file named the paper, else empty
     QMarginsF margins{10, 10, 10, 10};
     QString masterDataset;          // empty: one pass without master rows
     QString detailDataset;          // empty: no detail rows
@@ -97,7 +105,11 @@ public:
     static ReportTemplate load(const QString &path);
     // Reads template text; faults throw ReportError ("where" names the source in messages).
     static ReportTemplate parse(const QByteArray &json, const QString &where = QString());
+    // The same; on a fault *place tells where it lies before ReportError is thrown.
+    static ReportTemplate parse(const QByteArray &json, const QString &where, ReportFaultPlace *place);
     // Every dataset.field an expression of the template names.
     QStringList fieldRefs() const;
     static QString bandName(BandKind b);
+    // The closing bracket of the expression opened at text[open] (quotes inside skipped), or -1.
+    static int expressionEnd(const QString &text, int open);
 };

@@ -24,8 +24,13 @@ QString ask(QWidget *parent, const Request &r)
         }
         if (!r.defaultSuffix.isEmpty())
             dlg.setDefaultSuffix(r.defaultSuffix);
-        if (Modal::exec(&dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        if (r.selectedFilter && !r.selectedFilter->isEmpty())
+            dlg.selectNameFilter(*r.selectedFilter);
+        if (Modal::exec(&dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             chosen = dlg.selectedFiles().first();
+            if (r.selectedFilter)
+                *r.selectedFilter = dlg.selectedNameFilter();
+        }
     }
     if (!chosen.isEmpty() && !r.defaultSuffix.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
         chosen += QLatin1Char('.') + r.defaultSuffix;
@@ -37,6 +42,16 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
                         const QString &defaultSuffix, const QString &directory)
 {
     return ask(parent, {Request::Kind::Save, caption, filter, defaultSuffix, directory});
+}
+
+QString getSaveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &filter,
+                                 QString *selectedFilter, const QString &directory)
+{
+    if (selectedFilter)
+        *selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    Request r{Request::Kind::Save, caption, filter, QString(), directory};
+    r.selectedFilter = selectedFilter;
+    return ask(parent, r);
 }
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter, const QString &directory)

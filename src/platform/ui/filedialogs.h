@@ -15,6 +15,9 @@ struct Request {
     QString filter;
     QString defaultSuffix;
     QString directory;
+    // Save dialogs with several formats: the filter the operator chose ends up here
+    // (a hook answering for a person sets it too; left alone, the first filter counts).
+    QString *selectedFilter = nullptr;
 };
 using Hook = std::function<QString(const Request &)>;
 
@@ -22,6 +25,9 @@ using Hook = std::function<QString(const Request &)>;
 // An existing file is not confirmed here: callers ask when they need to.
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
                         const QString &defaultSuffix = QString(), const QString &directory = QString());
+// The same with the filter chosen (one of `filter`'s ";;"-separated entries) in *selectedFilter.
+QString getSaveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &filter,
+                                 QString *selectedFilter, const QString &directory = QString());
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter,
                         const QString &directory = QString());
 

@@ -51,7 +51,9 @@ void GridPrinter::print(QPrinter *printer) const
     // the grid fitted to the page width; a narrow grid is not blown up past 1.5 times its size
     const double screenScale = printer->logicalDpiX() / double(std::max(1, m_grid->logicalDpiX()));
     const double scale = std::min(pageWidth / gridWidth, 1.5 * screenScale);
-    const double titleHeight = m_title.isEmpty() ? 0 : QFontMetricsF(m_titleFont, printer).height() * 2;
+    // one line of space under the title, whatever number of lines it has
+    const double titleHeight =
+        m_title.isEmpty() ? 0 : QFontMetricsF(m_titleFont, printer).height() * (m_title.count(QLatin1Char('\n')) + 2);
     const double rowHeight = m_grid->verticalHeader()->defaultSectionSize();
     const double headerHeight = std::max<double>(rowHeight, m_grid->horizontalHeader()->sizeHint().height());
     const double available = (pageHeight - titleHeight) / scale;

@@ -1,0 +1,18 @@
+-- q_xsthmxb: sales-return lines of customers. No window writes it; the receivables
+-- statements read it (thsl returned quantity, thje returned amount).
+CREATE TABLE q_xsthmxb (
+  iid @ID@,
+  djh VARCHAR(30),
+  drq @DATE@,
+  khbh VARCHAR(20),
+  khmc VARCHAR(100),
+  spbh VARCHAR(20),
+  spmc VARCHAR(100),
+  xhgg VARCHAR(50),
+  dw VARCHAR(20),
+  thsl @FLOAT@ DEFAULT 0,
+  dj @FLOAT@ DEFAULT 0,
+  thje @FLOAT@ DEFAULT 0,
+  bzsm VARCHAR(200)
+);
+CREATE INDEX ix_q_xsthmxb_khbh ON q_xsthmxb (khbh);

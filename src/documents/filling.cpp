@@ -1,0 +1,228 @@
+#include "documents/filling.h"
+#include "documents/documentlist.h"
+#include "documents/statements.h"
+#include "documents/stockcounters.h"
+#include "common/numbering.h"
+#include "common/typedvalues.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include <algorithm>
+
+namespace Filling {
+namespace {
+using T = FieldMap::Type;
+
+// q_qtkcb.czsl by gas: never created here.
+CounterEffect bulkTons()
+{
+    CounterEffect e;
+    e.table = QStringLiteral("q_qtkcb");
+    e.column = QStringLiteral("czsl");
+    e.keys = {{QStringLiteral("spbh"), QStringLiteral("spbh"), true}};
+    return e;
+}
+
+// q_qtpkcb.czpsl by gas and size: the row is created with every counter 0 when missing.
+CounterEffect fullCylinders()
+{
+    CounterEffect e;
+    e.table = QStringLiteral("q_qtpkcb");
+    e.column = QStringLiteral("czpsl");
+    e.keys = {{QStringLiteral("spbh"), QStringLiteral("spbh"), true}, {QStringLiteral("xhgg"), QStringLiteral("xhgg"), false}};
+    e.createMissing = true;
+    e.createColumns = {{QStringLiteral("spbh"), QStringLiteral("r.spbh"), T::Text},
+                       {QStringLiteral("spmc"), QStringLiteral("r.spmc"), T::Text},
+                       {QStringLiteral("xhgg"), QStringLiteral("r.xhgg"), T::Number},
+                       {QStringLiteral("czpsl"), QString(), T::Number, 0.0},
+                       {QStringLiteral("xspsl"), QString(), T::Number, 0.0},
+                       {QStringLiteral("kcpsl"), QString(), T::Number, 0.0},
+                       {QStringLiteral("ssgs"), QString(), T::Text, QString()}};
+    return e;
+}
+
+struct Move {
+    QVariantMap row;      // spbh, spmc, xhgg
+    double amount;
+    bool create;
+};
+
+QString sortKey(const QVariantMap &row)
+{
+    return row.value(QStringLiteral("spbh")).toString().trimmed().toLower() + QChar(0x1f)
+        + QString::number(row.value(QStringLiteral("xhgg")).toDouble(), 'e', 17);
+}
+
+// The moves of one counter table, in key order (rows locked in a fixed order), the undo
+// of a key before its new amount.
+void applyMoves(Statements &st, const CounterEffect &e, QVector<Move> moves)
+{
+    std::stable_sort(moves.begin(), moves.end(), [](const Move &a, const Move &b) { return sortKey(a.row) < sortKey(b.row); });
+    for (const Move &m : moves) {
+        if (m.create)
+            StockCounters::createIfMissing(st, e, m.row);
+        if (m.amount != 0)
+            StockCounters::move(st, e, m.row, m.amount);
+    }
+}
+
+QVariantMap keyRow(const QVariant &code, const QVariant &name, const QVariant &size)
+{
+    return {{QStringLiteral("spbh"), code.toString()}, {QStringLiteral("spmc"), name.toString()},
+            {QStringLiteral("xhgg"), size.toDouble()}};
+}
+
+// Locks the stored record (a write on its row) and returns it; empty when not stored.
+QVariantMap lockStored(Statements &st, const QString &number)
+{
+    if (st.exec(QStringLiteral("update q_czb set djh = djh where djh = :djh"), {{"djh", number}}) == 0)
+        return {};
+    const auto rows = st.select(QStringLiteral("select * from q_czb where djh = :djh"), {{"djh", number}});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
+}
+}
+
+QString numberText(double v) { return QString::number(v, 'g', 15); }
+
+QString tonsText(const QString &sizeText, const QString &countText, const QString &current)
+{
+    const QString s = sizeText.trimmed(), c = countText.trimmed();
+    if (s.isEmpty() || c.isEmpty() || s == QLatin1String("0") || c == QLatin1String("0"))
+        return current;
+    double size = 0, count = 0;
+    if (!ReadTypedNumber(s, &size) || !ReadTypedNumber(c, &count))
+        return current;
+    return numberText(size * count / 1000.0);
+}
+
+Check validate(Texts &t)
+{
+    if (t.date.trimmed().isEmpty())
+        return {QStringLiteral("日期不能为空！")};
+    if (t.gasCode.trimmed().isEmpty())
+        return {QStringLiteral("气体编号不能为空！")};
+    if (t.gasName.trimmed().isEmpty())
+        return {QStringLiteral("气体名称不能为空！")};
+    double count = 0;
+    if (t.count.trimmed().isEmpty() || (ReadTypedNumber(t.count, &count) && count == 0))
+        return {QStringLiteral("充装数量不能为空！"), true};
+    if (t.tons.trimmed().isEmpty())
+        t.tons = QStringLiteral("0");
+    double tons = 0;
+    if (ReadTypedNumber(t.tons, &tons) && tons == 0)
+        return {QStringLiteral("充装吨数不能为0")};
+    return {};
+}
+
+bool read(const Texts &t, Record *r, QString *error)
+{
+    Record x;
+    x.number = t.number.trimmed();
+    x.gasCode = t.gasCode;
+    x.gasName = t.gasName;
+    x.remark = t.remark;
+    if (!ReadTypedDate(t.date.trimmed(), &x.date)) {
+        *error = QStringLiteral("日期“%1”不是有效的日期，请按2024-03-05的样式输入！").arg(t.date);
+        return false;
+    }
+    if (t.size.trimmed().isEmpty() || !ReadTypedNumber(t.size, &x.size)) {
+        *error = QStringLiteral("规格“%1”不是有效的数字！").arg(t.size);
+        return false;
+    }
+    if (!ReadTypedNumber(t.count, &x.count)) {
+        *error = QStringLiteral("充装数量“%1”不是有效的数字！").arg(t.count);
+        return false;
+    }
+    // The tons stored are those of the size and count stored, whatever the box still shows.
+    x.tons = x.size * x.count / 1000.0;
+    if (x.tons == 0) {
+        *error = QStringLiteral("充装吨数不能为0");
+        return false;
+    }
+    *r = x;
+    return true;
+}
+
+SaveResult save(Record r, const QString &loadedNumber)
+{
+    SaveResult res;
+    r.number = r.number.trimmed();
+    if (r.number.isEmpty())
+        throw DbError(QStringLiteral("充装单号不能为空！"));
+
+    Transaction t(Tdbhouse::adoacccon);
+    Statements st(Tdbhouse::adoacccon);
+    const QVariantMap stored = lockStored(st, r.number);
+    QVector<Move> tons, cylinders;
+    if (!stored.isEmpty() && r.number == loadedNumber.trimmed()) {
+        res.mode = Mode::Change;
+        const QVariantMap k = keyRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"));
+        tons.append({k, -stored.value(QStringLiteral("czqsl")).toDouble(), false});
+        cylinders.append({k, -stored.value(QStringLiteral("czpsl")).toDouble(), false});
+        st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", r.number}});
+    } else if (!stored.isEmpty()) {
+        // Another dialog stored a record under this number meanwhile: never touch it.
+        const QString next = GetNextFillingNo();
+        if (next.isEmpty() || !lockStored(st, next).isEmpty())
+            throw DbError(QStringLiteral("充装单号%1已经存在！").arg(r.number));
+        r.number = next;
+        res.renumbered = true;
+    }
+    res.number = r.number;
+
+    st.exec(QStringLiteral("insert into q_czb (djh, drq, spbh, spmc, xhgg, czpsl, czqsl, bzsm, czy) "
+                           "values (:djh, :drq, :spbh, :spmc, :xhgg, :czpsl, :czqsl, :bzsm, :czy)"),
+            {{"djh", r.number}, {"drq", Dialect::dateParam(r.date)}, {"spbh", r.gasCode}, {"spmc", r.gasName},
+             {"xhgg", r.size}, {"czpsl", r.count}, {"czqsl", r.tons}, {"bzsm", r.remark}, {"czy", r.operatorName}});
+    const QVariantMap k = keyRow(r.gasCode, r.gasName, r.size);
+    tons.append({k, r.tons, false});
+    cylinders.append({k, r.count, true});
+    applyMoves(st, bulkTons(), tons);
+    applyMoves(st, fullCylinders(), cylinders);
+    t.commit();
+    return res;
+}
+
+bool remove(const QString &number)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    Statements st(Tdbhouse::adoacccon);
+    const QVariantMap stored = lockStored(st, number);
+    if (stored.isEmpty())
+        return false;
+    const QVariantMap k = keyRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"));
+    applyMoves(st, bulkTons(), {{k, -stored.value(QStringLiteral("czqsl")).toDouble(), false}});
+    applyMoves(st, fullCylinders(), {{k, -stored.value(QStringLiteral("czpsl")).toDouble(), false}});
+    st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", number}});
+    t.commit();
+    return true;
+}
+
+void setListQuery(Query &q, const QString &name, const QDate &from, const QDate &to)
+{
+    DocumentList::setTableQuery(q, QStringLiteral("q_czb"), QStringLiteral("spmc"), {name, from, to}, QStringLiteral("djh, spmc"));
+}
+
+void stagePrint(const Texts &t, const QDate &date, const QString &operatorName, const QString &companyName,
+                const QString &companyPhone, const QString &companyAddress)
+{
+    Transaction tr(Tdbhouse::bdado);
+    Statements st(Tdbhouse::bdado);
+    st.exec(QStringLiteral("delete from tb_khb"));
+    st.exec(QStringLiteral("delete from tb_mxb"));
+    double tons = 0;
+    ReadTypedNumber(t.tons, &tons);
+    st.exec(QStringLiteral("insert into tb_mxb (ddbh, khbh, khmc, khdz, khpyzjh, lxr, lxdh, ywy, spbh, spmc, xhgg, sppyzjh, dw, "
+                           "ddsl, dj, ddje, czy, drq, bzsm, yjsl, wjsl, ddzt, jhdj, zdjh, ixh, scrq, qx, qxdw, yxrq, ph, pzwh, "
+                           "ljjpsl, fhkpsl) values (:ddbh, '', :khmc, '', '', '', '', '', :spbh, :spmc, :xhgg, '', '', :ddsl, "
+                           ":dj, 0, :czy, :drq, :bzsm, 0, 0, '', 0, '1', 0, :scrq, '0', '', :yxrq, '', '', 0, 0)"),
+            {{"ddbh", t.number}, {"khmc", t.number}, {"spbh", t.gasCode}, {"spmc", t.gasName}, {"xhgg", t.size},
+             {"ddsl", t.count}, {"dj", tons}, {"czy", operatorName}, {"drq", Dialect::dateParam(date)}, {"bzsm", t.remark},
+             {"scrq", Dialect::dateParam(QDate())}, {"yxrq", Dialect::dateParam(QDate())}});
+    st.exec(QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, bzsm, htbh, "
+                           "ddzt, zdjh, jedx, gsmc, gsdh, gsdz, yfkje, qkje) values (:ddbh, '', :khmc, '', '', :lxr, '', '', "
+                           ":ddsl, 0, :drq, :czy, :bzsm, '', '', '1', '', :gsmc, :gsdh, :gsdz, 0, 0)"),
+            {{"ddbh", t.number}, {"khmc", t.number}, {"lxr", t.gasName}, {"ddsl", t.count}, {"drq", Dialect::dateParam(date)},
+             {"czy", operatorName}, {"bzsm", t.remark}, {"gsmc", companyName}, {"gsdh", companyPhone}, {"gsdz", companyAddress}});
+    tr.commit();
+}
+}

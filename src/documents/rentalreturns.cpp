@@ -1,0 +1,50 @@
+#include "documents/rentalreturns.h"
+#include "documents/statements.h"
+#include "common/helpers.h"
+#include <QHash>
+#include <QVector>
+#include <cmath>
+
+namespace RentalReturns {
+namespace {
+QString gasKey(const QVariant &v) { return v.toString().trimmed().toLower(); }
+}
+
+double returnedCount(const QVector<double> &quantities)
+{
+    // Counts are typed with a few decimals at most: add them as whole millionths so that
+    // 1.2 + 1.3 is exactly 2.5 and rounds to 2.
+    long long micro = 0;
+    for (double q : quantities)
+        micro += std::llround(q * 1e6);
+    return RoundDecimals(Decimals(0), double(micro) / 1e6);
+}
+
+bool hasReturns(Statements &st, const QString &rental)
+{
+    if (rental.trimmed().isEmpty())
+        return false;
+    return st.scalar(QStringLiteral("select count(*) from q_ghmxb where zldjh = :zldjh"), {{"zldjh", rental}}).toInt() > 0;
+}
+
+void recompute(Statements &st, const QString &rental)
+{
+    if (rental.trimmed().isEmpty())
+        return;
+    // The rental header locked (PostgreSQL; SQLite writes one at a time anyway): a second
+    // return against the same rental document waits here and then reads the returns
+    // committed meanwhile.
+    st.select(QStringLiteral("select djh from q_zlhzb where djh = :djh") + st.forUpdate(), {{"djh", rental}});
+    QHash<QString, QVector<double>> returned;
+    for (const QVariantMap &r : st.select(QStringLiteral("select spbh, sl from q_ghmxb where zldjh = :zldjh order by iid"),
+                                          {{"zldjh", rental}}))
+        returned[gasKey(r.value(QStringLiteral("spbh")))].append(r.value(QStringLiteral("sl")).toDouble());
+    const QString update = QStringLiteral("update q_zlmxb set ghsl = :ghsl, wghsl = :wghsl where iid = :iid");
+    for (const QVariantMap &l : st.select(QStringLiteral("select iid, spbh, sl from q_zlmxb where djh = :djh order by iid"),
+                                          {{"djh", rental}})) {
+        const auto it = returned.constFind(gasKey(l.value(QStringLiteral("spbh"))));
+        const double back = it == returned.constEnd() ? 0.0 : returnedCount(*it);
+        st.exec(update, {{"ghsl", back}, {"wghsl", l.value(QStringLiteral("sl")).toDouble() - back}, {"iid", l.value(QStringLiteral("iid"))}});
+    }
+}
+}

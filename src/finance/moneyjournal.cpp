@@ -1,0 +1,217 @@
+#include "finance/moneyjournal.h"
+#include "admin/session.h"
+#include "common/helpers.h"
+#include "common/moneysum.h"
+#include "common/numbering.h"
+#include "common/typedvalues.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include "documents/fieldmapping.h"
+#include "masterdata/mastersave.h"
+#include <functional>
+
+namespace MoneyJournal {
+
+namespace {
+std::function<void()> g_beforeInsert;
+
+QString where(const Filter &f)
+{
+    // The optional period ends are fixed fragments; every value is bound.
+    QString w = QStringLiteral("bz = :bz and ") + Dialect::ciLike(QStringLiteral("khmc"), QStringLiteral(":khmc"));
+    if (f.from.isValid())
+        w += QStringLiteral(" and djrq >= :dfrom");
+    if (f.to.isValid())
+        w += QStringLiteral(" and djrq <= :dto");
+    return w;
+}
+
+void bindFilter(Query &q, const Profile &p, const Filter &f)
+{
+    q.bind(QStringLiteral(":bz"), p.bz);
+    q.bind(QStringLiteral(":khmc"), Dialect::likeContains(f.name));
+    if (f.from.isValid())
+        q.bind(QStringLiteral(":dfrom"), Dialect::dateParam(f.from));
+    if (f.to.isValid())
+        q.bind(QStringLiteral(":dto"), Dialect::dateParam(f.to));
+}
+
+bool numberTaken(const QString &number)
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh = :zddh"));
+    q.bind(QStringLiteral(":zddh"), number);
+    q.open();
+    const bool taken = q.value(0, 0).toInt() > 0;
+    q.close();
+    return taken;
+}
+
+void insertRow(const Profile &p, const Entry &e, const QString &number, double amount, const QDate &date)
+{
+    Query &q = dbhouse->q(QStringLiteral("qins"));
+    q.setSql(QStringLiteral("insert into dd_hkb (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs) "
+                            "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs)"));
+    q.bind(QStringLiteral(":zddh"), number);
+    q.bind(QStringLiteral(":sgdh"), FieldMapping::text(e.manualNo));
+    q.bind(QStringLiteral(":qkdh"), QString(QLatin1String("")));
+    q.bind(QStringLiteral(":zy"), FieldMapping::text(e.summary));
+    q.bind(QStringLiteral(":hkje"), amount);
+    q.bind(QStringLiteral(":djrq"), Dialect::dateParam(date));
+    q.bind(QStringLiteral(":czy"), FieldMapping::text(Session::CurrentOperatorName));
+    q.bind(QStringLiteral(":lxdh"), QString(QLatin1String("")));
+    q.bind(QStringLiteral(":khmc"), FieldMapping::text(e.partyName));
+    q.bind(QStringLiteral(":bz"), p.bz);
+    q.bind(QStringLiteral(":bzsm"), QString(QLatin1String("")));
+    q.bind(QStringLiteral(":khbh"), FieldMapping::text(e.partyCode));
+    q.bind(QStringLiteral(":skfs"), QString(QLatin1String("")));
+    q.exec();
+}
+}
+
+const Profile &receipts()
+{
+    static const Profile p{Kind::Receipt, QStringLiteral("应收款"), QStringLiteral("客户编号不能为空！")};
+    return p;
+}
+
+const Profile &payments()
+{
+    static const Profile p{Kind::Payment, QStringLiteral("应付款"), QStringLiteral("供货商编号不能为空！")};
+    return p;
+}
+
+QDate filterDate(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QDate() : FieldMapping::parseDate(text);
+}
+
+void setListQuery(Query &q, const Profile &p, const Filter &f)
+{
+    q.setSql(QStringLiteral("select * from dd_hkb where ") + where(f) + QStringLiteral(" order by zddh"));
+    bindFilter(q, p, f);
+}
+
+QString total(const Profile &p, const Filter &f)
+{
+    Query &q = dbhouse->q(QStringLiteral("qsum"));
+    q.setSql(QStringLiteral("select hkje from dd_hkb where ") + where(f));
+    bindFilter(q, p, f);
+    return SumAmounts(q);
+}
+
+Problem check(const Profile &p, const Entry &e, double *amount, QDate *date)
+{
+    if (e.summary.trimmed().isEmpty())
+        return {QStringLiteral("摘要不能为空！"), Problem::Summary};
+    if (e.dateText.trimmed().isEmpty())
+        return {QStringLiteral("登记日期不能为空！"), Problem::Date};
+    if (e.amountText.trimmed().isEmpty())
+        return {QStringLiteral("收款金额不能为空！"), Problem::Amount};
+    if (e.partyCode.trimmed().isEmpty())
+        return {p.codeMissing, Problem::Code};
+    if (!ReadTypedNumber(e.amountText, amount))
+        return {QStringLiteral("收款金额“%1”不是有效的数字！").arg(e.amountText), Problem::Amount};
+    if (!ReadTypedDate(e.dateText, date))
+        return {QStringLiteral("登记日期“%1”不是有效的日期，请按2024-03-05的样式输入！").arg(e.dateText), Problem::Date};
+    return {};
+}
+
+QString save(const Profile &p, const Entry &e)
+{
+    double amount = 0;
+    QDate date;
+    if (const Problem pr = check(p, e, &amount, &date))
+        throw DbError(pr.message);
+    QString number = e.number.trimmed();
+    if (number.isEmpty())
+        number = GetNextCashNo();
+    // A number stored by another workstation meanwhile is never written over: the row goes
+    // under the next free number. The unique index settles a race between the check and the
+    // insert; the save is then tried again under a fresh number.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Transaction t(Tdbhouse::adoacccon);
+            if (g_beforeInsert) {
+                auto hook = std::move(g_beforeInsert);
+                g_beforeInsert = nullptr;
+                hook();
+            }
+            if (numberTaken(number))
+                number = GetNextCashNo();
+            insertRow(p, e, number, amount, date);
+            t.commit();
+            return number;
+        } catch (const DbError &) {
+            if (attempt >= 3 || !numberTaken(number))
+                throw;
+            number = GetNextCashNo();
+        }
+    }
+}
+
+void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("dd_hkb"), iid); }
+
+PrintRow previewRow(const Entry &e, const QString &settlementKind)
+{
+    double amount = 0;
+    QDate date;
+    if (const Problem pr = check(receipts(), e, &amount, &date))
+        throw DbError(pr.message);
+    PrintRow r;
+    r.zddh = e.number;
+    r.sgdh = e.manualNo;
+    r.zy = e.summary;
+    r.hkje = amount;
+    r.djrq = date;
+    r.khmc = e.partyName;
+    r.skfs = settlementKind;
+    r.jedx = MoneyToChineseCapitals(e.amountText);
+    return r;
+}
+
+PrintRow reprintRow(const QVariantMap &stored)
+{
+    auto v = [&](const char *f) { return stored.value(QString::fromLatin1(f)); };
+    PrintRow r;
+    r.zddh = v("zddh").toString();
+    r.sgdh = v("sgdh").toString();
+    r.zy = v("zy").toString();
+    r.hkje = v("hkje").toDouble();
+    r.djrq = Dialect::toDate(v("djrq"));
+    r.khmc = v("khmc").toString();
+    r.jedx = MoneyToChineseCapitals(ShortestNumberText(r.hkje));
+    return r;
+}
+
+void fillPrintTable(const PrintRow &r)
+{
+    Transaction t(Tdbhouse::bdado);
+    Query &up = dbhouse->q(QStringLiteral("qupbd"));
+    up.setSql(QStringLiteral("delete from dd_hkbdy"));
+    up.exec();
+    Query &q = dbhouse->q(QStringLiteral("qinsbd"));
+    q.setSql(QStringLiteral("insert into dd_hkbdy (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs, jedx) "
+                            "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs, :jedx)"));
+    const QString empty(QLatin1String(""));
+    q.bind(QStringLiteral(":zddh"), FieldMapping::text(r.zddh));
+    q.bind(QStringLiteral(":sgdh"), FieldMapping::text(r.sgdh));
+    q.bind(QStringLiteral(":qkdh"), empty);
+    q.bind(QStringLiteral(":zy"), FieldMapping::text(r.zy));
+    q.bind(QStringLiteral(":hkje"), r.hkje);
+    q.bind(QStringLiteral(":djrq"), Dialect::dateParam(r.djrq));
+    q.bind(QStringLiteral(":czy"), FieldMapping::text(Session::CurrentOperatorName));
+    q.bind(QStringLiteral(":lxdh"), empty);
+    q.bind(QStringLiteral(":khmc"), FieldMapping::text(r.khmc));
+    q.bind(QStringLiteral(":bz"), receipts().bz);
+    q.bind(QStringLiteral(":bzsm"), empty);
+    q.bind(QStringLiteral(":khbh"), empty);
+    q.bind(QStringLiteral(":skfs"), FieldMapping::text(r.skfs));
+    q.bind(QStringLiteral(":jedx"), FieldMapping::text(r.jedx));
+    q.exec();
+    t.commit();
+}
+
+void setBeforeInsertHook(std::function<void()> hook) { g_beforeInsert = std::move(hook); }
+
+} // namespace MoneyJournal

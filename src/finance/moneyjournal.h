@@ -1,0 +1,81 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class Query;
+
+// The money journal dd_hkb: receipts from customers (bz "应收款") and payments to suppliers
+// (bz "应付款"). Rows are only inserted and deleted (by iid). One profile per kind carries
+// what differs between the receipt and the supplier payment windows.
+namespace MoneyJournal {
+
+enum class Kind { Receipt, Payment };
+
+struct Profile {
+    Kind kind;
+    QString bz;              // "应收款" / "应付款"
+    QString codeMissing;     // message when the party code is empty
+};
+const Profile &receipts();
+const Profile &payments();
+
+// The list and total filter: part of the party name (case-insensitive), an inclusive period
+// (an invalid date leaves that end open).
+struct Filter {
+    QString name;
+    QDate from, to;
+};
+// A filter date as typed: empty gives no limit; a text that is no date throws DbError.
+QDate filterDate(const QString &text);
+void setListQuery(Query &q, const Profile &p, const Filter &f);
+// The total of hkje over the same rows, exact to the cent, in its shortest form ("0" when none).
+QString total(const Profile &p, const Filter &f);
+
+// One receipt or payment as the entry dialog holds it.
+struct Entry {
+    QString number;       // edjh, the automatic number taken at the dialog's reset
+    QString manualNo;     // sgdh
+    QString summary;      // zy
+    QString amountText;   // hkje as typed
+    QString dateText;     // djrq as typed
+    QString partyName;    // khmc
+    QString partyCode;    // khbh
+};
+
+// What a check found wrong: the message for the operator and the field to put the focus on.
+struct Problem {
+    enum Field { None, Summary, Date, Amount, Code };
+    QString message;
+    Field field = None;
+    explicit operator bool() const { return !message.isEmpty(); }
+};
+// The save's checks in their order (summary, date, amount, party code), then the amount and
+// the date as numbers and dates. On success `amount` and `date` hold the converted values.
+Problem check(const Profile &p, const Entry &e, double *amount, QDate *date);
+
+// Inserts the row (checks first; a failed check throws DbError with its message). A number
+// that another workstation stored meanwhile is replaced by the next free one; the number the
+// row was stored under is returned. Database errors throw DbError; nothing is stored then.
+QString save(const Profile &p, const Entry &e);
+// Deletes the journal row of that iid.
+void remove(int iid);
+
+// The receipt print table dd_hkbdy (local database), emptied and refilled with one row.
+struct PrintRow {
+    QString zddh, sgdh, zy, khmc, skfs, jedx;
+    double hkje = 0;
+    QDate djrq;
+};
+// "打印预览" of the entry dialog: checks as for the save; the amount in capitals as typed.
+PrintRow previewRow(const Entry &e, const QString &settlementKind);
+// "重打印收据" of a stored row (field -> value, as the list holds it).
+PrintRow reprintRow(const QVariantMap &stored);
+void fillPrintTable(const PrintRow &row);
+
+// Test seam: the next save finds its number taken by this row first, as if another
+// workstation had stored it between the dialog's reset and the insert.
+void setBeforeInsertHook(std::function<void()> hook);
+
+} // namespace MoneyJournal

@@ -1,0 +1,448 @@
+#include "finance/statementstore.h"
+#include "common/typedvalues.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace StatementStore {
+
+namespace {
+using Kind = StatementLine::Kind;
+
+QString txt(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+QVariant amount(const std::optional<Decimal> &d) { return d ? d->toVariant() : QVariant(QMetaType(QMetaType::Double)); }
+QVariant number(const std::optional<double> &d) { return d ? QVariant(*d) : QVariant(QMetaType(QMetaType::Double)); }
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A prepared statement on one connection; failures throw with the driver's text.
+class Prepared {
+public:
+    Prepared(const QString &connection, const QString &sql, bool forwardOnly = true)
+        : m_q(QSqlDatabase::database(connection, false))
+    {
+        if (!m_q.driver() || !QSqlDatabase::database(connection, false).isOpen())
+            throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
+        m_q.setForwardOnly(forwardOnly);
+        if (!m_q.prepare(sql))
+            throw DbError::fromSql(m_q.lastError());
+    }
+    Prepared &bind(const char *name, const QVariant &v)
+    {
+        m_q.bindValue(QLatin1Char(':') + QLatin1String(name), v);
+        return *this;
+    }
+    QSqlQuery &exec()
+    {
+        if (!m_q.exec())
+            throw DbError::fromSql(m_q.lastError());
+        return m_q;
+    }
+    QSqlQuery &q() { return m_q; }
+
+private:
+    QSqlQuery m_q;
+};
+
+void execLocal(const QString &sql) { Prepared(Tdbhouse::bdado, sql).exec(); }
+
+QString sizeText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// The statements of the reader; `one` adds the party condition (the indexed column, as stored).
+QString salesSql(const StatementProfile &p, bool one)
+{
+    return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, %2 as sl, dj, je, %3 as lx from %4 "
+                          "where drq <= :jsrq%5 order by %1, drq, djh, iid")
+        .arg(p.linesParty, p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind, p.linesTable,
+             one ? QStringLiteral(" and %1 = :code").arg(p.linesParty) : QString());
+}
+QString returnsSql(bool one)
+{
+    return QStringLiteral("select khbh as code, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb "
+                          "where drq <= :jsrq%1 order by khbh, drq, djh, iid")
+        .arg(one ? QStringLiteral(" and khbh = :code") : QString());
+}
+QString paymentsSql(bool one)
+{
+    return QStringLiteral("select khbh as code, iid, zddh, djrq, hkje, zy from dd_hkb "
+                          "where %1bz = :bz and djrq <= :jsrq order by khbh, djrq, iid")
+        .arg(one ? QStringLiteral("khbh = :code and ") : QString());
+}
+
+// Runs one source statement up to `jsrq` (of one party when `code` is given), row by row.
+template <typename F>
+void eachRow(const QString &sql, const QVariant &jsrq, const QString *code, const QVariantMap &more, F &&row)
+{
+    Prepared s(Tdbhouse::adoacccon, sql);
+    s.bind("jsrq", jsrq);
+    for (auto it = more.begin(); it != more.end(); ++it)
+        s.bind(qPrintable(it.key()), it.value());
+    if (code)
+        s.bind("code", *code);
+    QSqlQuery &q = s.exec();
+    while (q.next())
+        row(q);
+}
+
+// The columns sale and return lines share: code, iid, drq, djh, spmc, xhgg, dw.
+template <typename Line>
+Line documentLine(const QSqlQuery &q)
+{
+    Line r;
+    r.iid = q.value(1).toLongLong();
+    r.drq = Dialect::toDate(q.value(2));
+    r.djh = q.value(3).toString();
+    r.spmc = q.value(4).toString();
+    r.xhgg = sizeText(q.value(5));
+    r.dw = q.value(6).toString();
+    return r;
+}
+
+// Reads the three sources, handing each row to the sources of its party code.
+template <typename F>
+void readSources(const StatementProfile &p, const QString *code, const QDate &end, F &&sink)
+{
+    const QVariant jsrq = Dialect::dateParam(end);
+    eachRow(salesSql(p, code), jsrq, code, {}, [&](const QSqlQuery &q) {
+        auto r = documentLine<StatementSale>(q);
+        r.sl = q.value(7).toDouble();
+        r.dj = q.value(8).toDouble();
+        r.je = q.value(9).toDouble();
+        r.lx = q.value(10).toString();
+        sink(q.value(0).toString()).sales << r;
+    });
+    if (p.hasReturns)
+        eachRow(returnsSql(code), jsrq, code, {}, [&](const QSqlQuery &q) {
+            auto r = documentLine<StatementReturn>(q);
+            r.thsl = q.value(7).toDouble();
+            r.dj = q.value(8).toDouble();
+            r.thje = q.value(9).toDouble();
+            sink(q.value(0).toString()).returns << r;
+        });
+    eachRow(paymentsSql(code), jsrq, code, {{QStringLiteral("bz"), p.journalKind}}, [&](const QSqlQuery &q) {
+        StatementPayment r;
+        r.iid = q.value(1).toLongLong();
+        r.zddh = q.value(2).toString();
+        r.djrq = Dialect::toDate(q.value(3));
+        r.hkje = q.value(4).toDouble();
+        r.zy = q.value(5).toString();
+        sink(q.value(0).toString()).payments << r;
+    });
+}
+
+const QString kInsertLine = QStringLiteral(
+    "insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, bzsm, ksrq, jsrq, "
+    "pxdrq, khbhxs, ye, zdjh) values (:khbh, :khmc, :drq, :strdrq, :djh, :spmc, :xhgg, :dw, :sl, :dj, :je, :yfkje, "
+    ":qkje, :bzsm, :ksrq, :jsrq, :pxdrq, :khbhxs, :ye, :zdjh)");
+const QString kInsertSummary = QStringLiteral(
+    "insert into x_cwhzb (khbh, khmc, lxr, lxdh, czhm, ksrq, jsrq, sqje, bqxsje, bqfkje, bqjyje, dzrq, zdr, zdjh, "
+    "bzsm, sqye, ye) values (:khbh, :khmc, :e, :e, :e, :ksrq, :jsrq, :sqje, :bqxsje, :bqfkje, :bqjyje, :dzrq, :zdr, "
+    ":e, :e, :sqye, :ye)");
+
+void emptyWorkTables()
+{
+    execLocal(QStringLiteral("delete from x_cwmxb"));
+    execLocal(QStringLiteral("delete from x_cwhzb"));
+}
+
+void writeWith(Prepared &lineIns, Prepared &sumIns, const Party &party, const QDate &start, const QDate &end,
+               const Statement &s, const RunValues &v, bool allParties)
+{
+    const QVariant ksrq = Dialect::dateParam(start), jsrq = Dialect::dateParam(end);
+    const QString code = txt(party.code), name = txt(party.name), empty = QStringLiteral("");
+    for (const StatementLine &l : s.lines) {
+        const bool summaryLine = l.isSummaryLine();
+        // The opening, subtotal and total lines carry no name; the one-party statement
+        // no code either, the all-parties statement keeps its code in khbh only.
+        lineIns.bind("khbh", summaryLine && !allParties ? empty : code)
+            .bind("khmc", summaryLine ? empty : name)
+            .bind("drq", Dialect::dateParam(l.drq))
+            .bind("strdrq", txt(l.strdrq))
+            .bind("djh", txt(l.djh))
+            .bind("spmc", txt(l.spmc))
+            .bind("xhgg", txt(l.xhgg))
+            .bind("dw", txt(l.dw))
+            .bind("sl", number(l.sl))
+            .bind("dj", number(l.dj))
+            .bind("je", amount(l.je))
+            .bind("yfkje", amount(l.yfkje))
+            .bind("qkje", amount(l.qkje))
+            .bind("bzsm", txt(l.bzsm))
+            .bind("ksrq", ksrq)
+            .bind("jsrq", jsrq)
+            .bind("pxdrq", Dialect::dateParam(l.pxdrq))
+            .bind("khbhxs", allParties && !summaryLine ? QVariant(code) : (allParties ? QVariant(empty) : QVariant(QMetaType(QMetaType::QString))))
+            .bind("ye", amount(l.ye))
+            .bind("zdjh", empty)
+            .exec();
+    }
+    const StatementSummary &m = s.summary;
+    std::optional<Decimal> sqje, sqye, bqjyje, ye;
+    if (allParties) {
+        sqje = m.opening.sign() < 0 ? Decimal() : m.opening;
+        sqye = m.opening.sign() < 0 ? -m.opening : Decimal();
+        bqjyje = m.closing.sign() < 0 ? Decimal() : m.closing;
+        ye = m.closing.sign() < 0 ? -m.closing : Decimal();
+    } else {
+        sqje = m.openingDebt;
+        bqjyje = m.closing;
+    }
+    sumIns.bind("khbh", code)
+        .bind("khmc", name)
+        .bind("e", empty)
+        .bind("ksrq", ksrq)
+        .bind("jsrq", jsrq)
+        .bind("sqje", amount(sqje))
+        .bind("bqxsje", m.sales.toVariant())
+        .bind("bqfkje", m.payments.toVariant())
+        .bind("bqjyje", amount(bqjyje))
+        .bind("dzrq", Dialect::dateParam(v.today))
+        .bind("zdr", txt(v.operatorName))
+        .bind("sqye", amount(sqye))
+        .bind("ye", amount(ye))
+        .exec();
+}
+}
+
+QString check(const StatementProfile &p, bool needCode, const QString &code, const QString &startText,
+              const QString &endText, Request *out)
+{
+    if (needCode && code.trimmed().isEmpty())
+        return p.emptyCodeMessage;
+    if (startText.trimmed().isEmpty())
+        return QStringLiteral("账期开始日期不能为空！");
+    if (endText.trimmed().isEmpty())
+        return QStringLiteral("账期截止日期不能为空！");
+    QDate start, end;
+    if (!ReadTypedDate(startText.trimmed(), &start))
+        return QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入账期开始日期！").arg(startText.trimmed());
+    if (!ReadTypedDate(endText.trimmed(), &end))
+        return QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入账期截止日期！").arg(endText.trimmed());
+    out->party.code = code;
+    out->start = start;
+    out->end = end;
+    return QString();
+}
+
+StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end)
+{
+    StatementSources out;
+    readSources(p, &code, end, [&](const QString &) -> StatementSources & { return out; });
+    return out;
+}
+
+QVector<Party> readParties(const StatementProfile &p)
+{
+    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2 from %3 order by %1, %2")
+                                        .arg(p.partyCode, p.partyName, p.partyTable));
+    QSqlQuery &q = s.exec();
+    QVector<Party> out;
+    while (q.next())
+        out << Party{q.value(0).toString(), q.value(1).toString()};
+    return out;
+}
+
+QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end)
+{
+    QHash<QString, StatementSources> out;
+    QString lastCode;
+    StatementSources *last = nullptr;
+    readSources(p, nullptr, end, [&](const QString &code) -> StatementSources & {
+        if (!last || code != lastCode) {
+            lastCode = code;
+            last = &out[code];
+        }
+        return *last;
+    });
+    return out;
+}
+
+void writeParty(const StatementProfile &, const Party &party, const QDate &start, const QDate &end, const Statement &s,
+                const RunValues &v, bool allParties)
+{
+    Prepared lineIns(Tdbhouse::bdado, kInsertLine);
+    Prepared sumIns(Tdbhouse::bdado, kInsertSummary);
+    writeWith(lineIns, sumIns, party, start, end, s, v, allParties);
+}
+
+Statement runParty(const StatementProfile &p, const Request &r, const RunValues &v, const Progress &progress)
+{
+    if (progress)
+        progress(10, 100);
+    const StatementSources src = readParty(p, r.party.code, r.end);
+    if (progress)
+        progress(50, 100);
+    const Statement s = StatementEngine::compute(p, {r.party.code, r.party.name, r.start, r.end, v.today}, src);
+    Transaction t(Tdbhouse::bdado);
+    emptyWorkTables();
+    if (progress)
+        progress(70, 100);
+    writeParty(p, r.party, r.start, r.end, s, v, false);
+    if (progress)
+        progress(100, 100);
+    t.commit();
+    return s;
+}
+
+int runAll(const StatementProfile &p, const QDate &start, const QDate &end, const RunValues &v, const Progress &progress)
+{
+    const QVector<Party> parties = readParties(p);
+    const int total = int(parties.size()) + 1;
+    if (progress)
+        progress(0, total);
+    const QHash<QString, StatementSources> sources = readAllSources(p, end);
+    const StatementSources none;
+    Transaction t(Tdbhouse::bdado);
+    emptyWorkTables();
+    Prepared lineIns(Tdbhouse::bdado, kInsertLine);
+    Prepared sumIns(Tdbhouse::bdado, kInsertSummary);
+    int done = 1;
+    for (const Party &party : parties) {
+        const auto it = sources.constFind(party.code);
+        const Statement s = StatementEngine::compute(p, {party.code, party.name, start, end, v.today},
+                                                     it == sources.constEnd() ? none : *it);
+        writeWith(lineIns, sumIns, party, start, end, s, v, true);
+        if (progress)
+            progress(++done, total);
+    }
+    t.commit();
+    return int(parties.size());
+}
+
+void clearWorkTables()
+{
+    Transaction t(Tdbhouse::bdado);
+    emptyWorkTables();
+    t.commit();
+}
+
+QString summarySql(Filter f)
+{
+    const QString where = f == Filter::Owing ? QStringLiteral(" where bqjyje > 0")
+                          : f == Filter::Settled ? QStringLiteral(" where bqjyje <= 0") : QString();
+    return QStringLiteral("select * from x_cwhzb%1 order by iid").arg(where);
+}
+
+QString partyLinesSql() { return QStringLiteral("select * from x_cwmxb where khbh = :khbh order by iid"); }
+QString linesSql() { return QStringLiteral("select * from x_cwmxb order by pxdrq, iid"); }
+
+QString assignPageKey()
+{
+    execLocal(QStringLiteral("update x_cwmxb set zdjh = ''"));
+    Prepared first(Tdbhouse::bdado, QStringLiteral("select djh from x_cwmxb where djh <> '' order by pxdrq, iid limit 1"));
+    QSqlQuery &q = first.exec();
+    const QString key = (q.next() ? q.value(0).toString() : QString()) + QStringLiteral("_1");
+    Prepared set(Tdbhouse::bdado, QStringLiteral("update x_cwmxb set zdjh = :zdjh"));
+    set.bind("zdjh", key).exec();
+    return key;
+}
+
+bool fillPrint(const PrintValues &v, const QString &selectedCode)
+{
+    Transaction t(Tdbhouse::bdado);
+    // The summary row of the statement printed: the one-party run's row, or the selected party's.
+    Prepared sum(Tdbhouse::bdado, selectedCode.isNull()
+                                      ? QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb order by iid limit 1")
+                                      : QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb where khbh = :code "
+                                                       "order by iid limit 1"));
+    if (!selectedCode.isNull())
+        sum.bind("code", selectedCode);
+    QSqlQuery &sq = sum.exec();
+    if (!sq.next())
+        return false;
+    const QString khbh = sq.value(0).toString(), khmc = sq.value(1).toString(), lxr = sq.value(2).toString(),
+                  lxdh = sq.value(3).toString();
+    const QDate ksrq = Dialect::toDate(sq.value(4)), jsrq = Dialect::toDate(sq.value(5));
+    sq.finish();
+
+    const QString key = assignPageKey();
+    execLocal(QStringLiteral("delete from tb_khb"));
+    execLocal(QStringLiteral("delete from tb_mxb"));
+    Prepared lines(Tdbhouse::bdado,
+                   selectedCode.isNull()
+                       ? QStringLiteral("select strdrq, djh, khbh, khmc, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, qkje, ye "
+                                        "from x_cwmxb order by iid")
+                       : QStringLiteral("select strdrq, djh, khbhxs, khmc, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, qkje, ye "
+                                        "from x_cwmxb where khbh = :code order by iid"));
+    if (!selectedCode.isNull())
+        lines.bind("code", selectedCode);
+    QSqlQuery &lq = lines.exec();
+    QVector<QVariantList> rows;
+    while (lq.next()) {
+        QVariantList r;
+        for (int i = 0; i < 15; ++i)
+            r << lq.value(i);
+        rows << r;
+    }
+    lq.finish();
+    const QVariant today = Dialect::dateParam(v.today);
+    const QVariant noNumber(QMetaType(QMetaType::Double));
+    auto money2 = [&](const QVariant &x) { return x.isNull() ? noNumber : rd2(Decimal::fromVariant(x)).toVariant(); };
+    Prepared ins(Tdbhouse::bdado,
+                 QStringLiteral("insert into tb_mxb (strdrq, ddbh, khbh, khmc, spmc, xhgg, dw, ddsl, dj, ddje, drq, bzsm, "
+                                "zdjh, ixh, yfkje, qkje, ye) values (:strdrq, :ddbh, :khbh, :khmc, :spmc, :xhgg, :dw, :ddsl, "
+                                ":dj, :ddje, :drq, :bzsm, :zdjh, :ixh, :yfkje, :qkje, :ye)"));
+    int ixh = 0;
+    QString firstDjh;
+    for (const QVariantList &r : rows) {
+        if (ixh == 0)
+            firstDjh = r[1].toString();
+        const QString strdrq = r[0].toString();
+        QVariant ye = noNumber;
+        if (!r[14].isNull() && !rd2(Decimal::fromVariant(r[14])).isZero())
+            ye = money2(r[14]);
+        if (ye.isNull() && strdrq == QStringLiteral("总计"))
+            ye = 0.0;
+        ins.bind("strdrq", txt(strdrq))
+            .bind("ddbh", txt(r[1].toString()))
+            .bind("khbh", txt(r[2].toString()))
+            .bind("khmc", txt(r[3].toString()))
+            .bind("spmc", txt(r[4].toString()))
+            .bind("xhgg", txt(r[5].toString()))
+            .bind("dw", txt(r[6].toString()))
+            .bind("ddsl", r[7].isNull() ? QStringLiteral("") : QString::number(r[7].toDouble(), 'g', 15))
+            .bind("dj", r[8].isNull() ? noNumber : QVariant(r[8].toDouble()))
+            .bind("ddje", r[9].isNull() ? noNumber : QVariant(r[9].toDouble()))
+            .bind("drq", today)
+            .bind("bzsm", txt(r[10].toString()))
+            .bind("zdjh", txt(r[11].toString()))
+            .bind("ixh", ++ixh)
+            .bind("yfkje", money2(r[12]))
+            .bind("qkje", money2(r[13]))
+            .bind("ye", ye)
+            .exec();
+    }
+    const bool one = selectedCode.isNull();
+    Prepared head(Tdbhouse::bdado,
+                  one ? QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
+                                       "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz, zzl, zfs, zxs) values (:ddbh, :khbh, "
+                                       ":khmc, :e, :e, :lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, "
+                                       ":gsdh, :gsdz, 0, 0, 0)")
+                      : QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
+                                       "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz) values (:ddbh, :khbh, :khmc, :e, :e, "
+                                       ":lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, :gsdh, :gsdz)"));
+    head.bind("ddbh", txt(firstDjh))
+        .bind("khbh", txt(khbh))
+        .bind("khmc", txt(khmc))
+        .bind("e", QStringLiteral(""))
+        .bind("lxr", txt(lxr))
+        .bind("lxdh", txt(lxdh))
+        .bind("drq", today)
+        .bind("czy", txt(v.operatorName))
+        .bind("bzsm", QStringLiteral("账期：") + dateText(ksrq) + QStringLiteral(" 到 ") + dateText(jsrq))
+        .bind("zdjh", key)
+        .bind("gsmc", txt(v.companyName))
+        .bind("gsdh", txt(v.companyPhone))
+        .bind("gsdz", txt(v.companyAddress))
+        .exec();
+    t.commit();
+    return true;
+}
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "finance/statementengine.h"
+#include <QHash>
+#include <functional>
+
+// The statement engine's reader (business database) and writer (the work tables x_cwmxb
+// and x_cwhzb of the local database), the print page key and the print fill.
+namespace StatementStore {
+
+struct Party {
+    QString code, name;
+};
+
+// Called while a run moves on: `done` of `total` steps. It may throw to stop the run
+// (nothing is then changed).
+using Progress = std::function<void(int done, int total)>;
+
+// The period typed in the window; an empty text gives the window's message, a text that
+// is no date a message naming it. `needCode`: the one-party tab checks the code first.
+struct Request {
+    Party party;
+    QDate start, end;
+};
+// Empty when the request reads; else the message for the operator.
+QString check(const StatementProfile &p, bool needCode, const QString &code, const QString &startText,
+              const QString &endText, Request *out);
+
+// Source rows up to `end`: of one party, or of every party grouped by code.
+StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end);
+QVector<Party> readParties(const StatementProfile &p);
+QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end);
+
+// A whole run: read, compute, then empty and fill both work tables in one local
+// transaction. A failure (database, or thrown by `progress`) leaves the previous statement.
+struct RunValues {
+    QDate today;
+    QString operatorName;
+};
+Statement runParty(const StatementProfile &p, const Request &r, const RunValues &v, const Progress &progress = {});
+int runAll(const StatementProfile &p, const QDate &start, const QDate &end, const RunValues &v,
+           const Progress &progress = {});
+
+// Writes computed statements (one party: the one-party form of the lines and summary;
+// several: with khbhxs and the summary split by sign). Inside the caller's transaction.
+void writeParty(const StatementProfile &p, const Party &party, const QDate &start, const QDate &end,
+                const Statement &s, const RunValues &v, bool allParties);
+
+void clearWorkTables();   // one transaction
+
+// What the windows show of the work tables.
+enum class Filter { All, Owing, Settled };   // "所有", "欠款记录" (bqjyje > 0), "结清款记录"
+QString summarySql(Filter f);                // x_cwhzb in iid order
+QString partyLinesSql();                     // x_cwmxb of :khbh in iid order
+QString linesSql();                          // all of x_cwmxb in the grid's order
+
+// The print of the statement in the work tables. `selectedCode` empty: the one-party
+// statement (every line); otherwise the lines of that party in the all-parties tab.
+struct PrintValues {
+    QDate today;
+    QString operatorName, companyName, companyPhone, companyAddress;
+};
+// Sets the page key on every work line; returns it. Inside the caller's transaction.
+QString assignPageKey();
+// Page key, then tb_khb and tb_mxb emptied and filled, in one local transaction.
+// False (nothing filled) when there is no statement to print.
+bool fillPrint(const PrintValues &v, const QString &selectedCode = QString());
+}

@@ -1,0 +1,54 @@
+#include "finance/summaryphrases.h"
+#include "data/dbhouse.h"
+#include "data/dialect.h"
+#include "masterdata/mastersave.h"
+
+namespace SummaryPhrases {
+
+void setContainsQuery(Query &q, const QString &text)
+{
+    q.setSql(QStringLiteral("select * from x_zyb where ") + Dialect::ciLike(QStringLiteral("zymc"), QStringLiteral(":zymc"))
+             + QStringLiteral(" order by zymc"));
+    q.bind(QStringLiteral(":zymc"), Dialect::likeContains(text));
+}
+
+void setPrefixQuery(Query &q, const QString &text)
+{
+    q.setSql(QStringLiteral("select * from x_zyb where ") + Dialect::ciLike(QStringLiteral("zymc"), QStringLiteral(":zymc"))
+             + QStringLiteral(" order by zymc"));
+    q.bind(QStringLiteral(":zymc"), Dialect::likePrefix(text));
+}
+
+void remember(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    try {
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(QStringLiteral("select count(*) as expr1000 from x_zyb where zymc = :zymc"));
+        q.bind(QStringLiteral(":zymc"), text);
+        q.open();
+        const bool stored = q.value(0, 0).toInt() > 0;
+        q.close();
+        if (stored)
+            return;
+        Query &ins = dbhouse->q(QStringLiteral("qins"));
+        ins.setSql(QStringLiteral("insert into x_zyb (zymc) values (:zymc)"));
+        ins.bind(QStringLiteral(":zymc"), text);
+        ins.exec();
+    } catch (const DbError &) {
+        // Stored by another workstation in the meantime: the phrase is there either way.
+    }
+}
+
+void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("x_zyb"), iid); }
+
+void rename(int iid, const QString &text)
+{
+    Query &q = dbhouse->q(QStringLiteral("qup"));
+    q.setSql(QStringLiteral("update x_zyb set zymc = :zymc where iid = :iid"));
+    q.bind(QStringLiteral(":zymc"), text);
+    q.bind(QStringLiteral(":iid"), iid);
+    q.exec();
+}
+}

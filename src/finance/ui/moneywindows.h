@@ -1,0 +1,117 @@
+#pragma once
+#include "common/ui/listwindow.h"
+#include "finance/moneyjournal.h"
+#include "masterdata/ui/picklistdialog.h"
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class StatusPanels;
+
+// What the receipt and the supplier payment windows show differently; the list and the
+// dialog are one design each.
+struct MoneyUiProfile {
+    const MoneyJournal::Profile *journal;
+    QString listName, listCaption, nameLabel, addCaption, deleteCaption;
+    QStringList hints;            // under the dates (two) and beside the buttons (one)
+    QString codeTitle, nameTitle, amountTitle, totalLabel, printTitle;
+    bool reprint;                 // "重打印收据"
+    QString dialogName, dialogCaption, partyBox, partyLabel, codeLabel;
+    bool amountKeyFilter, printButtons;
+};
+const MoneyUiProfile &receiptUi();
+const MoneyUiProfile &paymentUi();
+
+// "摘要信息查询": the summary-phrase pick list over qzy; phrases are corrected in place
+// (written when the cursor leaves the row) and deleted by "删除".
+class TFormdczyxx : public PickListDialog {
+    Q_OBJECT
+public:
+    explicit TFormdczyxx(QWidget *owner);
+    static PickListProfile profile();
+    void deleteCurrent();   // "删除"
+    void done(int r) override;
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+private:
+    void postEdited();
+    int m_editedRow = -1;
+};
+
+// PickSummaryPhrase: fills `edit` from the remembered phrases containing its text.
+void PickSummaryPhrase(QLineEdit *edit, QWidget *owner);
+
+// The entry dialog of one receipt (TFormxzsr) or supplier payment (TFormxzcwzc).
+class MoneyEntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    MoneyEntryDialog(const MoneyUiProfile &p, QWidget *parent);
+    void ini();                                   // new number, empty fields, today
+    bool saveEntry();                             // "保存"
+    void preview();                               // "打印预览"
+    void pickParty();                             // ">>>" beside the party name
+    MoneyJournal::Entry entry() const;
+    std::function<void()> afterSave;              // refreshes the list behind (errors ignored)
+protected:
+    void showEvent(QShowEvent *e) override;
+private:
+    bool checked(MoneyJournal::Entry *e);
+    const MoneyUiProfile &m_p;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7, *edjh;
+    QComboBox *ComboBox5;
+};
+
+class TFormxzsr : public MoneyEntryDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzsr(QWidget *parent = nullptr) : MoneyEntryDialog(receiptUi(), parent) {}
+};
+class TFormxzcwzc : public MoneyEntryDialog {
+    Q_OBJECT
+public:
+    explicit TFormxzcwzc(QWidget *parent = nullptr) : MoneyEntryDialog(paymentUi(), parent) {}
+};
+
+// The list of receipts (TFormcwszgl) or supplier payments (TFormcwzcgl) of a period, with
+// their total.
+class MoneyListWindow : public ListWindow {
+    Q_OBJECT
+public:
+    explicit MoneyListWindow(const MoneyUiProfile &p);
+    QTabWidget *pages() const { return pgg1; }
+protected:
+    void buildQuery(Query &q) override;
+    void afterQuery() override;
+    void addRecord() override;
+    void deleteRecord() override;
+    virtual MoneyEntryDialog *newDialog() = 0;
+private:
+    MoneyJournal::Filter filter() const;
+    void reprint();
+    const MoneyUiProfile &m_p;
+    QLineEdit *Edit1, *Edit2, *Edit3;
+    QPushButton *BitBtn7, *BitBtn8;
+    QRadioButton *rbsr1, *rbsr2;
+    StatusPanels *sb1;
+    QTabWidget *pgg1;
+};
+
+class TFormcwszgl : public MoneyListWindow {
+    Q_OBJECT
+public:
+    TFormcwszgl() : MoneyListWindow(receiptUi()) {}
+protected:
+    MoneyEntryDialog *newDialog() override { return new TFormxzsr(this); }
+};
+class TFormcwzcgl : public MoneyListWindow {
+    Q_OBJECT
+public:
+    TFormcwzcgl() : MoneyListWindow(paymentUi()) {}
+protected:
+    MoneyEntryDialog *newDialog() override { return new TFormxzcwzc(this); }
+};

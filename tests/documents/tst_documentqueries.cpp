@@ -1,0 +1,405 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "typing.h"
+#include "xlsread.h"
+#include "common/exactsum.h"
+#include "common/gridfileexport.h"
+#include "common/ui/gridfooter.h"
+#include "documents/linequeries.h"
+#include "documents/profit.h"
+#include "documents/ui/documentqueries.h"
+#include "platform/desktop.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QStandardPaths>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using Format = GridFileExport::Format;
+
+// The stock-in and sales line queries (filter, footer sums, export in five formats read back
+// by real readers) and the profit statistic.
+class TstDocumentQueries : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_out;
+    QString m_savePath, m_saveFilter;
+    QStringList m_opened;
+
+    static void setPeriod(QWidget &w, const QString &from, const QString &to)
+    {
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), from);
+        ByHand::retype(w.findChild<QLineEdit *>("Edit3"), to);
+    }
+    void addSale(const QString &djh, const QString &date, const QString &customer, const QString &gas, double count, double je)
+    {
+        m_db->exec("insert into q_xsmxb (djh, drq, khbh, khmc, spbh, spmc, xhgg, xsmpsl, dj, je, ssgs, czy) "
+                   "values (:a, :b, 'K1', :c, 'S0001', :d, 15, :e, 100, :f, '甲公司', '张三')",
+                   {{"a", djh}, {"b", QDate::fromString(date, "yyyy-MM-dd")}, {"c", customer}, {"d", gas}, {"e", count}, {"f", je}});
+    }
+    static QJsonArray readBack(const QString &fmt, const QString &path)
+    {
+        QProcess p;
+        p.start("/usr/bin/python3", {QString(VELMORA_SOURCE_DIR) + "/tests/documents/read_export.py", fmt, path});
+        p.waitForFinished(60000);
+        if (p.exitCode() != 0)
+            qWarning() << p.readAllStandardError();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    }
+    static QJsonArray shown(DBGrid *g)
+    {
+        QJsonArray rows;
+        QJsonArray titles;
+        const GridModel *m = g->gridModel();
+        for (int c : g->visibleColumns())
+            titles.append(m->columns()[c].title);
+        rows.append(titles);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QJsonArray row;
+            for (int c : g->visibleColumns())
+                row.append(m->displayText(r, c));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        m_db = std::make_unique<TestDb>();
+        // amounts whose binary sums are not exact; texts a reader must keep as they are
+        addSale("XS0001", "2024-03-01", "华东\"一厂\", <总部> & 分厂", "氧气", 10, 0.1);
+        addSale("XS0002", "2024-03-02", "=1+2 西北站", "氮气\t液", 3, 0.2);
+        addSale("XS0003", "2024-03-05", "华东二厂", "{液氧}\\C", 2.5, 0.005);
+        addSale("XS0004", "2024-04-01", "四月客户", "氧气", 100, 1000);
+        m_db->exec("insert into q_rkmxb (djh, drq, gysbh, gysmc, spbh, spmc, xhgg, dw, rkmpsl, dj, je, ssgs, czy) values "
+                   "('RK1', '2024-03-03', 'G1', '北方气体', 'S0001', '氧气', '', '吨', 12.5, 800, 10000, '', '李四'), "
+                   "('', '2023-03-04', 'G2', '南方气体', '供应商期初欠款', '供应商期初欠款', '', '', 1, 500.55, 500.55, '', '')");
+        m_savePath.clear();
+        m_saveFilter.clear();
+        m_opened.clear();
+        FileDialogs::setHook([this](const FileDialogs::Request &r) {
+            if (r.selectedFilter)
+                *r.selectedFilter = m_saveFilter;
+            return m_savePath;
+        });
+        Desktop::setHook([this](const QString &p) {
+            m_opened << p;
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        m_db.reset();
+    }
+
+    void exactSums()
+    {
+        ExactSum s;
+        for (double x : {0.1, 0.2, -0.3})
+            s.add(x);
+        QCOMPARE(s.text(), QString("0"));
+        ExactSum c;
+        for (int i = 0; i < 100000; ++i)
+            c.add(0.01);
+        QCOMPARE(c.text(2), QString("1000.00"));
+        ExactSum h;
+        h.add(0.125);
+        QCOMPARE(h.text(2), QString("0.12"));
+        h.add(0.01);
+        QCOMPARE(h.text(2), QString("0.14"));   // 0.135 exactly: half to even
+        ExactSum n;
+        n.add(-2.675);
+        QCOMPARE(n.text(2), QString("-2.68"));
+        QCOMPARE(n.text(), QString("-2.675"));
+    }
+
+    void footerFollowsTheFilter()
+    {
+        TFormckmxcx w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("销售单查询"));
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 3);
+        QCOMPARE(w.footer()->text("khmc"), QString("合计："));
+        QCOMPARE(w.footer()->text("xsmpsl"), QString("15.5"));
+        QCOMPARE(w.footer()->text("je"), QString("0.30"));   // 0.305 exactly: half to even
+        QCOMPARE(w.footer()->text("dj"), QString());
+        ByHand::type(w.findChild<QLineEdit *>("Edit1"), "华东");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
+        QCOMPARE(w.footer()->text("xsmpsl"), QString("12.5"));
+        QCOMPARE(w.footer()->text("je"), QString("0.10"));
+        // a period with the end date only
+        ByHand::retype(w.findChild<QLineEdit *>("Edit1"), "");
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.footer()->text("je"), QString("0.30"));
+        // a date that is no date: the message, no rows
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "2024-13-01");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 0);
+    }
+
+    void stockInLinesIncludeOpeningDebts()
+    {
+        TFormrkmxcx w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("气体入库查询"));
+        setPeriod(w, "2023-01-01", "2024-12-31");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
+        QCOMPARE(w.footer()->text("gysmc"), QString("合计："));
+        QCOMPARE(w.footer()->text("rkmpsl"), QString("13.5"));
+        QCOMPARE(w.footer()->text("je"), QString("10500.55"));
+        QCOMPARE(LineQueries::printTitle(LineQueries::stockIn(), "2023-01-01", "2024-12-31"),
+                 QString("入库明细报表\n\n时间段：2023-01-01 到 2024-12-31"));
+    }
+
+    void printShowsThePeriod()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        TFormckmxcx w;
+        w.show();
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        const QString pdf = m_out.filePath("print.pdf");
+        int shown = 0;
+        QPageLayout::Orientation orientation = QPageLayout::Landscape;
+        Modal::setHook([&](QDialog *d) {
+            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
+            if (!dlg)
+                return 0;
+            ++shown;
+            orientation = dlg->printer()->pageLayout().orientation();
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->findChild<QPrintPreviewWidget *>()->print();
+            return 0;
+        });
+        ByHand::click(&w, "BitBtn3");
+        QCOMPARE(shown, 1);
+        QCOMPARE(orientation, QPageLayout::Portrait);
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QVERIFY2(text.contains("销售单报表") && text.contains("时间段:2024-03-01 到 2024-03-31") && text.contains("华东二厂"),
+                 qPrintable(text.left(400)));
+    }
+
+    void extensionRule_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("none") << "/t/a" << int(Format::Xls) << "/t/a.xls";
+        QTest::newRow("upper case") << "/t/a.XLS" << int(Format::Xls) << "/t/a.XLS";
+        QTest::newRow("csv name, Excel chosen") << "/t/a.csv" << int(Format::Xls) << "/t/a.csv.xls";
+        QTest::newRow("letters without the point") << "/t/axls" << int(Format::Xls) << "/t/axls.xls";
+        QTest::newRow("text") << "/t/a.Txt" << int(Format::Text) << "/t/a.Txt";
+        QTest::newRow("html") << "/t/a.html" << int(Format::Html) << "/t/a.html.htm";
+        QTest::newRow("rtf") << "/t/报表" << int(Format::Rtf) << "/t/报表.rtf";
+    }
+    void extensionRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, format);
+        QFETCH(QString, result);
+        QCOMPARE(GridFileExport::withExtension(name, Format(format)), result);
+    }
+
+    void exportAllFiveFormats_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("xls") << "Excel 文档 (*.xls)" << "xls";
+        QTest::newRow("txt") << "Text files (*.txt)" << "txt";
+        QTest::newRow("csv") << "Comma separated values (*.csv)" << "csv";
+        QTest::newRow("htm") << "HTML file (*.htm)" << "htm";
+        QTest::newRow("rtf") << "Word 文档 (*.rtf)" << "rtf";
+    }
+    void exportAllFiveFormats()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, ext);
+        if (ext == "xls")
+            XLSREAD_OR_SKIP();
+        TFormckmxcx w;
+        w.show();
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        m_saveFilter = filter;
+        m_savePath = m_out.filePath("销售单");
+        ByHand::click(&w, "BitBtn2");
+        const QString path = m_savePath + "." + ext;
+        QVERIFY2(QFile::exists(path), qPrintable(Msg::lastText()));
+        QCOMPARE(Msg::lastText(), QString("导出成功  "));
+        QCOMPARE(m_opened, QStringList{m_out.path()});
+        QJsonArray expected = shown(w.grid());
+        QJsonArray got = readBack(ext, path);
+        if (ext == "xls") {
+            // numbers come back as the stored numbers, not as the grid rounds them
+            const GridModel *m = w.grid()->gridModel();
+            for (int r = 1; r < got.size(); ++r) {
+                QJsonArray row = got[r].toArray();
+                for (int c = 0; c < row.size(); ++c) {
+                    const QVariant raw = m->value(r - 1, m->columns()[c].field);
+                    if (m->columns()[c].type == GridColumn::Type::Float && row[c].toString().toDouble() == raw.toDouble())
+                        row[c] = expected[r].toArray()[c];
+                }
+                got[r] = row;
+            }
+        }
+        if (ext == "txt") {
+            // a tab inside a value cannot stay in a tab-separated file
+            QJsonArray row = expected[2].toArray();
+            row[3] = "氮气 液";
+            expected[2] = row;
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(got[1].toArray()[0].toString(), QString("华东\"一厂\", <总部> & 分厂"));
+        QCOMPARE(got[2].toArray()[0].toString(), QString("=1+2 西北站"));
+    }
+
+    void libreOfficeOpensTheFiles()
+    {
+        if (XlsRead::libreOffice().isEmpty())
+            QSKIP("LibreOffice is not installed");
+        TFormckmxcx w;
+        w.show();
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        for (const QString &f : {QString("Word 文档 (*.rtf)"), QString("HTML file (*.htm)"), QString("Excel 文档 (*.xls)")}) {
+            m_saveFilter = f;
+            m_savePath = m_out.filePath("lo");
+            ByHand::click(&w, "BitBtn2");
+        }
+        const QStringList infilters{"Rich Text Format (StarCalc)", "HTML (StarCalc)", "MS Excel 95"};
+        const QStringList exts{"rtf", "htm", "xls"};
+        for (int i = 0; i < exts.size(); ++i) {
+            QTemporaryDir out;
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", out.path());
+            p.setProcessEnvironment(env);
+            p.start(XlsRead::libreOffice(), {"--headless", "--infilter=" + infilters[i], "--convert-to",
+                                             "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(),
+                                             m_out.filePath("lo." + exts[i])});
+            p.waitForFinished(180000);
+            const QString text = QString::fromUtf8(XlsRead::readFile(out.filePath("lo.csv")));
+            // (Calc reads a table cell of an RTF or HTML file that begins with "=" as a formula)
+            QVERIFY2(text.contains("<总部> & 分厂") && text.contains("{液氧}\\C") && text.contains("华东二厂")
+                         && (exts[i] != "xls" || text.contains("=1+2 西北站")),
+                     qPrintable(exts[i] + ": " + text + p.readAllStandardError()));
+        }
+    }
+
+    void overwriteRefusedAndFailedWrites()
+    {
+        TFormckmxcx w;
+        w.show();
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        const QString path = m_out.filePath("old.csv");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+        f.close();
+        m_saveFilter = "Comma separated values (*.csv)";
+        m_savePath = path;
+        Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
+        ByHand::click(&w, "BitBtn2");
+        QCOMPARE(Msg::lastText(), QString("文件名已存在，是否覆盖   "));
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
+        // a folder that cannot be written: the system's reason, no file under the name
+        const QString locked = m_out.filePath("locked");
+        QDir().mkpath(locked);
+        ::chmod(QFile::encodeName(locked).constData(), 0500);
+        if (::geteuid() != 0) {
+            for (const QString &flt : {QString("Comma separated values (*.csv)"), QString("Excel 文档 (*.xls)")}) {
+                m_saveFilter = flt;
+                m_savePath = locked + "/x";
+                ByHand::click(&w, "BitBtn2");
+                QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+                QCOMPARE(Msg::log().last().caption, QString("错误"));
+                QVERIFY2(Msg::lastText().contains("Permission denied") || Msg::lastText().contains("权限"), qPrintable(Msg::lastText()));
+                QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList());
+            }
+        }
+        // a folder that is a file (also for root): the reason, nothing written, no folder opened
+        for (const QString &flt : {QString("Text files (*.txt)"), QString("Excel 文档 (*.xls)")}) {
+            m_saveFilter = flt;
+            m_savePath = path + "/x";
+            ByHand::click(&w, "BitBtn2");
+            QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+            QCOMPARE(Msg::log().last().caption, QString("错误"));
+        }
+        QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void emptyListAndExportFunction()
+    {
+        TFormckmxcx w;
+        w.show();
+        ByHand::retype(w.findChild<QLineEdit *>("Edit1"), "无此客户");
+        ByHand::click(&w, "BitBtn1");
+        Msg::clearLog();
+        ByHand::click(&w, "BitBtn2");   // the list is empty: nothing at all
+        QVERIFY(Msg::log().isEmpty());
+    }
+
+    void profit()
+    {
+        m_db->exec("insert into q_rkhzb (djh, drq, zje) values ('R1', '2024-03-01', 100.1), ('R2', '2024-03-31', 0.2), "
+                   "('R3', '2024-04-01', 999)");
+        m_db->exec("insert into q_xshzb (djh, drq, zje) values ('X1', '2024-03-02', 300.3), ('X2', '2024-02-29', 7)");
+        TFormxslltj w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QString("利润统计"));
+        QCOMPARE(w.findChild<QLineEdit *>("Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        setPeriod(w, "2024-03-01", "2024-03-31");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
+        QCOMPARE(w.grid()->gridModel()->value(0, "rkje").toDouble(), 100.3);
+        QCOMPARE(w.grid()->gridModel()->value(0, "xsje").toDouble(), 300.3);
+        QCOMPARE(w.grid()->gridModel()->value(0, "llje").toDouble(), 200.0);
+        QCOMPARE(w.progressBar()->value(), 0);
+        QCOMPARE(m_db->localScalar("select count(*) from x_llb").toInt(), 1);
+        // a wrong date: the message, x_llb as it was
+        ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "2024-02-30");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(m_db->localScalar("select llje from x_llb").toDouble(), 200.0);
+        // a period without documents
+        const Profit::Figures f = Profit::run("2020-01-01", "2020-01-31");
+        QCOMPARE(f.rkje, 0.0);
+        QCOMPARE(f.llje, 0.0);
+        QCOMPARE(m_db->localScalar("select count(*) from x_llb").toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TstDocumentQueries)
+#include "tst_documentqueries.moc"

@@ -1,0 +1,448 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "xlsread.h"
+#include "admin/session.h"
+#include "app/global.h"
+#include "documents/printpipeline.h"
+#include "finance/ui/expensewindows.h"
+#include "finance/ui/moneywindows.h"
+#include "masterdata/ui/picklistdialog.h"
+#include "platform/desktop.h"
+#include "platform/report/ui/reportpreview.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/statuspanels.h"
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// Receipts, supplier payments and daily expenses driven as an operator does: typing into
+// the fields, clicking the buttons and the grid rows.
+class TstMoneyWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<TGlobal> m_global;
+    std::function<int(QDialog *)> m_dialog;   // the entry dialogs
+    QString m_pickValue;                      // pick lists: the row whose first column holds it
+    QString m_previewText;
+    QStringList m_seen;                       // class names of the modal dialogs shown
+
+    static bool showActive(QDialog *d)
+    {
+        d->show();
+        QApplication::setActiveWindow(d);
+        return QTest::qWaitForWindowActive(d);
+    }
+    int hook(QDialog *d)
+    {
+        m_seen << d->metaObject()->className();
+        if (auto *p = qobject_cast<PickListDialog *>(d)) {
+            showActive(p);
+            DBGrid *g = p->grid();
+            for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+                if (g->gridModel()->displayText(r, 0) == m_pickValue) {
+                    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->gridModel()->index(r, 0)).center());
+                    QTest::keyClick(g, Qt::Key_Return);
+                    break;
+                }
+            return p->result();
+        }
+        if (qobject_cast<ReportPreview *>(d)) {
+            m_previewText = PrintPipeline::prepareTemplate("stpt.rmf").allText();
+            return QDialog::Accepted;
+        }
+        if (m_dialog) {
+            showActive(d);
+            return m_dialog(d);
+        }
+        return QDialog::Rejected;
+    }
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    // Typing as a person does: keys for what a keyboard gives, the input method's commit for
+    // Chinese characters.
+    static void keys(QWidget *target, const QString &text)
+    {
+        for (QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(target, char(c.unicode()));
+            } else {
+                QInputMethodEvent ime;
+                ime.setCommitString(QString(c));
+                QApplication::sendEvent(target, &ime);
+            }
+        }
+    }
+    static void type(QWidget *w, const char *name, const QString &text)
+    {
+        QLineEdit *e = edit(w, name);
+        QVERIFY2(e, name);
+        // click at the end of the field, erase what is there, type
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+        for (int i = e->text().size(); i > 0; --i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        keys(e, text);
+    }
+    static void typeCombo(QWidget *w, const char *name, const QString &text)
+    {
+        auto *c = w->findChild<QComboBox *>(name);
+        QVERIFY2(c, name);
+        QLineEdit *e = c->lineEdit();
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 3, e->height() / 2));
+        for (int i = e->text().size(); i > 0; --i)
+            QTest::keyClick(e, Qt::Key_Backspace);
+        keys(e, text);
+    }
+    static void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QPushButton *>(name);
+        QVERIFY2(b && b->isVisible(), name);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static void clickRow(DBGrid *g, int row)
+    {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->gridModel()->index(row, 0)).center());
+    }
+    static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
+    static QStringList column(DBGrid *g, const QString &field)
+    {
+        QStringList out;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+            out << g->gridModel()->value(r, field).toString();
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        m_db = std::make_unique<TestDb>();
+        m_db->exec("insert into q_khhzb (khbh, khmc, lxr, lxdh) values ('K0001', '华东厂', '张三', '1'), ('K0002', '华北厂', '王五', '2')");
+        m_db->exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('G0001', '天然气公司', '李四'), ('G0002', '氧气站', '赵六')");
+        m_db->exec("insert into s_fzb (nr, bz) values ('现金', '结账方式'), ('微信', '结账方式')");
+        QDir().mkpath(m_db->dir() + "/report");
+        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/stpt.rmf", m_db->dir() + "/report/stpt.rmf");
+        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
+        Global = m_global.get();
+        Global->s_gsmc = "长风气体公司";
+        Session::CurrentOperatorName = "操作员甲";
+        Session::CurrentOperatorId = "001";
+        m_dialog = nullptr;
+        m_previewText.clear();
+        m_seen.clear();
+        Modal::setHook([this](QDialog *d) { return hook(d); });
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        Global = nullptr;
+        m_global.reset();
+        m_db.reset();
+    }
+
+    // A receipt entered, previewed, saved, listed with its total, reprinted and deleted.
+    void receiptFlow()
+    {
+        TFormcwszgl list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QDate today = QDate::currentDate();
+        QCOMPARE(edit(&list, "Edit2")->text(), QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd"));
+        QCOMPARE(total(&list), QString("0"));
+        QVERIFY(!list.pages()->isTabVisible(1) && !list.pages()->isTabVisible(2));
+        QCOMPARE(list.pages()->tabText(0), QString("应收款管理"));
+
+        QString number;
+        m_dialog = [&](QDialog *d) {
+            number = edit(d, "edjh")->text();
+            [&] {
+                QCOMPARE(number, "CW" + today.toString("yyMMdd") + "00100001");
+                QCOMPARE(edit(d, "Edit3")->text(), today.toString("yyyy-MM-dd"));
+                // the save's checks in their order, nothing written
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("摘要不能为空！"));
+                type(d, "Edit1", "收到货款");
+                type(d, "Edit2", "12a3b4.5x6");   // the key filter drops the letters
+                QCOMPARE(edit(d, "Edit2")->text(), QString("1234.56"));
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("客户编号不能为空！"));
+                QCOMPARE(QApplication::focusWidget(), edit(d, "Edit7"));
+                type(d, "Edit4", "华");
+                m_pickValue = "K0001";
+                click(d, "BitBtn5");
+                QCOMPARE(edit(d, "Edit4")->text(), QString("华东厂"));
+                QCOMPARE(edit(d, "Edit7")->text(), QString("K0001"));
+                type(d, "Edit2", "1.2.3");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("收款金额“1.2.3”不是有效的数字！"));
+                QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 0);
+                QCOMPARE(edit(d, "Edit1")->text(), QString("收到货款"));   // fields kept
+                type(d, "Edit2", "1234.56");
+                click(d, "BitBtn6");
+                QVERIFY2(m_previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_previewText.contains("华东厂")
+                             && m_previewText.contains("现金") && m_previewText.contains("长风气体公司"),
+                         qPrintable(m_previewText));
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
+                QCOMPARE(edit(d, "Edit1")->text(), QString());
+                QCOMPARE(edit(d, "edjh")->text(), "CW" + today.toString("yyMMdd") + "00100002");
+                // a preview right after the save: nothing to preview
+                click(d, "BitBtn6");
+                QCOMPARE(Msg::lastText(), QString("摘要不能为空！"));
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(column(list.grid(), "zddh"), QStringList{number});
+        QCOMPARE(total(&list), QString("1234.56"));
+        QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 1);
+
+        // reprint: the stored amount in capitals, the reprinting operator, no settlement kind
+        Session::CurrentOperatorName = "操作员乙";
+        m_previewText.clear();
+        clickRow(list.grid(), 0);
+        click(&list, "BitBtn17");
+        QVERIFY2(m_previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_previewText.contains("操作员乙")
+                     && !m_previewText.contains("现金"),
+                 qPrintable(m_previewText));
+
+        // "按年" fills the year; with no name match nothing is listed and the total is 0
+        QTest::mouseClick(list.findChild<QWidget *>("rbsr2"), Qt::LeftButton);
+        QCOMPARE(edit(&list, "Edit3")->text(), QDate(today.year(), 12, 31).toString("yyyy-MM-dd"));
+        type(&list, "Edit1", "华北");
+        click(&list, "BitBtn1");
+        QCOMPARE(total(&list), QString("0"));
+        type(&list, "Edit1", "");
+        click(&list, "BitBtn1");
+
+        // delete: No keeps it, Yes removes it
+        Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
+        clickRow(list.grid(), 0);
+        click(&list, "BitBtn4");
+        QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        Msg::setScript([](const Msg::Shown &) { return true; });
+        click(&list, "BitBtn4");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
+        QCOMPARE(total(&list), QString("0"));
+        QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 0);
+    }
+
+    // The phrase pick: no match does nothing, one match fills directly, more open the list,
+    // where a phrase is corrected in place and deleted.
+    void phrasePick()
+    {
+        m_db->exec("insert into x_zyb (zymc) values ('收到货款'), ('收到押金'), ('预付运费')");
+        TFormcwszgl list;
+        list.show();
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                type(d, "Edit1", "无此摘要");
+                click(d, "BitBtn4");
+                QCOMPARE(edit(d, "Edit1")->text(), QString("无此摘要"));
+                QVERIFY(m_seen.size() == 1 && Msg::log().isEmpty());
+                type(d, "Edit1", "运费");
+                click(d, "BitBtn4");
+                QCOMPARE(edit(d, "Edit1")->text(), QString("预付运费"));
+                QCOMPARE(m_seen.size(), 1);
+                // two matches: the list; the grid row typed over is written when the cursor leaves it
+                type(d, "Edit1", "收到");
+                Modal::setHook([&](QDialog *dlg) -> int {
+                    auto *p = qobject_cast<TFormdczyxx *>(dlg);
+                    if (!p)
+                        return QDialog::Rejected;
+                    showActive(p);
+                    DBGrid *g = p->grid();
+                    [&] {
+                        QStringList shown = column(g, "zymc");
+                        QCOMPARE(shown.size(), 2);
+                        QVERIFY(shown.contains("收到货款") && shown.contains("收到押金"));
+                        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
+                        clickRow(g, shown.indexOf("收到货款"));
+                        QTest::keyClick(g, Qt::Key_F2);
+                        QWidget *editor = QApplication::focusWidget();
+                        QVERIFY(editor && editor != g);
+                        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                        keys(editor, "收到定金");
+                        QTest::keyClick(editor, Qt::Key_Return);
+                        QVERIFY(p->isVisible());
+                        clickRow(g, shown.indexOf("收到押金"));
+                        QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到定金'").toInt(), 1);
+                        click(p, "BitBtn3");   // deletes 收到押金 at once
+                        QCOMPARE(column(g, "zymc"), QStringList({"收到定金"}));
+                        QTest::keyClick(g, Qt::Key_Return);
+                    }();
+                    return p->result();
+                });
+                click(d, "BitBtn4");
+                QCOMPARE(edit(d, "Edit1")->text(), QString("收到定金"));
+                QCOMPARE(m_db->scalar("select count(*) from x_zyb").toInt(), 2);
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+    }
+
+    // A supplier payment: found by contact person, saved as "应付款", listed apart from receipts.
+    void paymentFlow()
+    {
+        m_db->exec("insert into dd_hkb (zddh, khmc, bz, djrq, hkje, khbh) values ('CW0', '华东厂', '应收款', :d, 5, 'K0001')",
+                   {{"d", QDate::currentDate()}});
+        TFormcwzcgl list;
+        list.show();
+        QCOMPARE(list.windowTitle(), QString("付款管理 (进货付款)"));
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
+        QVERIFY(!list.findChild<QPushButton *>("BitBtn17"));
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                QCOMPARE(d->windowTitle(), QString("新增付款管理(付进货款)"));
+                QVERIFY(!d->findChild<QPushButton *>("BitBtn6"));
+                type(d, "Edit1", "付气款");
+                type(d, "Edit2", "-");        // no key filter; refused when saving
+                type(d, "Edit4", "供货商");
+                click(d, "BitBtn5");
+                QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
+                type(d, "Edit4", "李四");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("供货商编号不能为空！"));
+                m_pickValue = "G0001";
+                click(d, "BitBtn5");
+                QCOMPARE(edit(d, "Edit4")->text(), QString("天然气公司"));
+                QCOMPARE(edit(d, "Edit7")->text(), QString("G0001"));
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("收款金额“-”不是有效的数字！"));
+                type(d, "Edit2", "0.1");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
+                type(d, "Edit1", "付气款");
+                type(d, "Edit2", "0.2");
+                type(d, "Edit4", "氧气");
+                m_pickValue = "G0002";
+                click(d, "BitBtn5");
+                click(d, "BitBtn1");
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(column(list.grid(), "khbh"), QStringList({"G0001", "G0002"}));
+        QCOMPARE(total(&list), QString("0.3"));
+        QCOMPARE(m_db->scalar("select count(*) from dd_hkb where bz = '应付款' and czy = '操作员甲'").toInt(), 2);
+
+        // exported with the list's columns
+        XLSREAD_OR_SKIP();
+        const QString path = m_db->dir() + "/付款.xls";
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        Desktop::setHook([](const QString &) { return true; });
+        click(&list, "BitBtn5");
+        QString err;
+        const QJsonArray sheet = XlsRead::sheet(path, &err);
+        QVERIFY2(sheet.size() == 3, qPrintable(err));
+        QCOMPARE(sheet.at(0).toArray().at(1).toObject().value("v").toString(), QString("供货商编号"));
+        QCOMPARE(sheet.at(1).toArray().at(1).toObject().value("v").toString(), QString("G0001"));
+        QCOMPARE(sheet.at(2).toArray().at(4).toObject().value("v").toDouble(), 0.2);
+    }
+
+    // A daily expense entered, changed through the list and exported.
+    void expenseFlow()
+    {
+        m_db->exec("insert into w_sfxmb (xmmc) values ('水费'), ('电费')");
+        m_db->exec("insert into jf_ygb (ygbh, ygxm) values ('Y0001', '张三')");
+        TFormrczcgl list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto *cbzclx = list.findChild<QComboBox *>("cbzclx");
+        QCOMPARE(cbzclx->currentText(), QString("所有"));
+        QCOMPARE(cbzclx->count(), 3);
+        QCOMPARE(edit(&list, "Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        const QString stem = "ZC" + QDate::currentDate().toString("yyMMdd") + "001";
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                QCOMPARE(edit(d, "Edit2")->text(), stem + "0001");
+                QVERIFY(edit(d, "Edit2")->isReadOnly());
+                type(d, "Edit1", "");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("日期不能为空！"));
+                type(d, "Edit1", QDate::currentDate().toString("yyyy-MM-dd"));
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("费用名称不能为空！"));
+                typeCombo(d, "cbfymc", "停车费");   // not in the list: stored as typed
+                type(d, "Edit3", "停车");
+                type(d, "Edit4", "1.2.3");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("支出金额“1.2.3”不是有效的数字！"));
+                QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 0);
+                type(d, "Edit4", "");
+                typeCombo(d, "cbjbr", "张三");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("新增成功！"));
+                QCOMPARE(edit(d, "Edit2")->text(), stem + "0002");
+                typeCombo(d, "cbfymc", "水费");
+                type(d, "Edit4", "12.5");
+                click(d, "BitBtn1");
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(column(list.grid(), "djh"), QStringList({stem + "0001", stem + "0002"}));
+        QCOMPARE(column(list.grid(), "je"), QStringList({"0", "12.5"}));
+        QCOMPARE(total(&list), QString("12.5"));
+
+        // change the second: the dialog shows the row, saves "修改成功！" and closes
+        clickRow(list.grid(), 1);
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                QCOMPARE(edit(d, "Edit2")->text(), stem + "0002");
+                QCOMPARE(edit(d, "Edit4")->text(), QString("12.5"));
+                QCOMPARE(d->findChild<QComboBox *>("cbfymc")->currentText(), QString("水费"));
+                type(d, "Edit4", "20");
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("修改成功！"));
+                QVERIFY(!d->isVisible());
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn3");
+        QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 2);
+        QCOMPARE(m_db->scalar("select je from s_rczcb where djh = :n", {{"n", stem + "0002"}}).toDouble(), 20.0);
+        QCOMPARE(total(&list), QString("20"));
+
+        // a fee name in the filter lists only its expenses
+        cbzclx->setFocus();
+        for (int i = 0; i < cbzclx->count() && cbzclx->currentText() != "水费"; ++i)
+            QTest::keyClick(cbzclx, Qt::Key_Down);
+        QCOMPARE(cbzclx->currentText(), QString("水费"));
+        click(&list, "BitBtn1");
+        QCOMPARE(column(list.grid(), "djh"), QStringList{stem + "0002"});
+
+        XLSREAD_OR_SKIP();
+        const QString path = m_db->dir() + "/支出.xls";
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        Desktop::setHook([](const QString &) { return true; });
+        click(&list, "BitBtn5");
+        QString err;
+        const QJsonArray sheet = XlsRead::sheet(path, &err);
+        QVERIFY2(sheet.size() == 2, qPrintable(err));
+        QCOMPARE(sheet.at(0).toArray().at(4).toObject().value("v").toString(), QString("支出金额"));
+        QCOMPARE(sheet.at(1).toArray().at(4).toObject().value("v").toDouble(), 20.0);
+
+        // delete after the question
+        clickRow(list.grid(), 0);
+        click(&list, "BitBtn4");
+        QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 1);
+        QCOMPARE(total(&list), QString("0"));
+    }
+};
+
+QTEST_MAIN(TstMoneyWindows)
+#include "tst_moneywindows.moc"

@@ -1,0 +1,290 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "uidrive.h"
+#include "admin/session.h"
+#include "app/global.h"
+#include "data/dialect.h"
+#include "documents/printpipeline.h"
+#include "finance/ui/statementwindow.h"
+#include "platform/report/ui/reportpreview.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/desktop.h"
+#include "xlsread.h"
+#include <QJsonObject>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+// The statement windows driven as an operator does: typed fields, clicked buttons, tabs,
+// radio buttons and grid rows; the preview's text against the grid's figures.
+class TstStatementWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<TGlobal> m_global;
+    QString m_template;
+    QString m_previewText;
+    int m_previews = 0;
+
+    static void typeInto(QLineEdit *e, const QString &text)
+    {
+        QTest::mouseClick(e, Qt::LeftButton);
+        Drive::key(Qt::Key_A, Qt::ControlModifier);
+        Drive::key(Qt::Key_Delete);
+        Drive::type(text);
+    }
+    static void click(QWidget *w, const char *name)
+    {
+        auto *b = w->findChild<QAbstractButton *>(name);
+        QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
+        Drive::clickButton(b);
+    }
+    static void clickTab(StatementWindow &w, int index)
+    {
+        QTabBar *bar = w.pages()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        QCOMPARE(w.pages()->currentIndex(), index);
+    }
+    // The grid's shown texts of one column.
+    static QStringList column(DBGrid *g, const QString &field)
+    {
+        QStringList out;
+        const GridModel *m = g->gridModel();
+        int col = -1;
+        for (int c = 0; c < m->columns().size(); ++c)
+            if (m->columns()[c].field == field)
+                col = c;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->displayText(r, col);
+        return out;
+    }
+    static int pixels(QWidget *w, const QColor &c)
+    {
+        const QImage img = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += QColor(img.pixel(x, y)) == c;
+        return n;
+    }
+
+    void seed()
+    {
+        TestDb &db = *m_db;
+        db.exec("insert into q_khhzb (khbh, khmc) values ('K1', '甲厂'), ('K2', '乙厂')");
+        const auto sale = [&](const char *k, QDate d, const char *djh, double je) {
+            db.exec("insert into q_xszlcwb (djh, drq, khbh, spmc, xhgg, dw, sl, dj, je, lx) values "
+                    "(:djh, :d, :k, '液化气', 15, '瓶', 1, :je, :je, '销售')",
+                    {{"djh", djh}, {"d", Dialect::dateParam(d)}, {"k", k}, {"je", je}});
+        };
+        const auto pay = [&](const char *k, QDate d, const char *no, double a, const char *bz) {
+            db.exec("insert into dd_hkb (zddh, djrq, khbh, hkje, zy, bz) values (:z, :d, :k, :a, '现金', :bz)",
+                    {{"z", no}, {"d", Dialect::dateParam(d)}, {"k", k}, {"a", a}, {"bz", bz}});
+        };
+        sale("K1", QDate(2025, 12, 1), "XS0", 10);
+        sale("K1", QDate(2026, 1, 10), "XS1", 100.1);
+        sale("K1", QDate(2026, 2, 10), "XS2", 200.2);
+        sale("K1", QDate(2026, 3, 10), "XS3", 300.3);
+        pay("K1", QDate(2026, 1, 20), "SK1", 50, "应收款");
+        pay("K1", QDate(2026, 3, 20), "SK2", 0.6, "应收款");
+        sale("K2", QDate(2026, 1, 5), "XS5", 0.1);
+        sale("K2", QDate(2026, 2, 5), "XS6", 0.2);
+        pay("K2", QDate(2026, 2, 6), "SK5", 0.3, "应收款");
+        db.exec("insert into q_gyshzb (gysbh, gysmc) values ('G1', '气源一')");
+        db.exec("insert into q_rkmxb (djh, drq, gysbh, spmc, dw, rkmpsl, dj, je) values "
+                "('RK1', :d1, 'G1', '丙烷', '吨', 1, 500, 500), ('RK2', :d2, 'G1', '丙烷', '吨', 1, 700, 700)",
+                {{"d1", Dialect::dateParam(QDate(2026, 1, 5))}, {"d2", Dialect::dateParam(QDate(2026, 3, 5))}});
+        pay("G1", QDate(2026, 2, 1), "FK1", 400, "应付款");
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        m_db = std::make_unique<TestDb>();
+        seed();
+        QDir().mkpath(m_db->dir() + "/report");
+        for (const char *t : {"wbqck2w_dz.rmf", "wbqck2w_dzc.rmf"})
+            QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/" + t, m_db->dir() + "/report/" + t);
+        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
+        Global = m_global.get();
+        Global->s_gsmc = "长风气体公司";
+        Session::CurrentOperatorName = "操作员甲";
+        m_previews = 0;
+        Modal::setHook([this](QDialog *d) {
+            if (qobject_cast<ReportPreview *>(d)) {
+                ++m_previews;
+                m_previewText = PrintPipeline::prepareTemplate(m_template).allText();
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    void cleanup()
+    {
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        endScriptedUi();
+        Global = nullptr;
+        m_global.reset();
+        m_db.reset();
+    }
+
+    void oneCustomerThreeMonths()
+    {
+        TFormcwskgl w;
+        w.resize(1400, 800);
+        QVERIFY(Drive::showActive(&w));
+        QCOMPARE(w.windowTitle(), QString("财务应收账期对账管理 "));
+        QCOMPARE(w.pages()->count(), 2);
+        auto *edit1 = w.findChild<QLineEdit *>("Edit1");
+        QCOMPARE(w.findChild<QLineEdit *>("Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+
+        // Empty code, then a date that is no date: the messages, nothing run.
+        click(&w, "BitBtn1");
+        QCOMPARE(Msg::lastText(), QString("客户编号不能为空！"));
+        QVERIFY(edit1->hasFocus());
+        typeInto(edit1, "K1");
+        typeInto(w.findChild<QLineEdit *>("Edit4"), "甲厂");
+        typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-02-30");
+        typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-06-30");
+        click(&w, "BitBtn1");
+        QCOMPARE(Msg::lastText(), QString("“2026-02-30”不是有效的日期，请按“年-月-日”输入账期开始日期！"));
+        QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 0);
+
+        typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
+        click(&w, "BitBtn1");
+        QVERIFY(!w.running());
+        QCOMPARE(column(w.oneGrid(), "strdrq"),
+                 (QStringList{"上期余额(欠款)", "2026-01-10", "2026-01-20", "小计", "2026-02-10", "小计", "2026-03-10",
+                              "2026-03-20", "小计", "总计"}));
+        QCOMPARE(column(w.oneGrid(), "je"),
+                 (QStringList{"10.00", "100.10", "", "100.10", "200.20", "200.20", "300.30", "", "300.30", "600.60"}));
+        QCOMPARE(column(w.oneGrid(), "yfkje").last(), QString("50.60"));
+        QCOMPARE(column(w.oneGrid(), "qkje").last(), QString("560.00"));
+        QVERIFY(pixels(w.oneGrid()->viewport(), QColor(255, 0, 255)) > 0);   // subtotals
+        QVERIFY(pixels(w.oneGrid()->viewport(), QColor(255, 0, 0)) > 0);     // total
+
+        // The printout names the statement computed, whatever the fields hold now.
+        typeInto(w.findChild<QLineEdit *>("Edit4"), "别的名字");
+        m_template = "wbqck2w_dz.rmf";
+        click(&w, "BitBtn17");
+        QCOMPARE(m_previews, 1);
+        for (const QString &s : {"长风气体公司", "客户应收款对账单", "甲厂", "账期：2026-01-01 到 2026-06-30", "600.60", "50.60",
+                                 "560.00", "300.30", "操作员甲"})
+            QVERIFY2(m_previewText.contains(s), qPrintable(s + "\n" + m_previewText));
+        QVERIFY(!m_previewText.contains("别的名字"));
+
+        // A database error during a run: the driver's reason shown, the statement kept.
+        m_db->exec("alter table dd_hkb rename to dd_hkb_away");
+        click(&w, "BitBtn1");
+        QVERIFY2(Msg::lastText().contains("dd_hkb"), qPrintable(Msg::lastText()));
+        QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 10);
+        QVERIFY(w.findChild<QPushButton *>("BitBtn1")->isEnabled());
+        m_db->exec("alter table dd_hkb_away rename to dd_hkb");
+
+        // A second run with a bad date keeps the statement on screen.
+        typeInto(w.findChild<QLineEdit *>("Edit3"), "abc");
+        click(&w, "BitBtn1");
+        QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 10);
+        QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 10);
+
+        // All customers: K1 owes the same closing balance; K2 (0.1 + 0.2 - 0.3) is settled.
+        clickTab(w, 1);
+        typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
+        typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-06-30");
+        // While the run is under way the window repaints, but no button can start a second run.
+        bool busySeen = false;
+        QTimer::singleShot(0, &w, [&] {
+            busySeen = w.running() && !w.findChild<QPushButton *>("BitBtn18")->isEnabled()
+                       && !w.findChild<QPushButton *>("BitBtn1")->isEnabled();
+        });
+        click(&w, "BitBtn18");
+        QVERIFY(busySeen);
+        QVERIFY(w.findChild<QPushButton *>("BitBtn18")->isEnabled());
+        QCOMPARE(column(w.summaryGrid(), "khbh"), (QStringList{"K1", "K2"}));
+        QCOMPARE(column(w.summaryGrid(), "bqjyje"), (QStringList{"560.00", "0.00"}));
+        QCOMPARE(column(w.summaryGrid(), "ye"), (QStringList{"0.00", "0.00"}));
+        QCOMPARE(column(w.linesGrid(), "strdrq").last(), QString("总计"));
+        click(&w, "rbb3");
+        QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"K2"});
+        // The selected party's lines by code: with its opening, subtotal and total lines.
+        QCOMPARE(column(w.linesGrid(), "strdrq"),
+                 (QStringList{"上期余额(欠款)", "2026-01-05", "小计", "2026-02-05", "2026-02-06", "小计", "总计"}));
+        QCOMPARE(column(w.linesGrid(), "qkje").last(), QString("0.00"));
+        click(&w, "rbb2");
+        QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"K1"});
+        if (!XlsRead::python().isEmpty()) {   // the summary as exported, read back by xlrd
+            const QString file = m_db->dir() + "/summary.xls";
+            FileDialogs::setHook([&](const FileDialogs::Request &) { return file; });
+            Desktop::setHook([](const QString &) { return true; });
+            click(&w, "BitBtn19");
+            QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
+            QString err;
+            const QJsonArray rows = XlsRead::sheet(file, &err);
+            QVERIFY2(rows.size() == 2, qPrintable(err));
+            QCOMPARE(rows[0].toArray()[0].toObject()["v"].toString(), QString("客户编号"));
+            QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("K1"));
+            QCOMPARE(rows[1].toArray()[8].toObject()["v"].toDouble(), 560.0);
+        }
+        click(&w, "rbb1");
+        Drive::clickCell(w.summaryGrid(), 1, 1);
+        QCOMPARE(column(w.linesGrid(), "khbhxs")[1], QString("K2"));
+        m_template = "wbqck2w_dz.rmf";
+        click(&w, "BitBtn22");
+        QCOMPARE(m_previews, 2);
+        QVERIFY2(m_previewText.contains("乙厂") && !m_previewText.contains("甲厂"), qPrintable(m_previewText));
+        // The first tab's grid stays empty after the other tab ran.
+        clickTab(w, 0);
+        QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 0);
+        click(&w, "BitBtn17");
+        QCOMPARE(m_previews, 2);
+        clickTab(w, 1);
+        click(&w, "BitBtn29");
+        QCOMPARE(Msg::log().at(Msg::log().size() - 2).text, QString("您确定要删除当前对账数据吗？"));
+        QCOMPARE(Msg::lastText(), QString("数据删除成功！"));
+        QCOMPARE(w.summaryGrid()->gridModel()->rowCount(), 0);
+        QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 0);
+    }
+
+    void supplierStatement()
+    {
+        TFormcwzcdzgl w;
+        w.resize(1400, 800);
+        QVERIFY(Drive::showActive(&w));
+        QCOMPARE(w.windowTitle(), QString("财务应付款对账管理 "));
+        click(&w, "BitBtn1");
+        QCOMPARE(Msg::lastText(), QString("供货商编号不能为空！"));
+        typeInto(w.findChild<QLineEdit *>("Edit1"), "G1");
+        typeInto(w.findChild<QLineEdit *>("Edit4"), "气源一");
+        typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
+        typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-04-30");
+        click(&w, "BitBtn1");
+        QCOMPARE(column(w.oneGrid(), "spmc"),
+                 (QStringList{"", "丙烷", "", "丙烷", "", "付购货款项.", ""}));
+        QCOMPARE(column(w.oneGrid(), "strdrq"),
+                 (QStringList{"上期余额(欠款)", "2026-01-05", "小计", "2026-03-05", "小计", "2026-02-01", "总计"}));
+        QCOMPARE(column(w.oneGrid(), "qkje").last(), QString("800.00"));
+        m_template = "wbqck2w_dzc.rmf";
+        click(&w, "BitBtn17");
+        QCOMPARE(m_previews, 1);
+        QVERIFY2(m_previewText.contains("气源一") && m_previewText.contains("800.00"), qPrintable(m_previewText));
+        clickTab(w, 1);
+        typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
+        typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-04-30");
+        click(&w, "BitBtn18");
+        QCOMPARE(column(w.summaryGrid(), "bqjyje"), QStringList{"800.00"});
+        click(&w, "rbb2");
+        QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"G1"});
+    }
+};
+
+QTEST_MAIN(TstStatementWindows)
+#include "tst_statementwindows.moc"
