@@ -57,7 +57,15 @@ QDate date(const QString &text, const QDate &today)
 
 QString successMessage(const Result &r)
 {
-    return QStringLiteral("导入成功！共导入 %1 条记录，跳过 %2 条（关键列为空）。").arg(r.imported).arg(r.skipped);
+    QString text = QStringLiteral("导入成功！共导入 %1 条记录，跳过 %2 条（关键列或名称为空）").arg(r.imported).arg(r.skipped);
+    if (!r.skippedRows.isEmpty()) {
+        QStringList rows;
+        for (int i = 0; i < r.skippedRows.size() && i < 10; ++i)
+            rows << QString::number(r.skippedRows[i]);
+        text += QStringLiteral("：第%1行%2").arg(rows.join(QStringLiteral("、")),
+                                               r.skippedRows.size() > 10 ? QStringLiteral("等") : QString());
+    }
+    return text + QStringLiteral("。");
 }
 
 namespace {
@@ -178,11 +186,19 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
         for (int k : m.keys)
             if (cells[k].isEmpty())
                 keyed = false;
+        // A customer or supplier is stored only with its name.
+        if (kind == Kind::Customer || kind == Kind::Supplier)
+            keyed = keyed && !cells[1].isEmpty();
         if (!keyed) {
             ++r.skipped;
+            r.skippedRows << row + 1;
             continue;
         }
-        write(kind, cells);
+        try {
+            write(kind, cells);
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("第%1行：%2").arg(row + 1).arg(e.text()), e.kind());
+        }
         ++r.imported;
         if (progress)
             progress(row, total);

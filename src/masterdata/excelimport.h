@@ -33,11 +33,14 @@ const QVector<Member> &members();
 struct Result {
     int imported = 0;
     int skipped = 0;
+    QList<int> skippedRows;   // sheet row numbers (the title row is 1) of the skipped rows
 };
 
-// Runs the import; `progress(done, total)` is called as rows are written. Throws DbError.
+// Runs the import; `progress(done, total)` is called as rows are written. A customer or
+// supplier row without a name is skipped like one without its key. Throws DbError; a
+// row that stops the import is named by its sheet row number in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
-// "导入成功" with the counts.
+// "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);
 
 // Fallbacks of the write rules: a number that does not read is 0, a date that does not

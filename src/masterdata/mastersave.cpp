@@ -36,7 +36,7 @@ double typedNumber(const QString &text)
 {
     double v = 0;
     if (!ReadTypedNumber(text, &v))
-        throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw DbError(QStringLiteral("“%1”不是有效的数字！").arg(text));
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include "data/dberror.h"
 #include "data/dialect.h"
 #include "data/schema.h"
+#include "masterdata/pricestore.h"
 #include <QLocale>
 
 namespace PartyStore {
@@ -342,6 +343,13 @@ QString deleteParty(Party p, const QString &code)
     }
     deleteByCode(p, t.opening, code);
     deleteByCode(p, t.owed, code);
+    // Its prices go with it: a later party given the same code must not sell at them.
+    Query &q = dbhouse->q(QStringLiteral("qup"));
+    q.setSql(QStringLiteral("delete from q_khspjgb where %1 and bz = :kind")
+                 .arg(Dialect::ciEquals(QStringLiteral("khbh"), QStringLiteral(":code"))));
+    q.bind(QStringLiteral(":code"), code);
+    q.bind(QStringLiteral(":kind"), p == Party::Customer ? PriceStore::Customer : PriceStore::Supplier);
+    q.exec();
     deleteByCode(p, t.header, code);
     tr.commit();
     return QString();

@@ -72,7 +72,8 @@ void deleteAllOwedRows(Party p);
 
 // What still names a customer (document and money tables); empty when nothing does.
 QStringList customerReferences(const QString &code);
-// Deletes the party with its owed rows and opening-debt line. A customer that documents
+// Deletes the party with its owed rows, opening-debt line and its prices of its kind
+// (q_khspjgb, "客户" or "供货商"), in one transaction. A customer that documents
 // or money rows still name is refused: the message is returned and nothing changes.
 QString deleteParty(Party p, const QString &code);
 

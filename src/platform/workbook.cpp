@@ -23,6 +23,24 @@ bool fail(QString *error, const QString &path, const QString &why)
 QString tooLarge() { return QStringLiteral("工作表太大，超过%1个单元格").arg(Workbook::MaxCells); }
 }
 
+// A compound file holding a workbook that opens only with its password: an encrypted
+// .xlsx (its "EncryptionInfo" stream) or an .xls whose workbook globals begin with the
+// FILEPASS record right after their BOF record.
+bool Workbook::passwordProtected(const QByteArray &file)
+{
+    static const QByteArray info = QByteArray("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+    if (file.contains(info))
+        return true;
+    // BOF: type 0x0809, length 16, BIFF8 version 0x0600, substream 0x0005 (globals).
+    static const QByteArray bof("\x09\x08\x10\x00\x00\x06\x05\x00", 8);
+    for (qsizetype at = file.indexOf(bof); at >= 0; at = file.indexOf(bof, at + 1)) {
+        const qsizetype next = at + 4 + 16;
+        if (next + 2 <= file.size() && file[next] == '\x2F' && file[next + 1] == '\x00')
+            return true;
+    }
+    return false;
+}
+
 QString Workbook::numberText(double v)
 {
     if (!std::isfinite(v))
@@ -115,8 +133,12 @@ bool Workbook::open(const QString &path, QString *error)
         QString why;
         return readXlsx(f.readAll(), &why) || fail(error, path, why);
     }
-    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+        f.seek(0);
+        if (passwordProtected(f.read(64 * 1024 * 1024)))
+            return fail(error, path, QStringLiteral("文件有密码保护，请在Excel中去掉密码后再导入"));
         return openXls(path, error);
+    }
     return fail(error, path, QStringLiteral("不是Excel文件"));
 }
 

@@ -27,6 +27,8 @@ public:
     // A sheet with more cells holding a value than this is refused as unreadable.
     static constexpr int MaxCells = 1000000;
 
+    // True when the compound file holds a workbook that opens only with its password.
+    static bool passwordProtected(const QByteArray &compoundFile);
     // Text of a number as a sheet shows it without a format: 3 -> "3", 2.5 -> "2.5".
     static QString numberText(double v);
     // Excel serial day number -> date (1900 system, or 1904 when `date1904`).

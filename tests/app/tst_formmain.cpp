@@ -1,4 +1,6 @@
 #include "uiscript.h"
+#include "uidrive.h"
+#include <QDir>
 #include "testdb.h"
 #include "app/global.h"
 #include "app/menutable.h"
@@ -119,6 +121,21 @@ private slots:
         w.menuItem("N9")->trigger();
         Desktop::setHook(nullptr);
         QVERIFY(opened.endsWith("/操作说明"));
+    }
+
+    // Where the desktop has no program for the guide folder, F1 tells where it is.
+    void helpTellsWhereTheGuideIsWhenNothingOpensIt()
+    {
+        TestDb db;
+        QDir(db.dir()).mkpath("操作说明");
+        TFormmain w;
+        QVERIFY(Drive::showActive(&w));
+        Desktop::setHook([](const QString &) { return false; });
+        Msg::clearLog();
+        QTest::keyClick(&w, Qt::Key_F1);
+        Desktop::setHook(nullptr);
+        QVERIFY2(Msg::lastText().contains(QDir::toNativeSeparators(QDir(db.dir()).filePath("操作说明"))),
+                 qPrintable(Msg::lastText()));
     }
 
     void missingOrForeignLocalFileIsBddataError_data()

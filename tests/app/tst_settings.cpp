@@ -1,8 +1,10 @@
 #include "app/global.h"
 #include "platform/inifile.h"
+#include "filesizelimit.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include "filesizelimit.h"
+#include <QProcess>
 #include <cerrno>
 #include <cstring>
 #include <QTemporaryDir>
@@ -156,6 +158,33 @@ private slots:
         QString err;
         QVERIFY(!g.SaveSettings(&err));
         QVERIFY(!err.isEmpty());
+    }
+
+    // A workstation joining a server: the setup tool writes the server and the database
+    // user it was given, with an empty password (the driver reads the user's ~/.pgpass).
+    void setupWritesTheServerAndItsUser_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("server") << "db.example.org" << "velmora";
+        QTest::newRow("(local) keeps the default user") << "(local)" << "sa";
+    }
+    void setupWritesTheServerAndItsUser()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QTemporaryDir dir;
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationDirPath() + "/velmora-setup",
+                {"--dir", dir.path(), "--local-only", "--settings", server, "--user", "velmora"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        TGlobal g(dir.filePath("velmora.ini"));
+        g.LoadSettings();
+        QCOMPARE(g.server_name, server);
+        QCOMPARE(g.server_user, user);
+        QCOMPARE(g.server_password, QString());
     }
 };
 

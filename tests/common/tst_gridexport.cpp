@@ -5,6 +5,7 @@
 #include "platform/ui/msg.h"
 #include "xlsread.h"
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QPrintPreviewDialog>
@@ -95,6 +96,19 @@ private slots:
         QCOMPARE(readAll(m_dir.filePath("tiny.xls")).toHex(), golden.toHex());
         QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
         QCOMPARE(m_opened, QStringList{m_dir.path()});
+    }
+
+    // Where the desktop cannot open the folder, the user is told where the file went.
+    void folderThatCannotBeOpenedIsNamed()
+    {
+        DBGrid g;
+        tinyGrid(g);
+        m_desktopOpens = false;
+        m_answer = m_dir.filePath("nofolder");
+        ExportGridToXls(&g, nullptr);
+        QVERIFY(QFile::exists(m_dir.filePath("nofolder.xls")));
+        QVERIFY2(Msg::lastText().contains(QDir::toNativeSeparators(m_dir.path())) && Msg::lastText().contains("文件夹"),
+                 qPrintable(Msg::lastText()));
     }
 
     void closedOrEmptyListExportsNothing()

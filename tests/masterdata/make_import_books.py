@@ -4,6 +4,7 @@ one per import layout, .xls through xlwt and .xlsx through openpyxl, with an emp
 inside the data, a row without its key, unreadable numbers and dates, Chinese text."""
 import datetime
 import os
+import subprocess
 import sys
 
 import openpyxl
@@ -56,6 +57,31 @@ BOOKS = {
     "titleonly.xls": [["气体编号", "气体名称", "所属公司", "备注说明"]],
 }
 
+# Written by each of the three writers (xlwt .xls, openpyxl .xlsx, LibreOffice .xls
+# converted from the openpyxl book, in the folder "lo"): customers and suppliers without
+# a name, and codes in another case and with trailing blanks than the stored ones.
+EVERY_WRITER = {
+    "nameless": [
+        ["客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"],
+        ["K0001", "城东饭店", "赵", "137", "城东", 100, ""],
+        ["K0002", "", "钱", "138", "", 200, "没有名称"],
+        ["K0003", "城西饭店", "孙", "139", "城西", 300, ""],
+        ["K0004", None, "李", "", "", 400, "没有名称"],
+    ],
+    "casedowed": [
+        ["客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"],
+        ["c00001", "城东饭店", "s0001 ", "液化石油气", "15", "吨", 7],
+    ],
+    "casedgas": [
+        ["气体编号", "气体名称", "所属公司", "备注说明"],
+        ["s0001", "液化石油气(改)", "", ""],
+    ],
+    "casedprice": [
+        ["客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"],
+        ["c00001 ", "城东饭店", "客户", "s0001", "液化石油气", "吨", 8800, ""],
+    ],
+}
+
 
 def write_xls(path, rows):
     wb = xlwt.Workbook(encoding="utf-8")
@@ -90,3 +116,12 @@ if __name__ == "__main__":
     os.makedirs(out, exist_ok=True)
     for name, rows in BOOKS.items():
         (write_xlsx if name.endswith(".xlsx") else write_xls)(os.path.join(out, name), rows)
+    lo = os.path.join(out, "lo")
+    os.makedirs(lo, exist_ok=True)
+    for name, rows in EVERY_WRITER.items():
+        write_xls(os.path.join(out, name + ".xls"), rows)
+        write_xlsx(os.path.join(out, name + ".xlsx"), rows)
+    profile = "file://" + os.path.join(out, "lo-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "xls",
+                    "--outdir", lo] + [os.path.join(out, n + ".xlsx") for n in EVERY_WRITER],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)

@@ -118,6 +118,56 @@ private slots:
         QCOMPARE(db.scalar("select dj from q_khspjgb where bz = '供货商'").toDouble(), 7000.0);
     }
 
+    void everyWriter_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("xlwt") << "%1.xls";
+        QTest::newRow("openpyxl") << "%1.xlsx";
+        QTest::newRow("LibreOffice") << "lo/%1.xls";
+    }
+
+    // Customers and suppliers without a name are skipped, counted and named by their row;
+    // the rows with a name are imported.
+    void namelessPartiesAreSkipped_data() { everyWriter_data(); }
+    void namelessPartiesAreSkipped()
+    {
+        QFETCH(QString, pattern);
+        TestDb db;
+        for (auto kind : {ExcelImport::Kind::Customer, ExcelImport::Kind::Supplier}) {
+            const auto r = import(pattern.arg("nameless"), kind);
+            QCOMPARE(r.imported, 2);
+            QCOMPARE(r.skipped, 2);
+            QCOMPARE(r.skippedRows, (QList<int>{3, 5}));
+            QVERIFY2(ExcelImport::successMessage(r).contains("第3、5行"), qPrintable(ExcelImport::successMessage(r)));
+        }
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
+    }
+
+    // Codes in another case or with trailing blanks find the stored rows, as everywhere.
+    void codesMatchWithoutRegardToCase_data() { everyWriter_data(); }
+    void codesMatchWithoutRegardToCase()
+    {
+        QFETCH(QString, pattern);
+        TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气')");
+        db.exec("insert into q_khhzb (khbh, khmc) values ('C00001', '城东饭店')");
+        db.exec("insert into q_khmxb (khbh, khmc, spbh, spmc, qcqsl, xssl) values ('C00001', '城东饭店', 'S0001', 'x', 2, 4)");
+        db.exec("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, dj) values ('C00001', 'x', '客户', 'S0001', 'x', 8000)");
+        import(pattern.arg("casedowed"), ExcelImport::Kind::CustomerOwed);
+        import(pattern.arg("casedgas"), ExcelImport::Kind::Gas);
+        import(pattern.arg("casedprice"), ExcelImport::Kind::Price);
+        QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 1);
+        QCOMPARE(db.scalar("select qcqsl from q_khmxb").toDouble(), 7.0);
+        QCOMPARE(db.scalar("select xssl from q_khmxb").toDouble(), 4.0);   // the counters stay
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 1);
+        QCOMPARE(db.scalar("select spmc from s_spmcb").toString(), QString("液化石油气(改)"));
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb").toInt(), 1);
+        QCOMPARE(db.scalar("select dj from q_khspjgb").toDouble(), 8800.0);
+    }
+
     void titleRowOnlyImportsNothing()
     {
         TestDb db;
@@ -132,7 +182,12 @@ private slots:
         TestDb db;
         // Y0001 and Y0003 share a phone number: the third row breaks this index.
         db.exec("create unique index test_only_phone on jf_ygb (lxdh)");
-        QVERIFY_THROWS_EXCEPTION(DbError, import("employee.xls", ExcelImport::Kind::Employee));
+        try {
+            import("employee.xls", ExcelImport::Kind::Employee);
+            QFAIL("the import went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith("第5行："), qPrintable(e.text()));   // the row that stopped it
+        }
         QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 0);
     }
 

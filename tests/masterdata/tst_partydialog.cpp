@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include "uiscript.h"
+#include "uidrive.h"
 
 using namespace PartyStore;
 
@@ -103,7 +104,7 @@ private slots:
         QTest::addColumn<QString>("gasTyped");
         QTest::addColumn<QString>("message");
         QTest::newRow("no name") << "" << "1" << "" << "客户名称不能为空！";
-        QTest::newRow("debt is no number") << "张三改" << "." << "" << "'.' is not a valid floating point value";
+        QTest::newRow("debt is no number") << "张三改" << "." << "" << "期初欠费“.”不是有效的数字！";
         QTest::newRow("gas typed, not picked") << "张三改" << "5" << "lpg" << "请点击“>>>”选择气体！";
     }
     // A refused or failed save of a stored customer leaves header and opening line alone.
@@ -133,6 +134,38 @@ private slots:
         QCOMPARE(db.scalar("select je from q_xszlcwb").toDouble(), 80.0);
         QCOMPARE(count(db, "select count(*) from q_khmxb"), 0);
         QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    // A number that does not read is named in Chinese and its field gets the focus, in
+    // the customer and the supplier dialog; nothing is stored.
+    void badNumberIsNamedAndFocused_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<int>("fieldNo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("customer debt") << true << 6 << "期初欠费“1.2.3”不是有效的数字！";
+        QTest::newRow("customer owed count") << true << 11 << "欠瓶数量“1.2.3”不是有效的数字！";
+        QTest::newRow("supplier debt") << false << 6 << "期初欠费“1.2.3”不是有效的数字！";
+    }
+    void badNumberIsNamedAndFocused()
+    {
+        QFETCH(bool, customer);
+        QFETCH(int, fieldNo);
+        QFETCH(QString, message);
+        TestDb db;
+        std::unique_ptr<PartyDialog> d(customer ? static_cast<PartyDialog *>(new TFormxzkhxx) : new TFormxzgysxx);
+        d->ini();
+        QVERIFY(Drive::showActive(d.get()));
+        typeKeys(d.get(), 2, QStringLiteral("Zhang"));
+        if (fieldNo == 11) {
+            picked(d.get(), "S0001", QStringLiteral("液化气"));
+            typeKeys(d.get(), 6, QStringLiteral("5"));
+        }
+        typeKeys(d.get(), fieldNo, QStringLiteral("1.2.3"));
+        QTest::mouseClick(d->findChild<QPushButton *>(customer ? "BitBtn7" : "BitBtn6"), Qt::LeftButton);
+        QCOMPARE(Msg::lastText(), message);
+        QCOMPARE(QApplication::focusWidget(), field(d.get(), fieldNo));
+        QCOMPARE(count(db, customer ? "select count(*) from q_khhzb" : "select count(*) from q_gyshzb"), 0);
     }
 
     void gasCodeEditedAfterPickClearsThePick()

@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(openingLines(db, Party::Supplier, "G0002"), 1);
     }
 
+    // A deleted party's prices go with it, so the next party given its code starts
+    // without them; the other kind's prices under the same code stay.
+    void deleteRemovesThePartysPrices_data()
+    {
+        QTest::addColumn<Party>("party");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("otherKind");
+        QTest::newRow("customer") << Party::Customer << "K0005" << "客户" << "供货商";
+        QTest::newRow("supplier") << Party::Supplier << "G0005" << "供货商" << "客户";
+    }
+    void deleteRemovesThePartysPrices()
+    {
+        QFETCH(Party, party);
+        QFETCH(QString, code);
+        QFETCH(QString, kind);
+        QFETCH(QString, otherKind);
+        TestDb db;
+        save(party, header(code, "甲"));
+        const QString price = "insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, dj) values (:k, '甲', :bz, :s, 'x', 9)";
+        db.exec(price, {{"k", code}, {"bz", kind}, {"s", "S0001"}});
+        db.exec(price, {{"k", code.toLower() + " "}, {"bz", kind}, {"s", "S0002"}});
+        db.exec(price, {{"k", code}, {"bz", otherKind}, {"s", "S0001"}});
+        db.exec(price, {{"k", "X0001"}, {"bz", kind}, {"s", "S0001"}});
+        QVERIFY(deleteParty(party, code).isEmpty());
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb where bz = :bz", {{"bz", kind}}).toInt(), 1);
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb where bz = :bz", {{"bz", otherKind}}).toInt(), 1);
+    }
+
     void listFilters_data()
     {
         QTest::addColumn<QString>("name");

@@ -103,6 +103,46 @@ private slots:
         QCOMPARE(wb.rowCount(), 0);
     }
 
+    // A workbook that opens only with its password is named so, not as a workbook
+    // without sheets: an .xls whose globals start with the FILEPASS record (RC4), and
+    // an encrypted .xlsx (a compound file with an EncryptionInfo stream).
+    void passwordProtectedWorkbooks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "locked.xls";
+        QTest::newRow("xlsx") << "locked.xlsx";
+    }
+    void passwordProtectedWorkbooks()
+    {
+        QFETCH(QString, name);
+        QFile in(m_dir.filePath("cells.xls"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray b = in.readAll();
+        QVERIFY(!Workbook::passwordProtected(b));
+        if (name.endsWith(".xls")) {
+            // The records after the globals' BOF (132 bytes written by xlwt) become FILEPASS
+            // (RC4, CryptoAPI header of 54 bytes) and a filler record of the same total size.
+            const qsizetype bof = b.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+            QVERIFY(bof > 0);
+            QByteArray rec = QByteArray("\x2F\x00\x36\x00\x01\x00\x01\x00\x01\x00", 10) + QByteArray(48, '\x5A');
+            rec += QByteArray("\x5C\x00\x46\x00", 4) + QByteArray(70, ' ');
+            QCOMPARE(rec.size(), 132);
+            b.replace(bof + 20, 132, rec);
+        } else {
+            b = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')
+                + QByteArray("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28) + QByteArray(2000, '\0');
+        }
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(b);
+        out.close();
+        Workbook wb;
+        QString err;
+        QVERIFY(!wb.open(path, &err));
+        QVERIFY2(err.contains("密码保护") && !err.contains("没有工作表"), qPrintable(err));
+    }
+
     void truncatedRealWorkbooks_data()
     {
         QTest::addColumn<QString>("file");

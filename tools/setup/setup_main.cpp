@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("business-only"), QStringLiteral("Only the business database.")});
     p.addOption({QStringLiteral("if-missing"), QStringLiteral("Skip a SQLite file that already exists.")});
     p.addOption({QStringLiteral("replace"), QStringLiteral("Replace existing SQLite files.")});
-    p.addOption({QStringLiteral("settings"), QStringLiteral("Also write velmora.ini with this server name when it is missing."), QStringLiteral("server")});
+    p.addOption({QStringLiteral("settings"), QStringLiteral("Also write velmora.ini with this server name (and, for a server, the --user) when it is missing."), QStringLiteral("server")});
     p.addOption({QStringLiteral("admin-password-file"), QStringLiteral("File whose first line is the administrator's password."), QStringLiteral("file")});
     p.process(app);
 
@@ -144,6 +144,12 @@ int main(int argc, char **argv)
             if (!QFile::exists(ini)) {
                 TGlobal g(ini);
                 g.server_name = p.value(QStringLiteral("settings"));
+                // A server workstation connects as the database user it was set up with; the
+                // password stays empty, so the driver takes it from the user's ~/.pgpass.
+                if (g.server_name.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) != 0) {
+                    g.server_user = p.value(QStringLiteral("user"));
+                    g.server_password.clear();
+                }
                 QString err;
                 if (!g.SaveSettings(&err))
                     throw DbError(err);

@@ -1,4 +1,5 @@
 #include "app/ui/formmain.h"
+#include "platform/ui/desktopopen.h"
 #include "app/ui/windowregistry.h"
 #include "app/menutable.h"
 #include "app/global.h"
@@ -317,5 +318,5 @@ void TFormmain::showEvent(QShowEvent *e)
 
 void TFormmain::openHelpFolder()
 {
-    Desktop::open(QDir(Tdbhouse::programDir()).filePath(QStringLiteral("操作说明")));
+    OpenWithDesktopOrTell(this, QDir(Tdbhouse::programDir()).filePath(QStringLiteral("操作说明")));
 }

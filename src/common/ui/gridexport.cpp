@@ -1,4 +1,5 @@
 #include "common/ui/gridexport.h"
+#include "platform/ui/desktopopen.h"
 #include "common/gridxls.h"
 #include "platform/desktop.h"
 #include "platform/xlswriter.h"
@@ -76,7 +77,7 @@ void ExportGridToXls(DBGrid *grid, QWidget *parent)
         return;
     const QString note = GridXls::lostCellsNote(lost);
     Msg::information(parent, note.isEmpty() ? QStringLiteral("数据导出完毕！") : QStringLiteral("数据导出完毕！\n") + note);
-    Desktop::open(QFileInfo(path).absolutePath());
+    OpenWithDesktopOrTell(parent, QFileInfo(path).absolutePath());
 }
 
 void PreviewGridEh(DBGrid *grid, const QString &title, const QString &orientation)

@@ -1,4 +1,5 @@
 #include "masterdata/ui/excelimportform.h"
+#include "platform/ui/desktopopen.h"
 #include "data/dbhouse.h"
 #include "platform/desktop.h"
 #include "platform/workbook.h"
@@ -87,7 +88,7 @@ TExcelImportForm::TExcelImportForm(ExcelImport::Kind kind, QWidget *parent) : QD
 
 void TExcelImportForm::openSampleFolder()
 {
-    Desktop::open(QDir(Tdbhouse::programDir()).filePath(ExcelImport::SampleFolder));
+    OpenWithDesktopOrTell(this, QDir(Tdbhouse::programDir()).filePath(ExcelImport::SampleFolder));
 }
 
 bool TExcelImportForm::importFile(ExcelImport::Kind kind)

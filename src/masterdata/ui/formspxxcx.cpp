@@ -5,6 +5,7 @@
 #include "app/ui/windowregistry.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QComboBox>
 #include <QDialog>
@@ -90,6 +91,7 @@ void TFormspxxcx::deleteRecord()
 
 void TFormspxxcx::importGasNames()
 {
+    // The list shows the imported gases at once, as the other lists do after their import.
     if (RunExcelImport(ExcelImport::Kind::Gas, this))
-        loadGrid();
+        guarded(this, [this] { runQuery(); });
 }

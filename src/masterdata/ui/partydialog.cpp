@@ -1,4 +1,5 @@
 #include "masterdata/ui/partydialog.h"
+#include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "common/numbering.h"
 #include "common/ui/keyfilters.h"
@@ -300,7 +301,12 @@ void PartyDialog::save()
         edit(8)->setFocus();
         return;
     }
-    // Every number is read before anything stored is touched.
+    // Every number is read before anything stored is touched; one that does not read is
+    // named in Chinese with the focus on its field.
+    double number = 0;
+    if (!ReadNumberEdit(this, edit(6), QStringLiteral("期初欠费"), &number)
+        || (withRow && !ReadNumberEdit(this, edit(11), QStringLiteral("欠瓶数量"), &number)))
+        return;
     const PartyStore::Header h = header();
     PartyStore::OwedRow row;
     if (withRow)
