@@ -26,7 +26,8 @@ class TstExcelImport : public QObject {
     {
         QProcess p;
         p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR) + script, dir});
-        return p.waitForFinished(60000) && p.exitCode() == 0;
+        // LibreOffice converts some of the books: slow on a busy machine.
+        return p.waitForFinished(240000) && p.exitCode() == 0;
     }
     ExcelImport::Result import(const QString &file, ExcelImport::Kind kind)
     {

@@ -27,6 +27,9 @@
 // template restored; the text writer that saves and the line a fault is shown on.
 namespace {
 QString deliveredDir() { return QStringLiteral(VELMORA_SOURCE_DIR "/delivered/report"); }
+// A delivery note whose layout the editing cases below are written against, kept apart from
+// the shipped note so that the note can change without moving these cases.
+QString noteFixture() { return QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/fixtures/designer_note.rmf"); }
 
 QByteArray readAll(const QString &path)
 {
@@ -250,7 +253,7 @@ private slots:
         QFETCH(QByteArray, to);
         QFETCH(QByteArray, lineOf);
         QFETCH(QString, message);
-        QByteArray text = m_original;
+        QByteArray text = readAll(noteFixture());
         QVERIFY(text.contains(from));
         text.replace(text.indexOf(from), from.size(), to);
         const int expected = ::lineOf(text, lineOf);
@@ -397,6 +400,8 @@ private slots:
     // Rubber band, same width, copy and paste, band height by its edge, band added and removed.
     void selectionsAndBands()
     {
+        QVERIFY(QFile::remove(m_path) && QFile::copy(noteFixture(), m_path));
+        m_original = readAll(m_path);
         auto d = open();
         ReportCanvas *c = d->canvas();
         const double dpm = c->dotsPerMm();
