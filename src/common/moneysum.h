@@ -1,4 +1,5 @@
 #pragma once
+#include "common/exactsum.h"
 #include <QString>
 #include <QVariant>
 
@@ -12,15 +13,14 @@ QString ShortestNumberText(double value);
 // with an exact half going to the even cent. 0.1 + 0.2 gives exactly 0.3.
 class MoneySum {
 public:
-    void add(double amount);
+    void add(double amount) { m_sum.add(amount); }
     void add(const QVariant &amount);   // a null value adds nothing
     // The sum rounded to cents in its shortest form: "0", "1234.5", "-0.03".
     QString text() const;
     double value() const;               // the sum rounded to cents
+
 private:
-    void rescale(int scale);
-    __int128 m_units = 0;   // the sum in units of 10^-m_scale
-    int m_scale = 0;
+    ExactSum m_sum;
 };
 
 // Opens the query (a statement selecting amounts in its first column), sums them with
