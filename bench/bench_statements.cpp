@@ -5,7 +5,7 @@
 //   bench_statements                 embedded SQLite business database
 //   bench_statements HOST PORT USER  and a PostgreSQL server (a database is created and
 //                                    dropped; password from VELMORA_DB_PASSWORD)
-#include "benchpg.h"
+#include "benchdb.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
 #include "finance/statementstore.h"
@@ -147,25 +147,5 @@ void report(const char *engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
-    try {
-        QTemporaryDir dir;
-        QDir(dir.path()).mkpath(QStringLiteral("dat"));
-        Tdbhouse::setProgramDir(dir.path());
-        Setup::createLocal(Tdbhouse::localDbPath());
-        {
-            Tdbhouse house;
-            Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
-            QString err;
-            if (!house.openLocal(Tdbhouse::localDbPath(), &err) || !house.openBusinessSqlite(Tdbhouse::embeddedDbPath(), &err))
-                throw DbError(err);
-            report("SQLite");
-        }
-        if (a.size() > 3)
-            withPgBusiness(a[1], a[2].toInt(), a[3], true, [] { report("PostgreSQL"); });
-    } catch (const DbError &e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-        return 1;
-    }
-    return 0;
+    return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) { report(engine); });
 }

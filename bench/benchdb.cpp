@@ -39,7 +39,9 @@ int forEachEngine(const QStringList &a, int first, const std::function<void(cons
             Tdbhouse house;
             Setup::createLocal(Tdbhouse::localDbPath());
             Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
-            house.openBusinessSqlite(Tdbhouse::embeddedDbPath());
+            QString err;
+            if (!house.openLocal(Tdbhouse::localDbPath(), &err) || !house.openBusinessSqlite(Tdbhouse::embeddedDbPath(), &err))
+                throw DbError(err);
             run("SQLite");
         }
         if (a.size() > first + 2) {
@@ -54,7 +56,8 @@ int forEachEngine(const QStringList &a, int first, const std::function<void(cons
                 Tdbhouse house;
                 Setup::createBusinessPg(t, QString());
                 QString err;
-                if (!house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
+                if (!house.openLocal(Tdbhouse::localDbPath(), &err)
+                    || !house.openBusinessPg(t.host, t.port, t.database, t.user, t.password, &err))
                     throw DbError(err);
                 run("PostgreSQL");
             }

@@ -3,7 +3,8 @@
 #include <QVariantMap>
 #include <functional>
 
-// The databases a benchmark runs on: a fresh embedded SQLite business database, and a
+// The databases a benchmark runs on (with the local file of a fresh program folder): a
+// fresh embedded SQLite business database, and a
 // PostgreSQL one when the command line names a server after `firstServerArg`
 // (HOST PORT USER; password from VELMORA_DB_PASSWORD; the database is created and
 // dropped). `run` is called once per engine with the engine's name while the data module
