@@ -188,6 +188,8 @@ void ListWindow::runQuery()
     buildQuery(q);
     q.openFirst(s_firstRows);
     loadGrid();
+    if (m_grid->isVisible())
+        m_grid->viewport()->repaint();   // the first rows are seen while the count and totals are read
     updateCount();
     afterQuery();
 }
