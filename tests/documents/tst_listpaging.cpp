@@ -118,12 +118,27 @@ private slots:
         // the user goes to the end of the list
         Drive::clickCell(g, 0, 0);
         Drive::key(Qt::Key_End, Qt::ControlModifier);
-        QTRY_COMPARE(g->gridModel()->rowCount(), Rows);
+        QCOMPARE(g->gridModel()->rowCount(), Rows);
         QVERIFY(!g->gridModel()->canFetchMore(QModelIndex()));
-        Drive::key(Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(g->currentRow(), Rows - 1);
         QCOMPARE(cell(g, g->currentRow(), "djh"), number(Rows));
         QVERIFY(rowVisible(g, Rows - 1));
+    }
+
+    void scrollingToTheEndOfThePageFetchesTheRest()
+    {
+        TFormxsckgl w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::click(&w, "btnQuery");
+        DBGrid *g = w.grid();
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        Drive::clickCell(g, 0, 0);
+        for (int i = 0; i < 10 && g->gridModel()->rowCount() == Page; ++i)
+            Drive::key(Qt::Key_PageDown);
+        QTRY_COMPARE(g->gridModel()->rowCount(), Rows);
+        QCOMPARE(cell(g, Page, "djh"), number(Page + 1));   // the rows read later follow in order
     }
 
     void titleClickSortsEveryRow_data()

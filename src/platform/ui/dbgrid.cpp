@@ -88,5 +88,8 @@ void DBGrid::keyPressEvent(QKeyEvent *e)
         emit rowActivated(currentRow());
         return;
     }
+    // End goes to the last row of the whole list, not of the rows read so far.
+    if (e->key() == Qt::Key_End && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
     QTableView::keyPressEvent(e);
 }
