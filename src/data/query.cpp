@@ -260,11 +260,11 @@ Transaction::~Transaction()
     if (m_done)
         return;
     if (st.depth == 0) {
-        dropStatements(m_connection);
         QSqlDatabase::database(m_connection, false).rollback();
-    }
-    else
+        dropStatements(m_connection);
+    } else {
         st.spoiled = true;
+    }
 }
 
 bool Transaction::active(const QString &connection)
@@ -280,7 +280,12 @@ void Transaction::commit()
     if (st.depth > 1)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    dropStatements(m_connection);
+    // The kept statements go once the transaction has ended (freeing one on PostgreSQL is a
+    // statement of its own, refused inside a failed transaction).
+    struct Drop {
+        QString connection;
+        ~Drop() { dropStatements(connection); }
+    } drop{m_connection};
     if (st.spoiled) {
         db.rollback();
         st.spoiled = false;

@@ -1,0 +1,119 @@
+#include "testdb.h"
+#include "data/query.h"
+#include <QTest>
+
+// Reads of the first rows only, reading the rest on demand, and statements kept prepared
+// for the length of a transaction.
+class TstQueryReads : public QObject {
+    Q_OBJECT
+    static void seed(TestDb &db, int n)
+    {
+        for (int i = 1; i <= n; ++i)
+            db.exec("insert into s_spmcb (spbh, spmc) values (:b, :m)",
+                    {{"b", QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'))}, {"m", QStringLiteral("气体%1").arg(i)}});
+    }
+
+private slots:
+    void firstRowsThenTheRestOnDemand()
+    {
+        TestDb db;
+        seed(db, 25);
+        Query &q = db.house().q("qcx");
+        q.setSql("select spbh, spmc from s_spmcb where spmc like :m order by spbh");
+        q.bind(":m", "气体%");
+        q.openFirst(10);
+        QVERIFY(q.isPartial());
+        QCOMPARE(q.fetchedRows().size(), 10);
+        QVERIFY(!q.isEmpty());
+        QCOMPARE(q.countAll(), 25);
+        QCOMPARE(q.fetchedRows().size(), 10);   // counting reads no rows
+        QCOMPARE(q.value(24, "spbh").toString(), QString("S0025"));   // a row past the first ones
+        QVERIFY(!q.isPartial());
+        QCOMPARE(q.rowCount(), 25);
+
+        // a result no longer than the first rows is whole at once
+        q.bind(":m", "气体2%");
+        q.openFirst(10);
+        QVERIFY(!q.isPartial());
+        QCOMPARE(q.rowCount(), 7);   // 气体2, 气体20..25
+
+        // the cursor reads on past the first rows
+        q.bind(":m", "气体%");
+        q.openFirst(5);
+        int seen = 0;
+        for (q.first(); !q.eof(); q.next())
+            ++seen;
+        QCOMPARE(seen, 25);
+
+        // only the given columns of every row
+        q.openFirst(5);
+        QStringList codes;
+        q.scan({"spbh"}, [&](const QVariantList &v) { codes << v.value(0).toString(); });
+        QCOMPARE(codes.size(), 25);
+        QCOMPARE(codes.last(), QString("S0025"));
+    }
+
+    void statementsWithALimitOfTheirOwnAreReadWhole()
+    {
+        TestDb db;
+        seed(db, 12);
+        Query &q = db.house().q("qcx");
+        q.setSql("select spbh from s_spmcb order by spbh limit 11");
+        q.openFirst(3);
+        QVERIFY(!q.isPartial());
+        QCOMPARE(q.rowCount(), 11);
+    }
+
+    void statementsKeptInATransactionTakeEachRunsValues()
+    {
+        TestDb db;
+        Query &ins = db.house().q("qins");
+        Query &sel = db.house().q("qcx");
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            for (int i = 1; i <= 3; ++i) {
+                ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
+                ins.bind(":b", QStringLiteral("T%1").arg(i));
+                ins.bind(":m", QStringLiteral("名%1").arg(i));
+                QCOMPARE(ins.exec(), 1);
+                sel.setSql("select spmc from s_spmcb where spbh = :b");
+                sel.bind(":b", QStringLiteral("T%1").arg(i));
+                sel.open();
+                QCOMPARE(sel.rowCount(), 1);
+                QCOMPARE(sel.value(0, "spmc").toString(), QStringLiteral("名%1").arg(i));
+            }
+            // not committed: rolled back
+        }
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
+            ins.bind(":b", "T9");
+            ins.bind(":m", "名9");
+            ins.exec();
+            t.commit();
+        }
+        QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = 'T9'").toString(), QString("名9"));
+        // a refused row inside a transaction is reported, the same statement then works again
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
+            ins.bind(":b", "T9");
+            ins.bind(":m", "重复");
+            bool refused = false;
+            try {
+                ins.exec();
+            } catch (const DbError &) {
+                refused = true;
+            }
+            QVERIFY(refused);
+        }
+        ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
+        ins.bind(":b", "T10");
+        ins.bind(":m", "名10");
+        QCOMPARE(ins.exec(), 1);
+    }
+};
+
+QTEST_MAIN(TstQueryReads)
+#include "tst_queryreads.moc"
