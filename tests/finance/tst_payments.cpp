@@ -28,6 +28,8 @@ class TstPayments : public QObject {
     QString m_pickValue;                       // pick lists: the row whose first shown column holds it
     QStringList m_seen;                        // class names of the modal dialogs shown
     bool m_returnKeptPick = false;             // Enter in the transport pick left it open
+    QString m_lineSearch;                      // the transport pick: its own search first
+    QStringList m_linesFound;
 
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     static void type(QWidget *w, const char *name, const QString &text)
@@ -68,6 +70,14 @@ class TstPayments : public QObject {
             qWarning("dialog not active");
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             DBGrid *g = p->grid();
+            if (qobject_cast<TFormdcysxx *>(d) && !m_lineSearch.isEmpty()) {
+                [&] {
+                    QCOMPARE(edit(d, "Edit2")->text(), QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
+                    type(d, "Edit1", m_lineSearch);
+                    click(d, "BitBtn1");
+                }();
+                m_linesFound = column(g, "zhdd");
+            }
             const int shown = qobject_cast<TFormdcysxx *>(d) ? 1 : 0;   // after the serial number
             for (int r = 0; r < g->gridModel()->rowCount(); ++r)
                 if (g->gridModel()->displayText(r, shown) == m_pickValue) {
@@ -110,6 +120,8 @@ private slots:
         m_pickValue.clear();
         m_seen.clear();
         m_returnKeptPick = false;
+        m_lineSearch.clear();
+        m_linesFound.clear();
         Modal::setHook([this](QDialog *d) { return hook(d); });
     }
     void cleanup()
@@ -383,6 +395,12 @@ private slots:
     void otherExpenseThroughThePage()
     {
         m_db->exec("insert into w_yshzb (djh, cphm) values ('YS01', '粤B100')");
+        // lines of the pick's own search: one too old for its first period
+        m_db->exec("insert into w_ysmxb (djh, cphm, zhdd, djrq) values ('YS01', '粤B100', '港口', :d1),"
+                   "('YS01', '粤B100', '码头', :d2), ('YS09', '粤C1', '仓库', :d1)",
+                   {{"d1", QDate::currentDate().toString("yyyy-MM-dd")},
+                    {"d2", QDate::currentDate().addDays(-61).toString("yyyy-MM-dd")}});
+        m_lineSearch = "b100";
         TFormcwszgl w;
         QVERIFY(Drive::showActive(&w));
         showPage(w, 2);
@@ -417,6 +435,7 @@ private slots:
         };
         click(page, "BitBtn22");
         QVERIFY(m_seen.contains("TBrDateForm"));
+        QCOMPARE(m_linesFound, QStringList{"港口"});
         QCOMPARE(column(grid, "zy"), QStringList{"过路费"});
         QCOMPARE(column(grid, "cphm"), QStringList{"粤B100"});
         QCOMPARE(column(grid, "ysdjh"), QStringList{"YS01"});

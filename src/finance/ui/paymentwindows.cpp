@@ -380,7 +380,53 @@ struct Requery {
 };
 }
 
-VehiclePaymentPage::VehiclePaymentPage(ListWindow *owner) : ListWindow(nullptr)
+TransportPage::TransportPage(ListWindow *owner) : ListWindow(nullptr), m_owner(owner) {}
+
+void TransportPage::finishPage(const Buttons &b, const PeriodNames &period, const QString &totalLabel, const char *totalName)
+{
+    nameButtons({{addStandardButton(ActQuery), QString::fromLatin1(b.query)},
+                 {addStandardButton(ActAdd), QString::fromLatin1(b.add)},
+                 {addStandardButton(ActDelete), QString::fromLatin1(b.remove)},
+                 {addStandardButton(ActExport), QString::fromLatin1(b.exportList)}});
+    ListWindow *owner = m_owner;
+    addButton(QStringLiteral("返回"), QString::fromLatin1(b.close), [owner] { owner->closeWindow(); });
+    standardButton(ActQuery)->setText(QStringLiteral("查询统计"));
+    standardButton(ActAdd)->setText(b.addCaption);
+    standardButton(ActDelete)->setText(b.removeCaption);
+    EndFilterRow(filterBox());
+    const PeriodBox box = MakePeriodBox(filterBox(), period);
+    static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(box.box);
+    m_from = box.from;
+    m_to = box.to;
+    m_total = new StatusPanels({{totalLabel, 100, true}, {QStringLiteral("0"), 200, false}}, this);
+    m_total->setObjectName(QString::fromLatin1(totalName));
+    body()->addWidget(m_total);
+}
+
+void TransportPage::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
+
+QDate TransportPage::from() const { return MoneyJournal::filterDate(m_from->text()); }
+QDate TransportPage::to() const { return MoneyJournal::filterDate(m_to->text()); }
+void TransportPage::showTotal(const QString &total) { m_total->setPanelText(1, total); }
+
+void TransportPage::deleteRecord()
+{
+    if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
+        return;
+    removeRow(grid()->currentValue(QStringLiteral("iid")).toInt());
+    runQuery();
+}
+
+void TransportPage::runDialog(TransportEntryDialog &dialog)
+{
+    // The list follows each save; the whole query with its total runs when the dialog closes.
+    Requery requery{this};
+    dialog.afterSave = [this] { reopen(); };
+    dialog.ini();
+    Modal::exec(&dialog);
+}
+
+VehiclePaymentPage::VehiclePaymentPage(ListWindow *owner) : TransportPage(owner)
 {
     setupList(QStringLiteral("付款管理"), QStringLiteral("qzccx"), QStringLiteral("DBGridEh1"),
               {{"zddh", "自动编号", T::Text, {}, 150},
@@ -394,57 +440,27 @@ VehiclePaymentPage::VehiclePaymentPage(ListWindow *owner) : ListWindow(nullptr)
                {"bzsm", "备注", T::Text, {}, 150}});
     Edit4 = addFilter(QStringLiteral("对方名称或姓名"), QStringLiteral("Edit4"));
     Edit10 = addFilter(QStringLiteral("车牌号或运单号"), QStringLiteral("Edit10"));
-    nameButtons({{addStandardButton(ActQuery), QStringLiteral("BitBtn11")},
-                 {addStandardButton(ActAdd), QStringLiteral("BitBtn12")},
-                 {addStandardButton(ActDelete), QStringLiteral("BitBtn14")},
-                 {addStandardButton(ActExport), QStringLiteral("BitBtn15")},
-                 {addButton(QStringLiteral("返回"), QStringLiteral("BitBtn16"), [owner] { owner->closeWindow(); }),
-                  QStringLiteral("BitBtn16")}});
-    standardButton(ActQuery)->setText(QStringLiteral("查询统计"));
-    standardButton(ActAdd)->setText(QStringLiteral("新增付款"));
-    standardButton(ActDelete)->setText(QStringLiteral("删除付款"));
-    EndFilterRow(filterBox());
-    const PeriodBox period =
-        MakePeriodBox(filterBox(), {"GroupBox3", "rbzc1", "rbzc2", "Edit5", "Edit6", "BitBtn9", "BitBtn10"});
-    static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period.box);
-    Edit5 = period.from;
-    Edit6 = period.to;
-    sb2 = new StatusPanels({{QStringLiteral("合计付款"), 100, true}, {QStringLiteral("0"), 200, false}}, this);
-    sb2->setObjectName(QStringLiteral("sb2"));
-    body()->addWidget(sb2);
+    finishPage({"BitBtn11", "BitBtn12", "BitBtn14", "BitBtn15", "BitBtn16", QStringLiteral("新增付款"), QStringLiteral("删除付款")},
+               {"GroupBox3", "rbzc1", "rbzc2", "Edit5", "Edit6", "BitBtn9", "BitBtn10"}, QStringLiteral("合计付款"), "sb2");
 }
 
-void VehiclePaymentPage::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
-
-MoneyJournal::Filter VehiclePaymentPage::filter() const
-{
-    return {Edit4->text(), MoneyJournal::filterDate(Edit5->text()), MoneyJournal::filterDate(Edit6->text()), Edit10->text()};
-}
+MoneyJournal::Filter VehiclePaymentPage::filter() const { return {Edit4->text(), from(), to(), Edit10->text()}; }
 
 void VehiclePaymentPage::buildQuery(Query &q) { VehiclePayments::setListQuery(q, filter()); }
 
-void VehiclePaymentPage::afterQuery() { sb2->setPanelText(1, VehiclePayments::total(filter())); }
+void VehiclePaymentPage::afterQuery() { showTotal(VehiclePayments::total(filter())); }
 
 void VehiclePaymentPage::addRecord()
 {
     if (!dbhouse->businessOpen())
         dbhouse->Reconnect();
-    Requery requery{this};
     TFormxzzc dialog(this);
-    dialog.afterSave = [this] { reopen(); };
-    dialog.ini();
-    Modal::exec(&dialog);
+    runDialog(dialog);
 }
 
-void VehiclePaymentPage::deleteRecord()
-{
-    if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
-        return;
-    VehiclePayments::remove(grid()->currentValue(QStringLiteral("iid")).toInt());
-    runQuery();
-}
+void VehiclePaymentPage::removeRow(int iid) { VehiclePayments::remove(iid); }
 
-OtherExpensePage::OtherExpensePage(ListWindow *owner) : ListWindow(nullptr)
+OtherExpensePage::OtherExpensePage(ListWindow *owner) : TransportPage(owner)
 {
     setupList(QStringLiteral("其它开支"), QStringLiteral("qqtkz"), QStringLiteral("DBGridEh3"),
               {{"drq", "日期", T::Date, {}, 90},
@@ -455,53 +471,23 @@ OtherExpensePage::OtherExpensePage(ListWindow *owner) : ListWindow(nullptr)
                {"ysdjh", "运输单号", T::Text, {}, 120}});
     Edit7 = addFilter(QStringLiteral("开支项目"), QStringLiteral("Edit7"));
     Edit11 = addFilter(QStringLiteral("车牌号码"), QStringLiteral("Edit11"));
-    nameButtons({{addStandardButton(ActQuery), QStringLiteral("BitBtn21")},
-                 {addStandardButton(ActAdd), QStringLiteral("BitBtn22")},
-                 {addStandardButton(ActDelete), QStringLiteral("BitBtn24")},
-                 {addStandardButton(ActExport), QStringLiteral("BitBtn25")},
-                 {addButton(QStringLiteral("返回"), QStringLiteral("BitBtn26"), [owner] { owner->closeWindow(); }),
-                  QStringLiteral("BitBtn26")}});
-    standardButton(ActQuery)->setText(QStringLiteral("查询统计"));
-    standardButton(ActAdd)->setText(QStringLiteral("新增开支"));
-    standardButton(ActDelete)->setText(QStringLiteral("删除开支"));
-    EndFilterRow(filterBox());
-    const PeriodBox period = MakePeriodBox(filterBox(), {"GroupBox4", "rbqt1", "rbqt2", "Edit8", "Edit9"});
-    static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period.box);
-    Edit8 = period.from;
-    Edit9 = period.to;
-    sb3 = new StatusPanels({{QStringLiteral("合计其它开支"), 100, true}, {QStringLiteral("0"), 200, false}}, this);
-    sb3->setObjectName(QStringLiteral("sb3"));
-    body()->addWidget(sb3);
+    finishPage({"BitBtn21", "BitBtn22", "BitBtn24", "BitBtn25", "BitBtn26", QStringLiteral("新增开支"), QStringLiteral("删除开支")},
+               {"GroupBox4", "rbqt1", "rbqt2", "Edit8", "Edit9"}, QStringLiteral("合计其它开支"), "sb3");
 }
 
-void OtherExpensePage::showEvent(QShowEvent *e) { QWidget::showEvent(e); }
-
-OtherExpenses::Filter OtherExpensePage::filter() const
-{
-    return {Edit7->text(), MoneyJournal::filterDate(Edit8->text()), MoneyJournal::filterDate(Edit9->text()), Edit11->text()};
-}
+OtherExpenses::Filter OtherExpensePage::filter() const { return {Edit7->text(), from(), to(), Edit11->text()}; }
 
 void OtherExpensePage::buildQuery(Query &q) { OtherExpenses::setListQuery(q, filter()); }
 
-void OtherExpensePage::afterQuery() { sb3->setPanelText(1, OtherExpenses::total(filter())); }
+void OtherExpensePage::afterQuery() { showTotal(OtherExpenses::total(filter())); }
 
 void OtherExpensePage::addRecord()
 {
-    // The list follows each save; the total is brought up to date when the dialog closes.
-    Requery requery{this};
     TFormxzqtkz dialog(this);
-    dialog.afterSave = [this] { reopen(); };
-    dialog.ini();
-    Modal::exec(&dialog);
+    runDialog(dialog);
 }
 
-void OtherExpensePage::deleteRecord()
-{
-    if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
-        return;
-    OtherExpenses::remove(grid()->currentValue(QStringLiteral("iid")).toInt());
-    runQuery();
-}
+void OtherExpensePage::removeRow(int iid) { OtherExpenses::remove(iid); }
 
 // ---------------------------------------------------------------- the receipts window
 

@@ -83,9 +83,38 @@ private:
     QLineEdit *Edit4;
 };
 
+struct PeriodNames;
+
+// What the two hidden pages of the receipts window share: their buttons ("查询统计", the add
+// and delete buttons, "导出Excel", "返回" closing the window), the period, the total in a
+// status bar, deleting the current row after a question, and the entry dialog run for "新增"
+// with the list following each save. The page's query runs when its tab is chosen.
+class TransportPage : public ListWindow {
+    Q_OBJECT
+protected:
+    struct Buttons {
+        const char *query, *add, *remove, *exportList, *close;
+        QString addCaption, removeCaption;
+    };
+    explicit TransportPage(ListWindow *owner);
+    // After the list and its filters: the buttons, the period and the total.
+    void finishPage(const Buttons &b, const PeriodNames &period, const QString &totalLabel, const char *totalName);
+    QDate from() const;
+    QDate to() const;
+    void showTotal(const QString &total);
+    void runDialog(TransportEntryDialog &dialog);
+    void deleteRecord() override;
+    virtual void removeRow(int iid) = 0;
+    void showEvent(QShowEvent *e) override;
+private:
+    ListWindow *m_owner;
+    QLineEdit *m_from = nullptr, *m_to = nullptr;
+    StatusPanels *m_total = nullptr;
+};
+
 // The page "付款管理" of the receipts window: the "应付款" rows of a counterparty, period and
 // plate or transport number, with their total.
-class VehiclePaymentPage : public ListWindow {
+class VehiclePaymentPage : public TransportPage {
     Q_OBJECT
 public:
     explicit VehiclePaymentPage(ListWindow *owner);
@@ -93,17 +122,15 @@ protected:
     void buildQuery(Query &q) override;
     void afterQuery() override;
     void addRecord() override;
-    void deleteRecord() override;
-    void showEvent(QShowEvent *e) override;   // the tab's change runs the query
+    void removeRow(int iid) override;
 private:
     MoneyJournal::Filter filter() const;
-    QLineEdit *Edit4, *Edit10, *Edit5, *Edit6;
-    StatusPanels *sb2;
+    QLineEdit *Edit4, *Edit10;
 };
 
 // The page "其它开支" of the receipts window: the other expenses of an item, period and plate,
 // with their total.
-class OtherExpensePage : public ListWindow {
+class OtherExpensePage : public TransportPage {
     Q_OBJECT
 public:
     explicit OtherExpensePage(ListWindow *owner);
@@ -111,10 +138,8 @@ protected:
     void buildQuery(Query &q) override;
     void afterQuery() override;
     void addRecord() override;
-    void deleteRecord() override;
-    void showEvent(QShowEvent *e) override;
+    void removeRow(int iid) override;
 private:
     OtherExpenses::Filter filter() const;
-    QLineEdit *Edit7, *Edit11, *Edit8, *Edit9;
-    StatusPanels *sb3;
+    QLineEdit *Edit7, *Edit11;
 };
