@@ -264,6 +264,17 @@ private slots:
         QCOMPARE(rows(q, "cphm"), QStringList{"粤B100"});
         TransportPicks::setRepairShopSearch(q, "CX");
         QCOMPARE(rows(q, "wxcmc"), QStringList{"城西修理厂"});
+        m_db->exec("insert into w_gysmcb (gysbh, gysmc, lx) values ('P1', '配件行', '配件'), ('P2', '张师傅', '司机')");
+        TransportPicks::setPartsSupplierSearch(q, "师");
+        QCOMPARE(rows(q, "gysbh"), QStringList{"P2"});
+        m_db->exec("insert into w_jyzmcb (jyzmc, pyzjh) values ('中石化一站', 'zshyz'), ('中石油二站', 'zsyez')");
+        TransportPicks::setFuelStationSearch(q, "石油");
+        QCOMPARE(rows(q, "jyzmc"), QStringList{"中石油二站"});
+        m_db->exec("insert into w_yshzb (djh, cphm) values ('YS1', '粤B100'), ('YS3', '粤C200')");
+        TransportPicks::setDocumentSearch(q, "ys3");
+        QCOMPARE(rows(q, "cphm"), QStringList{"粤C200"});
+        TransportPicks::setDocumentSearch(q, "_");   // typed wildcards match themselves only
+        QCOMPARE(rows(q, "cphm"), QStringList{});
         TransportPicks::setLineSearch(q, "b1", QDate(2026, 3, 1), QDate(2026, 3, 31));
         QCOMPARE(rows(q, "djh"), QStringList{"YS1"});
         TransportPicks::setLineSearch(q, "", QDate(), QDate());
