@@ -1,6 +1,7 @@
 #include "testdb.h"
 #include "uidrive.h"
 #include "uiscript.h"
+#include "xlsread.h"
 #include "admin/session.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
@@ -9,10 +10,13 @@
 #include "finance/ui/moneywindows.h"
 #include "finance/ui/paymentwindows.h"
 #include "masterdata/ui/picklistdialog.h"
+#include "platform/desktop.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/statuspanels.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -127,6 +131,8 @@ private slots:
     void cleanup()
     {
         endScriptedUi();
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
         m_db.reset();
     }
 
@@ -465,6 +471,35 @@ private slots:
         QCOMPARE(grid->gridModel()->rowCount(), 0);
         QCOMPARE(count("w_qtkzb"), 0);
         QCOMPARE(page->findChild<StatusPanels *>("sb3")->panelText(1), QString("0"));
+    }
+
+    // Each page exports its own grid with its titles.
+    void pagesExport()
+    {
+        XLSREAD_OR_SKIP();
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        m_db->exec("insert into w_qtkzb (drq, zy, je, bzsm, cphm, ysdjh) values (:d, '过路费', 12.5, '', '粤B100', 'YS01')",
+                   {{"d", today}});
+        m_db->exec("insert into dd_hkb (zddh, zy, hkje, djrq, khmc, bz, khbh, skfs, cphm, ysdjh, qkdh) values "
+                   "('CW1', '运费', 0.1, :d, '顺达车队', '应付款', '顺达车队', '现金', '粤B100', 'YS01', 'YS01')",
+                   {{"d", today}});
+        TFormcwszgl w;
+        QVERIFY(Drive::showActive(&w));
+        Desktop::setHook([](const QString &) { return true; });
+        struct Case { int tab; const char *page, *button; QString title, value; int column; };
+        const QVector<Case> cases = {{1, "TabSheet2", "BitBtn15", "运输单号", "YS01", 1},
+                                     {2, "TabSheet3", "BitBtn25", "开支项目", "过路费", 1}};
+        for (const Case &c : cases) {
+            showPage(w, c.tab);
+            const QString path = m_db->dir() + QString("/%1.xls").arg(c.tab);
+            FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+            click(w.findChild<QWidget *>(c.page), c.button);
+            QString err;
+            const QJsonArray sheet = XlsRead::sheet(path, &err);
+            QVERIFY2(sheet.size() == 2, qPrintable(err));
+            QCOMPARE(sheet.at(0).toArray().at(c.column).toObject().value("v").toString(), c.title);
+            QCOMPARE(sheet.at(1).toArray().at(c.column).toObject().value("v").toString(), c.value);
+        }
     }
 };
 
