@@ -30,10 +30,7 @@ int worker(int argc, char **argv)
     const QStringList a = app.arguments().mid(2);
     Tdbhouse house;
     QString err;
-    const bool ok = a.value(0) == QLatin1String("sqlite")
-                        ? house.openBusinessSqlite(a.value(1), &err)
-                        : house.openBusinessPg(a.value(1), a.value(2).toInt(), a.value(4), a.value(3), QString(), &err);
-    if (!ok) {
+    if (!TestDb::openWorker(house, a, &err)) {
         std::printf("FAIL %s\n", qPrintable(err));
         return 2;
     }
@@ -45,14 +42,6 @@ int worker(int argc, char **argv)
         std::printf("FAIL %s\n", e.text().toUtf8().constData());
     }
     return 0;
-}
-
-QStringList connectionArgs(TestDb &db)
-{
-    if (!TestDb::onPostgres())
-        return {"sqlite", db.businessPath(), "-", "-", "-"};
-    const auto pp = TestDb::pgParams();
-    return {"pg", pp.host, QString::number(pp.port), pp.user, db.pgDatabase()};
 }
 }
 
@@ -192,7 +181,7 @@ private slots:
         bool otherWaited = false;
         FuelCards::setAfterLockHook([&] {
             other.start(QCoreApplication::applicationFilePath(),
-                        QStringList{kWorkerFlag} + connectionArgs(db) + QStringList{QString::number(iid)});
+                        QStringList{kWorkerFlag} + db.workerArgs() + QStringList{QString::number(iid)});
             if (!other.waitForStarted() || !other.waitForReadyRead(20000))
                 return;
             if (!other.readLine().startsWith("START"))

@@ -21,15 +21,6 @@ namespace {
 using T = GridColumn::Type;
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 
-GridColumn col(const QString &field, const QString &title, T type, int width)
-{
-    GridColumn c;
-    c.field = field;
-    c.title = title;
-    c.type = type;
-    c.width = width;
-    return c;
-}
 }
 
 // ---------------------------------------------------------------- card pick
@@ -39,9 +30,9 @@ PickListProfile dckxx()
 {
     PickListProfile p = PickLists::base(QStringLiteral("TFormdckxx"), QStringLiteral("卡记录查询"), QStringLiteral("qdckh"));
     p.prompt = QStringLiteral("请输入卡号");
-    p.columns = {col(QStringLiteral("kh"), QStringLiteral("卡号"), T::Text, 180),
-                 col(QStringLiteral("klb"), QStringLiteral("卡类别"), T::Text, 160),
-                 col(QStringLiteral("ye"), QStringLiteral("卡中余额"), T::Float, 120)};
+    p.columns = {{"kh", "卡号", T::Text, {}, 180},
+                 {"klb", "卡类别", T::Text, {}, 160},
+                 {"ye", "卡中余额", T::Float, {}, 120}};
     p.search = [](Query &q, const QString &text) { FuelCards::setCardSearch(q, text); };
     p.sizeable = true;
     return p;
@@ -56,44 +47,25 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char *name) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    Edit1 = line("Edit1");
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
     QPushButton *BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"));
-    ComboBox1 = combo("ComboBox1");
-    eqye = line("eqye");
+    ComboBox1 = MakeFreeCombo(this, QStringLiteral("ComboBox1"));
+    eqye = MakeEdit(this, QStringLiteral("eqye"));
     eqye->setReadOnly(true);
-    cbjyzmc = combo("cbjyzmc");
-    Edit2 = line("Edit2");
-    Edit3 = line("Edit3");
-    Edit4 = line("Edit4");
+    cbjyzmc = MakeFreeCombo(this, QStringLiteral("cbjyzmc"));
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"));
+    Edit3 = MakeEdit(this, QStringLiteral("Edit3"));
+    Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
     QPushButton *BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
     BitBtn4->setFixedWidth(40);
     int r = 0;
-    auto row = [&](const QString &label, QWidget *w, QWidget *button = nullptr) {
-        g->addWidget(new QLabel(label, this), r, 0);
-        g->addWidget(w, r, 1);
-        if (button)
-            g->addWidget(button, r, 2);
-        ++r;
-    };
-    row(QStringLiteral("卡号"), Edit1, BitBtn3);
-    row(QStringLiteral("卡类别"), ComboBox1);
-    row(QStringLiteral("充值前余额"), eqye);
-    row(QStringLiteral("加油站名称"), cbjyzmc);
-    row(QStringLiteral("充值金额"), Edit2);
-    row(QStringLiteral("备注说明"), Edit3);
-    row(QStringLiteral("充值日期"), Edit4, BitBtn4);
+    AddFieldRow(g, r++, QStringLiteral("卡号"), Edit1, BitBtn3);
+    AddFieldRow(g, r++, QStringLiteral("卡类别"), ComboBox1);
+    AddFieldRow(g, r++, QStringLiteral("充值前余额"), eqye);
+    AddFieldRow(g, r++, QStringLiteral("加油站名称"), cbjyzmc);
+    AddFieldRow(g, r++, QStringLiteral("充值金额"), Edit2);
+    AddFieldRow(g, r++, QStringLiteral("备注说明"), Edit3);
+    AddFieldRow(g, r++, QStringLiteral("充值日期"), Edit4, BitBtn4);
     QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
     QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
@@ -110,15 +82,13 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
 void TFormxzcz::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void TFormxzcz::ini()
 {
-    cbjyzmc->clear();
-    guarded(this, [&] { cbjyzmc->addItems(FuelCards::stationNames()); });
-    cbjyzmc->setEditText(QString());
+    FillFreeCombo(cbjyzmc, {});
+    guarded(this, [&] { FillFreeCombo(cbjyzmc, FuelCards::stationNames()); });
     Edit1->clear();
     ComboBox1->setEditText(QString());
     eqye->setText(QStringLiteral("0"));
@@ -181,12 +151,12 @@ TFormkjygl::TFormkjygl()
 {
     setObjectName(QStringLiteral("Formkjygl"));
     setupList(QStringLiteral("卡充值管理"), QStringLiteral("qczcx"), QStringLiteral("dbgrid1"),
-              {col(QStringLiteral("drq"), QStringLiteral("充值日期"), T::Date, 90),
-               col(QStringLiteral("kh"), QStringLiteral("卡号"), T::Text, 150),
-               col(QStringLiteral("klb"), QStringLiteral("卡类别"), T::Text, 110),
-               col(QStringLiteral("czje"), QStringLiteral("充值金额"), T::Float, 100),
-               col(QStringLiteral("jyzmc"), QStringLiteral("油站名称"), T::Text, 160),
-               col(QStringLiteral("bzsm"), QStringLiteral("备注说明"), T::Text, 200)});
+              {{"drq", "充值日期", T::Date, {}, 90},
+               {"kh", "卡号", T::Text, {}, 150},
+               {"klb", "卡类别", T::Text, {}, 110},
+               {"czje", "充值金额", T::Float, {}, 100},
+               {"jyzmc", "油站名称", T::Text, {}, 160},
+               {"bzsm", "备注说明", T::Text, {}, 200}});
     Edit1 = addFilter(QStringLiteral("卡号"), QStringLiteral("Edit1"), 120);
     Edit2 = addFilter(QStringLiteral("充值日期从"), QStringLiteral("Edit2"), 100);
     QPushButton *BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [this] {
