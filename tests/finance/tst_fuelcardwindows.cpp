@@ -6,6 +6,7 @@
 #include "app/menutable.h"
 #include "app/ui/formmain.h"
 #include "app/ui/windowregistry.h"
+#include "common/ui/tbrdateform.h"
 #include "finance/ui/fuelcardwindows.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/desktop.h"
@@ -49,6 +50,10 @@ class TstFuelCardWindows : public QObject {
         QApplication::setActiveWindow(d);
         if (!QTest::qWaitForWindowActive(d))
             qWarning("the dialog did not become active");
+        if (qobject_cast<TBrDateForm *>(d)) {   // the calendar starts on today: confirmed
+            click(d, "BitBtn5");
+            return d->result();
+        }
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             DBGrid *g = p->grid();
             m_pickShown.clear();
@@ -232,6 +237,36 @@ private slots:
         QVERIFY2(Msg::lastText().contains("已经被删除"), qPrintable(Msg::lastText()));
         QCOMPARE(balance("C001"), 100.0);
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
+    }
+
+    // The ">>>" beside each period field shows while the field has the focus and picks a date;
+    // after the start date the focus goes on to the end date. The dialog's opens it too.
+    void dateButtonsPickDates()
+    {
+        TFormkjygl list;
+        QVERIFY(Drive::showActive(&list));
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        auto *b7 = list.findChild<QPushButton *>("BitBtn7");
+        auto *b8 = list.findChild<QPushButton *>("BitBtn8");
+        QVERIFY(!b7->isVisible() && !b8->isVisible());
+        QLineEdit *from = edit(&list, "Edit2");
+        QTest::mouseClick(from, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), from);
+        QVERIFY(b7->isVisible() && !b8->isVisible());
+        click(&list, "BitBtn7");
+        QCOMPARE(from->text(), today);
+        QCOMPARE(QApplication::focusWidget(), edit(&list, "Edit3"));
+        QVERIFY(!b7->isVisible() && b8->isVisible());
+
+        QString picked;
+        m_dialog = [&](QDialog *d) {
+            type(d, "Edit4", "2020-01-01");
+            click(d, "BitBtn4");
+            picked = edit(d, "Edit4")->text();
+            return int(QDialog::Rejected);
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(picked, today);
     }
 
     // As delivered the function is out of reach, even for an operator granted everything:

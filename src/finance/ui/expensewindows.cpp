@@ -3,6 +3,7 @@
 #include "app/ui/windowregistry.h"
 #include "common/moneysum.h"
 #include "common/numbering.h"
+#include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/tbrdateform.h"
@@ -172,16 +173,10 @@ TFormrczcgl::TFormrczcgl()
     static_cast<QVBoxLayout *>(filterBox()->layout())->insertLayout(0, feeRow);
 
     Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
-    });
+    BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
     Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [this] { PickDateInto(Edit3, this); });
-    for (QPushButton *b : {BitBtn7, BitBtn8})
-        b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn7);
-    RevealWhileFocused(Edit3, BitBtn8);
+    BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
+    ShowDateButtonsOnFocus(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActEdit)->setObjectName(QStringLiteral("BitBtn3"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn9"), [this] {

@@ -1,5 +1,6 @@
 #include "finance/ui/fuelcardwindows.h"
 #include "app/ui/windowregistry.h"
+#include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
@@ -159,16 +160,10 @@ TFormkjygl::TFormkjygl()
                {"bzsm", "备注说明", T::Text, {}, 200}});
     Edit1 = addFilter(QStringLiteral("卡号"), QStringLiteral("Edit1"), 120);
     Edit2 = addFilter(QStringLiteral("充值日期从"), QStringLiteral("Edit2"), 100);
-    QPushButton *BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
-    });
+    QPushButton *BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
     Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    QPushButton *BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [this] { PickDateInto(Edit3, this); });
-    for (QPushButton *b : {BitBtn7, BitBtn8})
-        b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn7);
-    RevealWhileFocused(Edit3, BitBtn8);
+    QPushButton *BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
+    ShowDateButtonsOnFocus(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActAdd)->setObjectName(QStringLiteral("BitBtn2"));
     addStandardButton(ActDelete)->setObjectName(QStringLiteral("BitBtn6"));
