@@ -146,6 +146,13 @@ private slots:
                 click(d, "BitBtn1");
                 QCOMPARE(Msg::lastText(), QString("卡号，不能为空！"));
                 QCOMPARE(QApplication::focusWidget(), edit(d, "Edit1"));
+                // no card matches: said so, nothing picked
+                type(d, "Edit1", "Z9");
+                m_pickShown = {"not shown"};
+                click(d, "BitBtn3");
+                QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
+                QCOMPARE(m_pickShown, QStringList({"not shown"}));
+                QCOMPARE(edit(d, "eqye")->text(), QString("0"));
                 // the pick matches anywhere in the number
                 type(d, "Edit1", "00");
                 m_pickValue = "C002";
