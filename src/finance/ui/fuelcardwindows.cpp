@@ -12,16 +12,13 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 using T = GridColumn::Type;
 const QString kDay = QStringLiteral("yyyy-MM-dd");
-
 }
 
 // ---------------------------------------------------------------- card pick
