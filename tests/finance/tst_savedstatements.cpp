@@ -1,8 +1,12 @@
 #include "testdb.h"
 #include "finance/savedstatements.h"
 #include "data/dialect.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 // Saved statements on both engines: one copy per party and period, statements of one party
 // with overlapping periods kept apart, a save stopped half-way storing nothing, the line
@@ -212,6 +216,64 @@ private slots:
         }
         db.exec("alter table x_cwmxb_away rename to x_cwmxb");
         QCOMPARE(db.scalar("select iid from x_cwhzb").toLongLong(), kept);
+    }
+
+    // Another workstation saves the same party and period while this one saves: its copy is
+    // replaced once it is committed, and its lines go with it. One copy stays.
+    void twoWorkstationsSaveOneParty()
+    {
+        TestDb db;
+        seed(db);
+        run("K1", "甲厂", QDate(2026, 1, 1), QDate(2026, 6, 30));
+        std::atomic<int> state{0};   // 1: the other's copy written, not committed; 2: committed; -1: failed
+        QString otherError;
+        std::thread other([&] {
+            {
+                QSqlDatabase c = TestDb::onPostgres() ? QSqlDatabase::addDatabase("QPSQL", "other")
+                                                      : QSqlDatabase::addDatabase("QSQLITE", "other");
+                if (TestDb::onPostgres()) {
+                    const auto pp = TestDb::pgParams();
+                    c.setHostName(pp.host);
+                    c.setPort(pp.port);
+                    c.setUserName(pp.user);
+                    c.setDatabaseName(db.pgDatabase());
+                } else {
+                    c.setDatabaseName(db.businessPath());
+                }
+                QSqlQuery q(c);
+                const auto step = [&](const QString &sql) {
+                    if (!q.exec(sql) && otherError.isEmpty())
+                        otherError = sql + ": " + q.lastError().text();
+                };
+                if (c.open()) {
+                    step(TestDb::onPostgres() ? "begin" : "begin immediate");
+                    step("insert into x_cwhzb (khbh, khmc, ksrq, jsrq, zdjh) values ('K1', '甲厂', '2026-01-01', '2026-06-30', '')");
+                    step("insert into x_cwmxb (hzid, khbh, strdrq) select iid, 'K1', '别处的行' from x_cwhzb");
+                    state = otherError.isEmpty() ? 1 : -1;
+                    QThread::msleep(800);
+                    step("commit");
+                } else {
+                    otherError = c.lastError().text();
+                }
+                state = otherError.isEmpty() ? 2 : -1;
+            }
+            QSqlDatabase::removeDatabase("other");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(state != 0, 10000);
+        qint64 saved = 0;
+        try {
+            saved = SavedStatements::saveCurrent();
+        } catch (const DbError &e) {
+            other.join();
+            QFAIL(qPrintable(e.text()));
+        }
+        other.join();
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(state.load(), 2);
+        QCOMPARE(count(db, "x_cwhzb"), 1);
+        QCOMPARE(db.scalar("select iid from x_cwhzb").toLongLong(), saved);
+        QCOMPARE(count(db, "x_cwmxb"), savedLines(saved, {"iid"}).size());
+        QCOMPARE(db.scalar("select count(*) from x_cwmxb where strdrq = '别处的行'").toInt(), 0);
     }
 
     void lineAmountsAreChecked_data()
