@@ -765,7 +765,6 @@ void StatementWindow::querySaved()
         return;
     }
     m_savedSearch = s;
-    m_searched = true;
     guarded(this, [&] { showSavedSummaries(); });
 }
 

@@ -99,7 +99,6 @@ private:
     DBGrid *DBGridEh1 = nullptr, *DBGridEh3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     SavedStatements::Search m_savedSearch;
-    bool m_searched = false;
     bool m_running = false;
 };
 
