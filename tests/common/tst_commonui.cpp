@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // Key filters of numeric fields and the date picker, driven offscreen.
@@ -155,6 +156,32 @@ private slots:
         QVERIFY(sawPicker);
         QCOMPARE(picked, expected != "unchanged");
         QCOMPARE(field->text(), expected);
+    }
+
+    // A dialog run modally hands the activation back to the window it was opened from, so the
+    // keyboard focus returns to that window's field (Tab would otherwise leave the grid).
+    void modalHandsActivationBack()
+    {
+        QDialog owner;
+        auto *field = new QLineEdit(&owner);
+        auto *layout = new QVBoxLayout(&owner);
+        layout->addWidget(field);
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        field->setFocus();
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        QDialog pick(&owner);
+        QTimer::singleShot(0, &pick, [&pick] {
+            QVERIFY(QTest::qWaitForWindowExposed(&pick));
+            pick.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &pick);
+            pick.accept();
+        });
+        QCOMPARE(Modal::exec(&pick), int(QDialog::Accepted));
+        QTRY_COMPARE(QApplication::activeWindow(), &owner);
+        QTRY_COMPARE(QApplication::focusWidget(), field);
     }
 };
 

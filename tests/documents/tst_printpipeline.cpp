@@ -288,17 +288,20 @@ private slots:
         fillReceipt(db);
         const QString out = db.dir() + "/printed.pdf";
         int dialogs = 0;
+        QString docName;   // printing to a file names the file after it
         Modal::setHook([&](QDialog *d) {
             auto *pd = qobject_cast<QPrintDialog *>(d);
             if (!pd)
                 return int(QDialog::Rejected);
             ++dialogs;
+            docName = pd->printer()->docName();
             pd->printer()->setOutputFormat(QPrinter::PdfFormat);
             pd->printer()->setOutputFileName(out);
             return int(QDialog::Accepted);
         });
         QVERIFY(guarded(nullptr, [] { RunReportTemplate(nullptr, "stpt.rmf", ReportAction::Print); }));
         QCOMPARE(dialogs, 1);
+        QVERIFY(!docName.isEmpty());
         const QString text = pdfText(out);
         QVERIFY2(text.contains("壹仟伍佰捌拾元伍角"), qPrintable(text));
         QVERIFY(text.contains("城东饭店"));

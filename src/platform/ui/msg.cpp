@@ -2,6 +2,26 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+
+namespace {
+// Gives the window that was active before a modal box or dialog its activation back once the
+// box closes. A window manager does this by itself; without one (or with one that does not)
+// the window under it would keep the keyboard while no widget of it has the focus, so Tab
+// would jump to its first field and a closing cell editor would not hand the focus back.
+class ReactivateAfter {
+public:
+    ReactivateAfter() : m_window(QApplication::activeWindow()) {}
+    ~ReactivateAfter()
+    {
+        if (m_window && m_window->isVisible() && QApplication::activeWindow() != m_window)
+            m_window->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+}
 
 namespace Msg {
 namespace {
@@ -23,6 +43,7 @@ bool show(QWidget *parent, Kind kind, const QString &text, const QString &captio
         g_log.append(s);
         return g_script(s);
     }
+    ReactivateAfter reactivate;
     switch (kind) {
     case Kind::Information:
         QMessageBox::information(parent, s.caption, text);
@@ -63,6 +84,7 @@ int exec(QDialog *dialog)
 {
     if (g_hook)
         return g_hook(dialog);
+    ReactivateAfter reactivate;
     return dialog->exec();
 }
 void setHook(Hook h) { g_hook = std::move(h); }

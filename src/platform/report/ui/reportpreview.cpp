@@ -149,6 +149,7 @@ namespace ReportPrinting {
 bool printWithDialog(QWidget *parent, const PreparedReport &report)
 {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title);   // printing to a file suggests "<title>.pdf"
     QPrintDialog dlg(&printer, parent);
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setMinMax(1, qMax(1, int(report.pages.size())));
