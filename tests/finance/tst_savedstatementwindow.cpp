@@ -3,6 +3,7 @@
 #include "uidrive.h"
 #include "admin/session.h"
 #include "app/global.h"
+#include "common/ui/tbrdateform.h"
 #include "data/dialect.h"
 #include "finance/ui/statementwindow.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -194,6 +195,23 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         QCOMPARE(w.pages()->currentWidget()->objectName(), QString("TabSheet2"));
         QCOMPARE(edit(&w, "Edit6")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
+        // The start date's ">>>" shows with its field; the picker's 确定 writes today and
+        // moves on to the end date.
+        m_dialog = [](QDialog *d) {
+            auto *f = qobject_cast<TBrDateForm *>(d);
+            if (!f || !Drive::showActive(f))
+                return int(QDialog::Rejected);
+            click(f, "BitBtn5");
+            return f->result();
+        };
+        typeInto(edit(&w, "Edit6"), "2000-01-01");
+        QVERIFY(w.findChild<QPushButton *>("BitBtn14")->isVisible());
+        QVERIFY(!w.findChild<QPushButton *>("BitBtn15")->isVisible());
+        click(&w, "BitBtn14");
+        QCOMPARE(edit(&w, "Edit6")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QTRY_VERIFY(edit(&w, "Edit7")->hasFocus());
+        QVERIFY(!w.findChild<QPushButton *>("BitBtn14")->isVisible());
+        m_dialog = [](QDialog *) { return int(QDialog::Rejected); };
         typeInto(edit(&w, "Edit6"), "");
         click(&w, "BitBtn10");
         QCOMPARE(Msg::lastText(), QString("账期开始日期不能为空！"));
@@ -321,6 +339,9 @@ private slots:
         typeInto(edit(&w, "Edit5"), "jc");
         click(&w, "BitBtn16");
         QCOMPARE(edit(&w, "Edit5")->text(), QString("甲厂"));
+        // "返回" closes the window.
+        click(&w, "BitBtn12");
+        QVERIFY(!w.isVisible());
     }
 };
 
