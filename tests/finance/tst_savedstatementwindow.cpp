@@ -253,14 +253,21 @@ private slots:
             }();
             return x->result();
         };
+        // The summary's cursor moved by key does not change the lines shown, nor which
+        // statement they are reloaded from after the edit.
+        sums->setFocus();
+        QTest::keyClick(sums, Qt::Key_Up);
+        QCOMPARE(sums->currentRow(), 0);
         menuOnRow(w, 1, "N1");
         QCOMPARE(dialogs, 1);
+        QCOMPARE(saved->gridModel()->rowCount(), innerLines);
         QCOMPARE(saved->currentRow(), 1);
         QCOMPARE(column(saved, "je").at(1), QString("250.05"));
         QCOMPARE(column(saved, "yfkje").at(1), QString("0.10"));
         QCOMPARE(column(saved, "bzsm").at(1), QString("已核对"));
         QCOMPARE(column(saved, "je").last(), QString("500.50"));   // totals stay as saved
         QCOMPARE(m_db->scalar("select count(*) from x_cwmxb where bzsm = '已核对'").toInt(), 1);
+        Drive::clickCell(sums, 1, 0);
         // Cancelled: nothing changes.
         m_dialog = [](QDialog *) { return int(QDialog::Rejected); };
         menuOnRow(w, 3, "N1");

@@ -753,6 +753,12 @@ void StatementWindow::showSavedSummaries()
 void StatementWindow::showSavedLines(int summaryRow)
 {
     const qint64 hzid = hasRows(DBGridEh1) ? DBGridEh1->gridModel()->value(summaryRow, QStringLiteral("iid")).toLongLong() : 0;
+    showLinesOf(hzid);
+}
+
+void StatementWindow::showLinesOf(qint64 hzid)
+{
+    m_linesOf = hzid;
     load(DBGridEh3, QStringLiteral("qckmxcx"), SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
 }
 
@@ -789,8 +795,7 @@ void StatementWindow::editSavedLine()
         return;
     guarded(this, [&] {
         const bool updated = SavedStatements::updateLine(iid, d.values());
-        const int summaryRow = std::max(0, DBGridEh1->currentRow());
-        showSavedLines(summaryRow);
+        showLinesOf(m_linesOf);   // the statement whose line it was
         if (!updated)
             Msg::information(this, QStringLiteral("这条对账记录已不存在（可能已被删除），没有修改！"));
         else {

@@ -76,6 +76,7 @@ private:
     void buildHistoryTab();
     void showSavedSummaries();
     void showSavedLines(int summaryRow);
+    void showLinesOf(qint64 summaryIid);
     void showOneGrid();
     void showSummary(StatementStore::Filter f, bool linesByCode);
     void showPartyLines(const QString &code);
@@ -99,6 +100,7 @@ private:
     DBGrid *DBGridEh1 = nullptr, *DBGridEh3 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     SavedStatements::Search m_savedSearch;
+    qint64 m_linesOf = 0;   // the saved statement whose lines are shown
     bool m_running = false;
 };
 
