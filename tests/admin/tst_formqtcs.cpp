@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uidrive.h"
 #include "admin/ui/formqtcs.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
@@ -36,8 +37,24 @@ private:
             qFatal("no control %s", qPrintable(name));
         return c;
     }
-    void click(const QString &button) { w<QPushButton>(button)->click(); }
-    void type(const QString &edit, const QString &text) { w<QLineEdit>(edit)->setText(text); }
+    // A click on a visible button and text typed into a visible field as a person does; the
+    // hidden groups of the window are reached from code only.
+    void click(const QString &button)
+    {
+        auto *b = w<QPushButton>(button);
+        if (b->isVisible())
+            QVERIFY(Drive::press(b));
+        else
+            b->click();
+    }
+    void type(const QString &edit, const QString &text)
+    {
+        auto *e = w<QLineEdit>(edit);
+        if (e->isVisible())
+            QVERIFY(Drive::fill(e, text));
+        else
+            e->setText(text);
+    }
     QList<double> sizes()
     {
         QList<double> out;
@@ -59,7 +76,7 @@ private slots:
         Msg::clearLog();
         Msg::setScript([this](const Msg::Shown &s) { return !m_answeredNo.contains(s.text); });
         m_form = std::make_unique<TFormqtcs>();
-        m_form->show();
+        QVERIFY(Drive::showActive(m_form.get()));
     }
     void cleanup()
     {

@@ -1,4 +1,5 @@
 #include "uiscript.h"
+#include "uidrive.h"
 #include "testdb.h"
 #include "admin/login.h"
 #include "admin/passwordhash.h"
@@ -81,11 +82,14 @@ struct Fixture {
     QString pd(const QString &dm) { return db.scalar("select pd from userk where dm = :dm", {{"dm", dm}}).toString(); }
 };
 
+// Code and password typed into their fields, then a click on "确定".
 void attempt(Tloginfm &dlg, const QString &code, const QString &password)
 {
-    dlg.findChild<QLineEdit *>("Edit1")->setText(code);
-    dlg.findChild<QLineEdit *>("Edit2")->setText(password);
-    dlg.findChild<QPushButton *>("BitBtn1")->click();
+    if (!dlg.isActiveWindow())
+        QVERIFY(Drive::showActive(&dlg));
+    QVERIFY(Drive::fill(dlg.findChild<QLineEdit *>("Edit1"), code));
+    QVERIFY(Drive::fill(dlg.findChild<QLineEdit *>("Edit2"), password));
+    QVERIFY(Drive::press(dlg.findChild<QPushButton *>("BitBtn1")));
 }
 
 QStringList enabledItems(TFormmain &w)

@@ -1,4 +1,5 @@
 #include "uiscript.h"
+#include "uidrive.h"
 #include "testdb.h"
 #include "operatorseed.h"
 #include "admin/passwordhash.h"
@@ -25,38 +26,46 @@ Q_DECLARE_METATYPE(DialogStep)
 
 namespace {
 
+// Each dialog runs modally as in the program: the person types into its fields and clicks
+// the button (or leaves it with Escape).
 void script(QList<DialogStep> steps)
 {
     Modal::setHook([steps](QDialog *d) mutable {
         if (steps.isEmpty())
             return int(QDialog::Rejected);
         const DialogStep s = steps.takeFirst();
-        const bool rename = qobject_cast<TFormxgxm *>(d) != nullptr;
-        for (int i = 0; i < s.texts.size(); ++i)
-            d->findChild<QLineEdit *>(QString("Edit%1").arg(rename ? 2 : i + 1))->setText(s.texts[i]);
-        if (s.button == "reject")
-            d->reject();
-        else
-            d->findChild<QPushButton *>(s.button)->click();
-        return d->result();
+        return Drive::runModal(d, [s](QDialog *d) {
+            const bool rename = qobject_cast<TFormxgxm *>(d) != nullptr;
+            for (int i = 0; i < s.texts.size(); ++i)
+                QVERIFY(Drive::fill(d->findChild<QLineEdit *>(QString("Edit%1").arg(rename ? 2 : i + 1)), s.texts[i]));
+            if (s.button == "reject")
+                Drive::key(Qt::Key_Escape);
+            else
+                QVERIFY(Drive::press(d->findChild<QPushButton *>(s.button)));
+        });
     });
 }
 
 QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+// A click on the visible button with that caption.
 void press(QWidget *w, const QString &caption)
 {
     for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (b->text() == caption) {
-            b->click();
+        if (b->text() == caption && b->isVisible()) {
+            QVERIFY(Drive::press(b));
             return;
         }
     QFAIL(qPrintable("no button " + caption));
 }
+void fill(QWidget *w, const char *name, const QString &text) { QVERIFY(Drive::fill(edit(w, name), text)); }
+// The window shown and the operator's line clicked.
 void selectCode(Tuserfm *f, const QString &code)
 {
+    if (!f->isVisible())
+        QVERIFY(Drive::showActive(f));
     auto *g = f->findChild<DBGrid *>("DBGrid1");
     QVERIFY(g->locate("dm", code));
-    emit g->clicked(g->model()->index(g->currentRow(), 0));
+    Drive::clickRow(g, g->currentRow());
 }
 }
 
@@ -71,6 +80,7 @@ private slots:
         TestDb db{QString()};
         seed();
         TFormmain w;
+        QVERIFY(Drive::showActive(&w));
         w.menuItem("s_xzczy")->setEnabled(true);
         w.menuItem("s_xzczy")->trigger();
         auto *f = qobject_cast<Tuserfm *>(w.currentChild());
@@ -105,24 +115,25 @@ private slots:
         TestDb db{QString()};
         seed();
         Tuserfm f;
+        QVERIFY(Drive::showActive(&f));
         press(&f, "新增");
         QVERIFY(f.editing());
         QVERIFY(edit(&f, "DBEdit1")->text().isEmpty());
-        edit(&f, "DBEdit1")->setText("li");
-        edit(&f, "DBEdit2")->setText("李四");
-        edit(&f, "DBEdit3")->setText("07");
+        fill(&f, "DBEdit1", "li");
+        fill(&f, "DBEdit2", "李四");
+        fill(&f, "DBEdit3", "07");
         // An empty password leaves the dialog open: the step after it answers the same dialog.
         Modal::setHook([steps](QDialog *d) mutable {
-            while (!steps.isEmpty()) {
-                const DialogStep s = steps.takeFirst();
-                d->findChild<QLineEdit *>("Edit1")->setText(s.texts.first());
-                d->findChild<QPushButton *>(s.button)->click();
-                if (d->result() == QDialog::Accepted || s.button == "BitBtn2")
-                    break;
-            }
-            return d->result();
+            return Drive::runModal(d, [&steps](QDialog *d) {
+                while (!steps.isEmpty() && d->isVisible()) {
+                    const DialogStep s = steps.takeFirst();
+                    QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), s.texts.first()));
+                    QVERIFY(Drive::press(d->findChild<QPushButton *>(s.button)));
+                }
+            });
         });
-        emit edit(&f, "DBEdit3")->returnPressed();   // Enter in the id field saves
+        QCOMPARE(Drive::focused(), static_cast<QWidget *>(edit(&f, "DBEdit3")));
+        Drive::key(Qt::Key_Return);   // Enter in the id field saves
         QStringList shown;
         for (const Msg::Shown &s : Msg::log())
             shown << s.text;
@@ -201,9 +212,10 @@ private slots:
         int dialogs = 0;
         Modal::setHook([&](QDialog *d) {
             ++dialogs;
-            d->findChild<QLineEdit *>("Edit1")->setText("999");
-            d->findChild<QPushButton *>("BitBtn1")->click();
-            return d->result();
+            return Drive::runModal(d, [](QDialog *d) {
+                QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), "999"));
+                QVERIFY(Drive::press(d->findChild<QPushButton *>("BitBtn1")));
+            });
         });
         QTest::mouseClick(button("保存"), Qt::LeftButton);
         QCOMPARE(dialogs, 0);
@@ -221,11 +233,11 @@ private slots:
         press(&f, "修改");
         QVERIFY(f.editing());
         QVERIFY(!edit(&f, "DBEdit1")->isReadOnly());
-        edit(&f, "DBEdit1")->setText("ADMIN");   // the administrator's code cannot be typed in
+        fill(&f, "DBEdit1", "ADMIN");   // the administrator's code cannot be typed in
         QVERIFY(edit(&f, "DBEdit1")->isReadOnly());
         edit(&f, "DBEdit1")->setReadOnly(false);
-        edit(&f, "DBEdit1")->setText("wang2");
-        edit(&f, "DBEdit2")->setText("王二");
+        fill(&f, "DBEdit1", "wang2");
+        fill(&f, "DBEdit2", "王二");
         script({{{"5"}, "BitBtn1"}});
         press(&f, "保存");
         QCOMPARE(Msg::log().size(), 0);
@@ -241,7 +253,7 @@ private slots:
         Tuserfm f;
         selectCode(&f, "wang");
         press(&f, "修改");
-        edit(&f, "DBEdit2")->setText("xx");
+        fill(&f, "DBEdit2", "xx");
         press(&f, "取消");
         QVERIFY(!f.editing());
         QCOMPARE(edit(&f, "DBEdit2")->text(), QString("王工"));
@@ -271,7 +283,7 @@ private slots:
         selectCode(&f, "wang");
         const QString before = storedPassword("wang");
         script({{typed, "BitBtn1"}});
-        f.findChild<QAction *>("N1")->trigger();   // the pop-up menu's item
+        QVERIFY(Drive::contextMenuItem(&f, QPoint(5, 5), "密码修改"));   // the pop-up menu's item
         QStringList shown;
         for (const Msg::Shown &s : Msg::log())
             shown << s.text;
@@ -296,11 +308,11 @@ private slots:
         selectCode(&f, "wang");
         const QString pd = storedPassword("wang");
         script({{{"王大"}, "BitBtn1"}});
-        f.findChild<QPushButton *>("BitBtn8")->click();
+        QVERIFY(Drive::press(f.findChild<QPushButton *>("BitBtn8")));
         QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
         QCOMPARE(storedPassword("wang"), pd);
         script({{{"王三"}, "BitBtn2"}});
-        f.findChild<QPushButton *>("BitBtn8")->click();
+        QVERIFY(Drive::press(f.findChild<QPushButton *>("BitBtn8")));
         QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
     }
 };

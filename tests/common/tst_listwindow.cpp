@@ -72,13 +72,13 @@ private slots:
         seed(db);
         TestList w;
         QVERIFY(!w.query().isOpen());
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
         QCOMPARE(w.statusBar()->panelText(0), QString("总记录数："));
         QCOMPARE(w.statusBar()->panelText(1), QString("4"));
         QCOMPARE(w.grid()->currentRow(), 0);
-        w.Edit1->setText("烷");
-        w.findChild<QPushButton *>("btnQuery")->click();
+        QVERIFY(Drive::fill(w.Edit1, "烷"));
+        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnQuery")));
         QCOMPARE(w.statusBar()->panelText(1), QString("2"));
         QCOMPARE(w.grid()->verticalHeader()->isVisible(), true);
         QCOMPARE(w.grid()->model()->headerData(1, Qt::Vertical).toInt(), 2);   // row numbers
@@ -89,7 +89,7 @@ private slots:
         TestDb db;
         seed(db);
         TestList w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         clickRow(w.grid(), 2);
         QCOMPARE(Session::SelectedKey, QString("S0003"));
         QCOMPARE(Session::SelectedIid, w.grid()->gridModel()->value(2, "iid").toInt());
@@ -112,15 +112,15 @@ private slots:
         TestDb db;
         seed(db);
         TestList w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         w.onEdit = [&] {
             db.exec("update s_spmcb set spmc = '新名' where spbh = 'S0003'");
             Session::SelectedKey = selectedKey;
             w.reopen();
             w.relocateToSelectedKey();
         };
-        w.grid()->selectRow(3);
-        w.findChild<QPushButton *>("btnEdit")->click();
+        clickRow(w.grid(), 3);
+        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnEdit")));
         QCOMPARE(w.edits, 1);
         QCOMPARE(w.grid()->currentValue("spbh").toString(), expectedCode);
         QCOMPARE(w.grid()->gridModel()->value(2, "spmc").toString(), QString("新名"));
@@ -131,7 +131,7 @@ private slots:
         TestDb db;
         seed(db);
         TestList w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QHeaderView *h = w.grid()->horizontalHeader();
         QVERIFY(!h->isSortIndicatorShown());   // no sort mark until the operator sorts
         Drive::clickTitle(w.grid(), 1);        // sort by name on the client
@@ -151,15 +151,15 @@ private slots:
     {
         TestDb db;
         TestList w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
             w.findChild<QPushButton *>(b)->click();
         QCOMPARE(w.edits + w.deletes + w.exports, 0);
         QVERIFY(Msg::log().isEmpty());
         seed(db);
-        w.findChild<QPushButton *>("btnQuery")->click();
+        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnQuery")));
         for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
-            w.findChild<QPushButton *>(b)->click();
+            QVERIFY(Drive::press(w.findChild<QPushButton *>(b)));
         QCOMPARE(w.edits + w.deletes + w.exports, 3);
     }
 
@@ -168,7 +168,7 @@ private slots:
         TestDb db;
         TestList w;
         w.table = "no_such_table";
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
         w.table = "s_spmcb";

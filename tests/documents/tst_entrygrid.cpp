@@ -112,12 +112,12 @@ private slots:
         QCOMPARE(value(0, "dj").toDouble(), 8000.0);
         QCOMPARE(grid()->currentIndex(), m_form->model()->index(0, col("xsmpsl")));
         Drive::type("10");
-        Drive::key(Qt::Key_Tab);
+        Drive::key(Qt::Key_Tab);   // stored; over the read-only tons into the price
         QCOMPARE(value(0, "xsmpsl").toDouble(), 10.0);
         QCOMPARE(value(0, "xsqsl").toDouble(), 0.15);
         QCOMPARE(total(), QString("1200"));
-        Drive::key(Qt::Key_Tab);   // over the read-only tons to the price
         QCOMPARE(grid()->currentIndex().column(), col("dj"));
+        QVERIFY(cellEditor());
         Drive::type("9000");
         Drive::key(Qt::Key_Return);   // stores and moves on into the amount
         QCOMPARE(total(), QString("1350"));
@@ -201,6 +201,80 @@ private slots:
         QCOMPARE(value(4, "bzsm").toString(), QString("abc"));
     }
 
+    // A click on the cell that holds the cursor, then keys at once (a person does not wait
+    // for the double-click time): every key lands in the cell.
+    void clickCurrentCellAndTypeAtOnce_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("count") << "xsmpsl" << "5" << QVariant(5.0);
+        QTest::newRow("price") << "dj" << "12.5" << QVariant(12.5);
+        QTest::newRow("remark") << "bzsm" << "急单" << QVariant("急单");
+    }
+    void clickCurrentCellAndTypeAtOnce()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        const int c = m_form->model()->columnOf(field);
+        Drive::clickCell(grid(), 3, c);
+        QVERIFY(!cellEditor());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);   // a second click, no double-click
+        Drive::clickCell(grid(), 3, c);
+        Drive::type(typed);
+        QVERIFY(cellEditor());
+        QCOMPARE(cellEditor()->text(), typed);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);   // nothing reopens the cell later
+        QVERIFY(cellEditor());
+        QCOMPARE(cellEditor()->text(), typed);
+        Drive::key(Qt::Key_Return);
+        QCOMPARE(value(3, field.toLatin1()), stored);
+    }
+
+    // Tab and Enter go from cell to cell over the read-only columns; Shift+Tab goes back the
+    // same way; from the last cell of a line on to the code cell of the next line.
+    void tabSkipsReadOnlyColumns_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("toRow");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Tab from the count") << "xsmpsl" << int(Qt::Key_Tab) << 0 << 2 << "dj";
+        QTest::newRow("Enter from the count") << "xsmpsl" << int(Qt::Key_Return) << 0 << 2 << "dj";
+        QTest::newRow("Tab from the code") << "spbh" << int(Qt::Key_Tab) << 0 << 2 << "xsmpsl";
+        QTest::newRow("Shift+Tab from the price") << "dj" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 2 << "xsmpsl";
+        QTest::newRow("Shift+Tab from the count") << "xsmpsl" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 2 << "spbh";
+        QTest::newRow("Tab from the remark") << "bzsm" << int(Qt::Key_Tab) << 0 << 3 << "spbh";
+        QTest::newRow("Shift+Tab from the code") << "spbh" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << 1 << "bzsm";
+    }
+    void tabSkipsReadOnlyColumns()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, toRow);
+        QFETCH(QString, to);
+        const QModelIndex target = m_form->model()->index(toRow, m_form->model()->columnOf(to));
+        // from a resting cursor and from an open cell
+        for (const bool open : {false, true}) {
+            Drive::clickCell(grid(), 2, m_form->model()->columnOf(from));
+            if (open) {
+                Drive::key(Qt::Key_F2);
+                QVERIFY(cellEditor());
+            }
+            Drive::key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QCOMPARE(grid()->currentIndex(), target);
+            if (open) {
+                QVERIFY(cellEditor());
+                Drive::key(Qt::Key_Escape);
+            }
+            QVERIFY(!cellEditor());
+            QVERIFY(grid()->hasFocus());
+        }
+    }
+
     // A number cell takes only what a number is made of; leaving the grid for a header field
     // stores it; what is still no number is refused with a message and the cell keeps its value.
     void numberCell_data()
@@ -231,7 +305,13 @@ private slots:
         Drive::type(typed);
         QVERIFY(cellEditor());
         Drive::key(Qt::Key_Return);
-        QCOMPARE(cellEditor() != nullptr, refused);   // an incomplete number stays open
+        // an incomplete number stays open; otherwise on into the price
+        QCOMPARE(grid()->currentIndex().column(), refused ? count : col("dj"));
+        if (refused) {   // Tab does not leave it either
+            Drive::key(Qt::Key_Tab);
+            QVERIFY(cellEditor());
+            QCOMPARE(grid()->currentIndex().column(), count);
+        }
         Msg::clearLog();
         QTest::mouseClick(edit("Edit20"), Qt::LeftButton);
         QCOMPARE(Drive::focused(), edit("Edit20"));

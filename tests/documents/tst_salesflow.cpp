@@ -60,7 +60,8 @@ class TstSalesFlow : public QObject {
     }
 
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
-    static void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(name)->click(); }
+    // A click on the visible button.
+    static void click(QWidget *w, const char *name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
     static void type(TFormxzxsck *f, int row, const QString &field, const QString &text)
     {
         ScratchModel *m = f->model();
@@ -233,6 +234,7 @@ private slots:
         Global->str_savedy = setting;
         TFormxzxsck f;
         f.ini();
+        QVERIFY(Drive::showActive(&f));
         const QString number = edit(&f, "Edit2")->text();
         f.model()->setLineValues(0, {{"spbh", "G02"}, {"spmc", "氮气"}, {"xhgg", 15.0}, {"xsmpsl", 2.0}, {"dj", 100.0}});
         f.model()->setLineValues(7, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 40.0}, {"xsmpsl", 1.0}, {"dj", 100.0}});
@@ -328,6 +330,7 @@ private slots:
         Global->ss_dyhs = "abc";
         TFormxzxsck f;
         f.ini();
+        QVERIFY(Drive::showActive(&f));
         type(&f, 0, "spmc", "氧气");
         m_previewText = "unchanged";
         click(&f, "BitBtn5");

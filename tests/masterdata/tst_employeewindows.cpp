@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "common/ui/tbrdateform.h"
@@ -51,18 +52,18 @@ class TstEmployeeWindows : public QObject {
         QApplication::setActiveWindow(d);
         return QTest::qWaitForWindowActive(d);
     }
-    // The next modal dialog of type D runs `body`; the hook answers with the dialog's result.
+    // The next modal dialog of type D runs as in the program while `body` works in it.
     template <typename D>
     static void onDialog(std::function<void(D *)> body)
     {
         Modal::setHook([body](QDialog *dlg) -> int {
-            if (auto *d = qobject_cast<D *>(dlg)) {
-                body(d);
-                return d->result();
-            }
+            if (auto *d = qobject_cast<D *>(dlg))
+                return Drive::runModal(d, [body](QDialog *d) { body(static_cast<D *>(d)); });
             return int(QDialog::Rejected);
         });
     }
+    static void fill(QWidget *field, const QString &text) { QVERIFY(Drive::fill(field, text)); }
+    static void press(QWidget *w, const char *name) { QVERIFY(Drive::press(button(w, name))); }
     static void answer(bool yes)
     {
         Msg::clearLog();
@@ -101,11 +102,11 @@ private slots:
         TestDb db;
         seed(db);
         TFormygcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        w.Edit1->setText(name);
-        w.Edit2->setText(contact);
-        button(&w, "btnQuery")->click();
+        fill(w.Edit1, name);
+        fill(w.Edit2, contact);
+        press(&w, "btnQuery");
         QCOMPARE(shownCodes(w), expected);
         QCOMPARE(w.statusBar()->panelText(1), QString::number(expected.size()));
         QVERIFY(Msg::log().isEmpty());
@@ -117,27 +118,27 @@ private slots:
         seed(db);
         db.exec("update jf_ygb set zw = '' where ygbh = 'Y0002'");
         TFormygcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         onDialog<TFormxzyg>([&](TFormxzyg *d) {
             QCOMPARE(d->Edit5->text(), QString("Y0004"));
             QCOMPARE(d->cbzw->count(), 1);   // the stored posts, once each
             QCOMPARE(d->cbzw->itemText(0), QString("送气工"));
             QCOMPARE(d->cbzw->currentText(), QString());
             QVERIFY(d->Edit6->isHidden());
-            d->Edit1->setText("王小明");
+            fill(d->Edit1, "王小明");
             QCOMPARE(d->Edit2->text(), QString("wxm"));
-            d->Edit2->setText("xm");          // typed by hand, kept
-            d->Edit3->setText("13900000000");
-            d->Edit7->setText("2024-03-05");
-            d->cbzw->setEditText("会计");
-            d->Edit4->setText("新来的");
-            button(d, "BitBtn2")->click();
+            fill(d->Edit2, "xm");          // typed by hand, kept
+            fill(d->Edit3, "13900000000");
+            fill(d->Edit7, "2024-03-05");
+            fill(d->cbzw, "会计");
+            fill(d->Edit4, "新来的");
+            press(d, "BitBtn2");
             QCOMPARE(Msg::lastText(), QString("保存成功！"));
             QCOMPARE(d->Edit5->text(), QString("Y0005"));   // ready for the next one
             QCOMPARE(d->Edit1->text(), QString());
             QCOMPARE(d->cbzw->count(), 2);
         });
-        button(&w, "btnAdd")->click();
+        press(&w, "btnAdd");
         QCOMPARE(db.scalar("select pyzjh from jf_ygb where ygbh = 'Y0004'").toString(), QString("xm"));
         QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0004'").toString(), QString("会计"));
         QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0004'").toDouble(), 0.0);   // empty wage is 0
@@ -178,15 +179,16 @@ private slots:
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        d.Edit5->setText(code);
-        d.Edit1->setText(name);
-        d.Edit7->setText(date);
-        d.Edit8->setText(wage);
-        d.Edit3->setFocus();
-        button(&d, "BitBtn2")->click();
+        fill(d.Edit5, code);
+        fill(d.Edit1, name);
+        fill(d.Edit7, date);
+        fill(d.Edit8, wage);
+        QTest::mouseClick(d.Edit3, Qt::LeftButton);
+        press(&d, "BitBtn2");
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(Msg::log().size(), 1);
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus.isEmpty() ? QString("Edit3") : focus);
+        // an empty field moves no focus: it stays on the button clicked
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus.isEmpty() ? QString("BitBtn2") : focus);
         QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
         QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0001'").toString(), QString("张三"));
     }
@@ -197,11 +199,12 @@ private slots:
         seed(db);
         TFormxzyg d;
         d.ini();
-        d.Edit5->setText("Y0002");
-        d.Edit1->setText("赵六");
-        d.Edit7->setText("2024-05-01");
-        d.Edit8->setText("4100.5");
-        button(&d, "BitBtn2")->click();
+        QVERIFY(Drive::showActive(&d));
+        fill(d.Edit5, "Y0002");
+        fill(d.Edit1, "赵六");
+        fill(d.Edit7, "2024-05-01");
+        fill(d.Edit8, "4100.5");
+        press(&d, "BitBtn2");
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 1);
         QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0002'").toString(), QString("赵六"));
         QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0002'").toDouble(), 4100.5);
@@ -214,20 +217,24 @@ private slots:
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        d.Edit1->setText("液化气");
+        fill(d.Edit1, "液化气");
         QCOMPARE(d.Edit2->text(), QString("yhq"));
-        d.Edit1->clear();
+        fill(d.Edit1, "");
         QCOMPARE(d.Edit2->text(), QString());
         // ">>>" shows only while the date field has the focus
         QVERIFY(d.BitBtn1->isHidden());
-        d.Edit7->setFocus();
+        QTest::mouseClick(d.Edit7, Qt::LeftButton);
         QTRY_VERIFY(d.BitBtn1->isVisible());
-        Modal::setHook([](QDialog *dlg) { return qobject_cast<TBrDateForm *>(dlg) ? int(QDialog::Accepted) : 0; });
-        d.BitBtn1->click();
+        Modal::setHook([](QDialog *dlg) {
+            if (!qobject_cast<TBrDateForm *>(dlg))
+                return int(QDialog::Rejected);
+            return Drive::runModal(dlg, [](QDialog *dlg) { QVERIFY(Drive::press(dlg->findChild<QPushButton *>("BitBtn5"))); });
+        });
+        press(&d, "BitBtn1");
         QCOMPARE(d.Edit7->text(), QDate::currentDate().toString("yyyy-MM-dd"));
         QVERIFY(d.BitBtn1->isHidden());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit8));
-        d.Edit3->setFocus();
+        QTest::mouseClick(d.Edit3, Qt::LeftButton);
         QTRY_VERIFY(d.BitBtn1->isHidden());
     }
 
@@ -237,11 +244,10 @@ private slots:
         seed(db);
         db.exec("update jf_ygb set pyzjh = 'zhs', lxr = '老张' where ygbh = 'Y0001'");
         TFormygcx w;
-        w.show();
-        w.grid()->selectRow(0);
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 0);
         bool rejectedFirst = false;
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            QVERIFY(showActive(d));
             QCOMPARE(d->Edit5->text(), QString("Y0001"));
             QCOMPARE(d->Edit2->text(), QString("zhs"));   // the stored mnemonic wins
             QCOMPARE(d->Edit6->text(), QString("老张"));
@@ -250,18 +256,18 @@ private slots:
             QCOMPARE(d->Edit8->text(), QString("3000"));
             QCOMPARE(d->cbzw->count(), 0);                // no post list here
             QCOMPARE(d->cbzw->currentText(), QString("送气工"));
-            d->Edit8->setText("3千");
-            d->BitBtn1->click();
+            fill(d->Edit8, "3千");
+            QVERIFY(Drive::press(d->BitBtn1));
             rejectedFirst = d->result() != QDialog::Accepted && d->isVisible();
             QCOMPARE(Msg::lastText(), QString("基本工资“3千”不是有效的数字！"));
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->Edit8));
-            d->Edit8->setText("");                         // empty reads as 0
-            d->Edit7->setText("2023-1-6");
-            d->Edit5->setText("Y0100");                    // the code may change
-            d->cbzw->setEditText("队长");
-            d->BitBtn1->click();
+            fill(d->Edit8, "");                         // empty reads as 0
+            fill(d->Edit7, "2023-1-6");
+            fill(d->Edit5, "Y0100");                    // the code may change
+            fill(d->cbzw, "队长");
+            QVERIFY(Drive::press(d->BitBtn1));
         });
-        button(&w, "btnEdit")->click();
+        press(&w, "btnEdit");
         QVERIFY(rejectedFirst);
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0001'"), 0);
         QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0100'").toString(), QString("队长"));
@@ -270,12 +276,12 @@ private slots:
         QCOMPARE(w.grid()->currentValue("ygbh").toString(), QString("Y0100"));
 
         // Cancelled: nothing changes.
-        w.grid()->selectRow(1);
+        Drive::clickRow(w.grid(), 1);
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            d->Edit1->setText("改了");
-            button(d, "BitBtn2")->click();
+            fill(d->Edit1, "改了");
+            press(d, "BitBtn2");
         });
-        button(&w, "btnEdit")->click();
+        press(&w, "btnEdit");
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygxm = '改了'"), 0);
     }
 
@@ -284,17 +290,17 @@ private slots:
         TestDb db;
         seed(db);
         TFormygcx w;
-        w.show();
-        w.grid()->selectRow(1);
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 1);
         answer(false);
-        button(&w, "btnDelete")->click();
+        press(&w, "btnDelete");
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除选中的记录吗？"));
         QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
         answer(true);
-        button(&w, "btnDelete")->click();
+        press(&w, "btnDelete");
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 0);
         QCOMPARE(shownCodes(w), (QStringList{"Y0001", "Y0003"}));
         QCOMPARE(w.statusBar()->panelText(1), QString("2"));
@@ -305,7 +311,7 @@ private slots:
         TestDb db;
         seed(db);
         TFormygcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.grid()->setFocus();
@@ -331,8 +337,8 @@ private slots:
             return true;
         });
         TFormygcx w;
-        w.show();
-        button(&w, "btnExport")->click();
+        QVERIFY(Drive::showActive(&w));
+        press(&w, "btnExport");
         QCOMPARE(opened, path);
         if (XlsRead::python().isEmpty())
             QSKIP("python3-xlrd is not installed");

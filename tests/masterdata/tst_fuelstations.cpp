@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/menutable.h"
 #include "app/ui/formmain.h"
@@ -17,6 +18,9 @@
 namespace {
 QPushButton *btn(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
 }
+// Typed into a field and a click on a visible button, as a person does.
+#define FILL(field, text) QVERIFY(Drive::fill((field), (text)))
+#define PRESS(w, name) QVERIFY(Drive::press(btn((w), (name))))
 
 class TstFuelStations : public QObject {
     Q_OBJECT
@@ -30,9 +34,10 @@ private slots:
         int refills = 0;
         TFormxzjyz d(nullptr, [&] { ++refills; });
         d.ini();
-        d.Edit1->setText("中石化 1号站");
-        d.Edit4->setText("021-1234");
-        btn(&d, "BitBtn1")->click();
+        QVERIFY(Drive::showActive(&d));
+        FILL(d.Edit1, "中石化 1号站");
+        FILL(d.Edit4, "021-1234");
+        PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
         QCOMPARE(d.Edit1->text(), QString());
         QCOMPARE(d.Edit4->text(), QString());
@@ -46,7 +51,8 @@ private slots:
     {
         TestDb db;
         TFormxzjyz d(nullptr);
-        btn(&d, "BitBtn1")->click();
+        QVERIFY(Drive::showActive(&d));
+        PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::lastText(), QString("加油站名称不能为空！"));
         QCOMPARE(db.scalar("select count(*) from w_jyzmcb").toInt(), 0);
     }
@@ -66,9 +72,10 @@ private slots:
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化二站', 'zshez', '222')");
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? answer : true; });
         TFormxzjyz d(nullptr);
-        d.Edit1->setText("中石化一站");
-        d.Edit4->setText("999");
-        btn(&d, "BitBtn1")->click();
+        QVERIFY(Drive::showActive(&d));
+        FILL(d.Edit1, "中石化一站");
+        FILL(d.Edit4, "999");
+        PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         QCOMPARE(db.scalar("select count(*) from w_jyzmcb").toInt(), 2);
@@ -101,8 +108,9 @@ private slots:
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化二站', 'zshez', '222')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('壳牌', 'kp', '333')");
         TFormjyzgl w;
-        w.Edit1->setText(typed);
-        w.show();
+        QVERIFY(Drive::showActive(&w));
+        FILL(w.Edit1, typed);
+        PRESS(&w, "btnQuery");
         QStringList got;
         for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
             got << w.grid()->gridModel()->value(r, "jyzmc").toString();
@@ -119,14 +127,14 @@ private slots:
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('A站', 'az', '1')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('B站', 'bz', '2')");
         TFormjyzgl w;
-        w.show();
-        w.grid()->selectRow(1);
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 1);
         Msg::setScript([](const Msg::Shown &) { return false; });
-        btn(&w, "btnDelete")->click();
+        PRESS(&w, "btnDelete");
         QCOMPARE(Msg::lastText(), QString("您确定要删除此条记录吗？"));
         QCOMPARE(db.scalar("select count(*) from w_jyzmcb").toInt(), 2);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        btn(&w, "btnDelete")->click();
+        PRESS(&w, "btnDelete");
         QCOMPARE(db.scalar("select jyzmc from w_jyzmcb").toString(), QString("A站"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
     }
@@ -135,14 +143,14 @@ private slots:
     {
         TestDb db;
         TFormjyzgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         Modal::setHook([](QDialog *d) {
-            auto *dialog = qobject_cast<TFormxzjyz *>(d);
-            dialog->Edit1->setText("新站");
-            btn(d, "BitBtn1")->click();
-            return int(QDialog::Rejected);
+            return Drive::runModal(d, [](QDialog *d) {
+                FILL(qobject_cast<TFormxzjyz *>(d)->Edit1, "新站");
+                PRESS(d, "BitBtn1");
+            });
         });
-        btn(&w, "btnAdd")->click();
+        PRESS(&w, "btnAdd");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
     }
 

@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/ui/formmain.h"
 #include "app/ui/windowregistry.h"
@@ -27,6 +28,14 @@
 namespace {
 QPushButton *btn(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
 QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+// Typed into a field and a click on a visible button, as a person does.
+#define FILL(field, text) QVERIFY(Drive::fill((field), (text)))
+#define PRESS(w, name) QVERIFY(Drive::press(btn((w), (name))))
+// The next modal dialog runs as in the program while `person` works in it.
+void onDialog(const std::function<void(QDialog *)> &person)
+{
+    Modal::setHook([person](QDialog *d) { return Drive::runModal(d, person); });
+}
 
 QStringList column(TestDb &db, const QString &sql)
 {
@@ -80,18 +89,19 @@ private slots:
         int refills = 0;
         Tformxzspxx d(nullptr, [&] { ++refills; });
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0001"));
-        edit(&d, "Edit2")->setText("丙烷");
-        d.panel()->cbssgs->setEditText("一公司");
-        edit(&d, "Edit4")->setText("备注");
-        btn(&d, "BitBtn1")->click();
+        FILL(edit(&d, "Edit2"), "丙烷");
+        FILL(d.panel()->cbssgs, "一公司");
+        FILL(edit(&d, "Edit4"), "备注");
+        PRESS(&d, "BitBtn1");
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0002"));
         QCOMPARE(edit(&d, "Edit2")->text(), QString());
         QCOMPARE(d.panel()->cbssgs->currentText(), QString());
         QCOMPARE(d.panel()->cbssgs->count(), 1);   // the companies stored so far
-        edit(&d, "Edit2")->setText("丙烷");        // the same name again under a new code
-        btn(&d, "BitBtn1")->click();
+        FILL(edit(&d, "Edit2"), "丙烷");        // the same name again under a new code
+        PRESS(&d, "BitBtn1");
         QCOMPARE(refills, 2);
         QCOMPARE(column(db, "select spbh || '|' || spmc || '|' || dw || '|' || ssgs || '|' || bzsm from s_spmcb order by spbh"),
                  (QStringList{"S0001|丙烷|吨|一公司|备注", "S0002|丙烷|吨||"}));
@@ -117,10 +127,11 @@ private slots:
         seed(db);
         Tformxzspxx d(nullptr);
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0004"));
-        edit(&d, "Edit1")->setText(code);
-        edit(&d, "Edit2")->setText(name);
-        btn(&d, "BitBtn1")->click();
+        FILL(edit(&d, "Edit1"), code);
+        FILL(edit(&d, "Edit2"), name);
+        PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 3);
         QCOMPARE(edit(&d, "Edit2")->text(), name);   // nothing reset
@@ -132,17 +143,16 @@ private slots:
         TestDb db;
         seed(db);
         TFormspxxcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        w.Edit1->setText("氧");
-        btn(&w, "btnQuery")->click();
+        FILL(w.Edit1, "氧");
+        PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
-        Modal::setHook([&](QDialog *d) {
-            edit(d, "Edit2")->setText("乙炔");
-            btn(d, "BitBtn1")->click();
-            return int(QDialog::Rejected);
+        onDialog([&](QDialog *d) {
+            FILL(edit(d, "Edit2"), "乙炔");
+            PRESS(d, "BitBtn1");
         });
-        btn(&w, "btnAdd")->click();
+        PRESS(&w, "btnAdd");
         QStringList names;
         for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
             names << w.grid()->gridModel()->value(r, "spmc").toString();
@@ -150,7 +160,7 @@ private slots:
         QCOMPARE(names.size(), 4);
         QCOMPARE(w.Edit1->text(), QString("氧"));
         QCOMPARE(w.statusBar()->panelText(1), QString("1"));
-        btn(&w, "btnQuery")->click();
+        PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
     }
 
@@ -161,25 +171,22 @@ private slots:
         TestDb db;
         seed(db);
         TFormspxxcx w;
-        w.show();
-        emit w.grid()->clicked(w.grid()->model()->index(0, 0));
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 1);
+        Drive::clickRow(w.grid(), 0);
         QCOMPARE(Session::SelectedKey, QString("S0001"));
-        Modal::setHook([&](QDialog *d) {
-            [&] {
-                QVERIFY(edit(d, "Edit1")->isReadOnly());
-                QCOMPARE(edit(d, "Edit1")->text(), QString("S0001"));
-                QCOMPARE(edit(d, "Edit2")->text(), QString("丙烷"));
-                QCOMPARE(edit(d, "Edit3")->text(), QString("50KG"));
-                QCOMPARE(edit(d, "Edit5")->text(), QString("3"));
-                QCOMPARE(d->findChild<QComboBox *>("cbssgs")->currentText(), QString("一公司"));
-            }();
-            edit(d, "Edit2")->clear();
-            edit(d, "Edit4")->setText("改过");
-            btn(d, "BitBtn1")->click();
-            return d->result();
+        onDialog([&](QDialog *d) {
+            QVERIFY(edit(d, "Edit1")->isReadOnly());
+            QCOMPARE(edit(d, "Edit1")->text(), QString("S0001"));
+            QCOMPARE(edit(d, "Edit2")->text(), QString("丙烷"));
+            QCOMPARE(edit(d, "Edit3")->text(), QString("50KG"));
+            QCOMPARE(edit(d, "Edit5")->text(), QString("3"));
+            QCOMPARE(d->findChild<QComboBox *>("cbssgs")->currentText(), QString("一公司"));
+            FILL(edit(d, "Edit2"), "");
+            FILL(edit(d, "Edit4"), "改过");
+            PRESS(d, "BitBtn1");
         });
-        w.grid()->selectRow(0);
-        btn(&w, "btnEdit")->click();
+        PRESS(&w, "btnEdit");
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(column(db, "select spbh || '|' || spmc || '|' || dw || '|' || bzsm || '|' || xhgg from s_spmcb where iid = "
                             "(select min(iid) from s_spmcb)"),
@@ -188,12 +195,11 @@ private slots:
         QCOMPARE(w.grid()->currentValue("spbh").toString(), QString("S0001"));
 
         // "返回" in the edit dialog stores nothing
-        Modal::setHook([&](QDialog *d) {
-            edit(d, "Edit2")->setText("不存");
-            btn(d, "BitBtn2")->click();
-            return d->result();
+        onDialog([&](QDialog *d) {
+            FILL(edit(d, "Edit2"), "不存");
+            PRESS(d, "BitBtn2");
         });
-        btn(&w, "btnEdit")->click();
+        PRESS(&w, "btnEdit");
         QCOMPARE(db.scalar("select count(*) from s_spmcb where spmc = '不存'").toInt(), 0);
     }
 
@@ -202,16 +208,16 @@ private slots:
         TestDb db;
         seed(db);
         TFormspxxcx w;
-        w.show();
-        w.grid()->selectRow(1);
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 1);
         Msg::setScript([](const Msg::Shown &) { return false; });
-        btn(&w, "btnDelete")->click();
+        PRESS(&w, "btnDelete");
         QCOMPARE(Msg::lastText(), QString("您确定要删除选择的这条记录吗？"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().last().caption, QString("询问"));
         QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 3);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        btn(&w, "btnDelete")->click();
+        PRESS(&w, "btnDelete");
         QCOMPARE(column(db, "select spbh from s_spmcb order by spbh"), (QStringList{"S0001", "S0003"}));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
     }
@@ -220,15 +226,15 @@ private slots:
     {
         TestDb db;
         TFormspxxcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         bool opened = false;
         Modal::setHook([&](QDialog *) {
             opened = true;
             return 0;
         });
-        btn(&w, "btnEdit")->click();
-        btn(&w, "btnDelete")->click();
-        btn(&w, "btnExport")->click();
+        for (const char *name : {"btnEdit", "btnDelete", "btnExport"})
+            if (btn(&w, name)->isVisible() && btn(&w, name)->isEnabled())
+                Drive::clickButton(btn(&w, name));
         QVERIFY(!opened);
         QVERIFY(Msg::log().isEmpty());
     }
@@ -244,9 +250,10 @@ private slots:
         FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
         Desktop::setHook([](const QString &) { return true; });
         TFormspxxcx w;
-        w.Edit1->setText("气");
-        w.show();
-        btn(&w, "btnExport")->click();
+        QVERIFY(Drive::showActive(&w));
+        FILL(w.Edit1, "气");
+        PRESS(&w, "btnQuery");
+        PRESS(&w, "btnExport");
         FileDialogs::clearHook();
         Desktop::setHook(nullptr);
         QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));

@@ -20,21 +20,44 @@ class TstPartyDialog : public QObject {
     Q_OBJECT
 
     static QLineEdit *field(QWidget *w, int n) { return w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
-    static void type(QWidget *w, int n, const QString &text) { field(w, n)->setText(text); }
+    // Typed into a field as a person does: click, select all, keys.
+    static void type(QWidget *w, int n, const QString &text) { QVERIFY(Drive::fill(field(w, n), text)); }
     // Keys typed into a field (a gas code typed this way is no pick).
-    static void typeKeys(QWidget *w, int n, const QString &latin)
-    {
-        field(w, n)->clear();
-        QTest::keyClicks(field(w, n), latin);
-    }
-    static void press(QWidget *w, const QString &name) { w->findChild<QPushButton *>(name)->click(); }
-    // What a gas pick leaves in the row fields.
+    static void typeKeys(QWidget *w, int n, const QString &latin) { type(w, n, latin); }
+    // A click on the visible button.
+    static void press(QWidget *w, const QString &name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
+    // What a gas pick leaves in the row fields (the pick itself is driven in gasPick).
     static void picked(QWidget *w, const QString &code, const QString &name)
     {
         field(w, 8)->setText(code);
         field(w, 9)->setText(name);
         field(w, 10)->setText(QStringLiteral("瓶"));
         field(w, 12)->setText(QStringLiteral("15"));
+    }
+    // The gas pick as a person makes it: `text` typed into the code field, a click on the
+    // ">>>" it reveals, a double-click on the gas line `code` in the list.
+    static void pickGas(QWidget *w, const QString &text, const QString &code)
+    {
+        type(w, 8, text);
+        QPushButton *pick = nullptr;
+        for (QPushButton *b : w->findChildren<QPushButton *>("BitBtn5"))
+            if (b->isVisible())
+                pick = b;
+        QVERIFY(pick);
+        Modal::setHook([code](QDialog *dlg) {
+            auto *p = qobject_cast<PickListDialog *>(dlg);
+            if (!p)
+                return int(QDialog::Rejected);
+            return Drive::runModal(p, [code](QDialog *d) {
+                DBGrid *g = static_cast<PickListDialog *>(d)->grid();
+                const int row = g->gridModel()->findRow("spbh", code);
+                QVERIFY(row >= 0);
+                Drive::doubleClickCell(g, row, 0);
+            });
+        });
+        QVERIFY(Drive::press(pick));
+        Modal::clearHook();
+        QCOMPARE(field(w, 8)->text(), code);
     }
     static void answer(bool yes)
     {
@@ -52,6 +75,7 @@ private slots:
         TestDb db;
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         QCOMPARE(field(&d, 1)->text(), QString("K0001"));
         QVERIFY(!field(&d, 1)->isReadOnly());
         type(&d, 2, "张三");
@@ -71,12 +95,16 @@ private slots:
     void newCustomerWithOwedRowsStaysOnTheCustomer()
     {
         TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', '15', '瓶')");
+        db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0002', '丙烷', '', '瓶')");
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         type(&d, 2, "张三");
         type(&d, 6, "120.5");
-        picked(&d, "S0001", "液化气");
-        type(&d, 11, "3");
+        pickGas(&d, "液化", "S0001");
+        QCOMPARE(Drive::focused(), field(&d, 11));   // the pick hands on to the count
+        Drive::type("3");
         press(&d, "BitBtn7");
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(field(&d, 1)->text(), QString("K0001"));   // header stays
@@ -87,7 +115,7 @@ private slots:
         QCOMPARE(db.scalar("select xhgg from q_khmxb").toDouble(), 15.0);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         // the second save finds the customer and closes; no question about its own code
-        picked(&d, "S0002", "丙烷");
+        pickGas(&d, "", "S0002");
         type(&d, 11, "2");
         press(&d, "BitBtn7");
         QCOMPARE(Msg::log().size(), 0);
@@ -122,6 +150,7 @@ private slots:
         save(Party::Customer, h);
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         d.loadStored(h);
         QVERIFY(field(&d, 1)->isReadOnly());
         type(&d, 2, name);
@@ -173,6 +202,7 @@ private slots:
         TestDb db;
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         picked(&d, "S0001", "液化气");
         QTest::keyClick(field(&d, 8), Qt::Key_Backspace);
         QCOMPARE(field(&d, 9)->text(), QString(""));
@@ -199,18 +229,20 @@ private slots:
         db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0002', '丙烷', '', '吨')");
         TFormxzkhxx d;
         d.ini();
-        typeKeys(&d, 8, "x");
-        field(&d, 8)->setText(text);
+        QVERIFY(Drive::showActive(&d));
+        type(&d, 8, text);
         int shown = -1;
         Modal::setHook([&](QDialog *dlg) {
             auto *pick = qobject_cast<PickListDialog *>(dlg);
             if (!pick)
                 return int(QDialog::Rejected);
-            shown = pick->grid()->gridModel()->rowCount();
-            pick->grid()->selectRow(0);
-            return int(QDialog::Accepted);
+            return Drive::runModal(pick, [&](QDialog *) {
+                shown = pick->grid()->gridModel()->rowCount();
+                Drive::clickRow(pick->grid(), 0);
+                Drive::key(Qt::Key_Return);   // Enter in the list picks the line
+            });
         });
-        d.findChild<QPushButton *>("BitBtn5")->click();
+        QVERIFY(Drive::press(d.findChild<QPushButton *>("BitBtn5")));   // shown while the code field has the focus
         QCOMPARE(dbhouse->q("qdcsp").isOpen(), false);
         if (!listed) {
             QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
@@ -222,9 +254,9 @@ private slots:
         QCOMPARE(field(&d, 9)->text(), QString("液化气"));
         QCOMPARE(field(&d, 10)->text(), QString("瓶"));
         QCOMPARE(field(&d, 12)->text(), QString("YSP15"));
-        field(&d, 2)->setText("张三");
-        field(&d, 11)->setText("2");
-        d.findChild<QPushButton *>("BitBtn7")->click();
+        type(&d, 2, "张三");
+        type(&d, 11, "2");
+        press(&d, "BitBtn7");
         QCOMPARE(db.scalar("select spmc from q_khmxb").toString(), QString("液化气"));
         QVERIFY(db.scalar("select xhgg from q_khmxb").isNull());   // model text, not a size
     }
@@ -247,6 +279,7 @@ private slots:
         answer(yes);
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         QCOMPARE(field(&d, 1)->text(), QString("K0002"));
         type(&d, 1, "k0001");
         type(&d, 2, "李四");
@@ -274,6 +307,7 @@ private slots:
         save(Party::Customer, h);
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         d.loadStored(h);
         QCOMPARE(field(&d, 6)->text(), QString("10"));
         type(&d, 4, "13900000000");
@@ -313,21 +347,25 @@ private slots:
         save(Party::Customer, h, &b);
         TFormxzkhxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         d.loadStored(h);
         auto *grid = d.findChild<DBGrid *>("DBGridEh1");
         QCOMPARE(grid->gridModel()->rowCount(), 2);
-        grid->selectRow(0);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        Drive::clickRow(grid, 1);
+        Drive::clickRow(grid, 0);
         const int firstIid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
         QCOMPARE(Session::SelectedIid, firstIid);
         Modal::setHook([&](QDialog *editor) {
             if (editor->objectName() != "Formxgyhkhxx")
                 return int(QDialog::Rejected);
-            [&] { QCOMPARE(field(editor, 8)->text(), QString("S0001")); QCOMPARE(field(editor, 11)->text(), QString("3")); }();
-            if (gas != "S0001")
-                picked(editor, gas, "别的气");
-            type(editor, 11, countText);
-            return int(confirm ? QDialog::Accepted : QDialog::Rejected);
+            return Drive::runModal(editor, [&](QDialog *editor) {
+                QCOMPARE(field(editor, 8)->text(), QString("S0001"));
+                QCOMPARE(field(editor, 11)->text(), QString("3"));
+                if (gas != "S0001")
+                    picked(editor, gas, "别的气");
+                type(editor, 11, countText);
+                press(editor, confirm ? "BitBtn1" : "BitBtn2");   // 确定 / 返回
+            });
         });
         press(&d, "BitBtn3");
         QCOMPARE(Msg::lastText(), message);
@@ -343,6 +381,7 @@ private slots:
         Session::CurrentOperatorName = "王五";
         TFormxzgysxx d;
         d.ini();
+        QVERIFY(Drive::showActive(&d));
         QCOMPARE(d.windowTitle(), QString("编辑供应商资料"));
         QCOMPARE(field(&d, 1)->text(), QString("G0001"));
         QVERIFY(!field(&d, 8)->isVisibleTo(&d));

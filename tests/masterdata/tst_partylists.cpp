@@ -34,11 +34,12 @@ class TstPartyLists : public QObject {
         for (const OwedRow &r : rows)
             save(p, h, &r);
     }
-    static void clickRow(DBGrid *g, int row)
+    static void clickRow(DBGrid *g, int row) { Drive::clickRow(g, row); }
+    static void fill(QWidget *w, const char *name, const QString &text)
     {
-        g->scrollTo(g->model()->index(row, 0));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
+        QVERIFY(Drive::fill(w->findChild<QLineEdit *>(name), text));
     }
+    static void press(QWidget *w, const char *name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
     static QStringList column(DBGrid *g, const QString &field)
     {
         QStringList out;
@@ -75,7 +76,7 @@ private slots:
         TestDb db;
         fixture();
         TFormkhxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("客户管理"));
         QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0002", "K0003"}));
         // the first customer's opening rows (a row without opening count is not one)
@@ -84,11 +85,11 @@ private slots:
         QCOMPARE(column(w.owedGrid(), "khbh"), QStringList{"K0002"});
         clickRow(w.grid(), 2);
         QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
-        w.findChild<QLineEdit *>("Edit2")->setText("138");
-        button(&w, "查询")->click();
+        fill(&w, "Edit2", "138");
+        QVERIFY(Drive::press(button(&w, "查询")));
         QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0003"}));
-        w.findChild<QLineEdit *>("Edit1")->setText("王");
-        button(&w, "查询")->click();
+        fill(&w, "Edit1", "王");
+        QVERIFY(Drive::press(button(&w, "查询")));
         QCOMPARE(column(w.grid(), "khbh"), QStringList{"K0003"});
     }
 
@@ -97,17 +98,19 @@ private slots:
         TestDb db;
         fixture();
         TFormkhxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         int listRowsWhileOpen = -1;
         Modal::setHook([&](QDialog *d) {
             if (d->objectName() != "Formxzkhxx")
                 return int(QDialog::Rejected);
-            d->findChild<QLineEdit *>("Edit2")->setText("赵六");
-            d->findChild<QPushButton *>("BitBtn7")->click();
-            listRowsWhileOpen = w.grid()->gridModel()->rowCount();
-            return int(QDialog::Rejected);
+            return Drive::runModal(d, [&](QDialog *d) {
+                fill(d, "Edit2", "赵六");
+                press(d, "BitBtn7");
+                listRowsWhileOpen = w.grid()->gridModel()->rowCount();
+                press(d, "BitBtn4");   // 返回
+            });
         });
-        button(&w, "新增")->click();
+        QVERIFY(Drive::press(button(&w, "新增")));
         QCOMPARE(listRowsWhileOpen, 4);   // the list follows each save
         QCOMPARE(column(w.grid(), "khmc").last(), QString("赵六"));
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0004'").toInt(), 1);
@@ -169,21 +172,20 @@ private slots:
         TestDb db;
         fixture();
         TFormkhxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         clickRow(w.grid(), 1);
         Modal::setHook([&](QDialog *d) {
-            auto *code = d->findChild<QLineEdit *>("Edit1");
-            [&] {
+            return Drive::runModal(d, [&](QDialog *d) {
+                auto *code = d->findChild<QLineEdit *>("Edit1");
                 QCOMPARE(code->text(), QString("K0002"));
                 QVERIFY(code->isReadOnly());
                 QCOMPARE(d->findChild<QLineEdit *>("Edit6")->text(), QString("10"));
                 QCOMPARE(d->findChild<DBGrid *>("DBGridEh1")->gridModel()->rowCount(), 1);
-            }();
-            d->findChild<QLineEdit *>("Edit3")->setText("联系人甲");
-            d->findChild<QPushButton *>("BitBtn7")->click();
-            return d->result();
+                fill(d, "Edit3", "联系人甲");
+                press(d, "BitBtn7");
+            });
         });
-        button(&w, "修改")->click();
+        QVERIFY(Drive::press(button(&w, "修改")));
         QCOMPARE(db.scalar("select lxr from q_khhzb where khbh = 'K0002'").toString(), QString("联系人甲"));
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0002'").toInt(), 1);
     }
@@ -207,10 +209,10 @@ private slots:
         if (withDocument)
             db.exec("insert into q_xszlcwb (djh, khbh, spbh, sl, je, lx) values ('XS1', 'K0002', 'S0001', 1, 100, '销售')");
         TFormkhxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         clickRow(w.grid(), 1);
         answer(yes);
-        button(&w, "删除")->click();
+        QVERIFY(Drive::press(button(&w, "删除")));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         if (withDocument)
@@ -228,15 +230,16 @@ private slots:
         fixture();
         db.exec("update q_khmxb set xssl = 4 where khbh = 'K0001' and spbh = 'S0001'");
         TFormkhxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 1);
-        w.findChild<QAction *>("N5")->trigger();   // 删除一行
+        const QPoint owedLine = Drive::cellCentre(w.owedGrid(), w.owedGrid()->model()->index(0, 0));
+        QVERIFY(Drive::contextMenuItem(w.owedGrid()->viewport(), owedLine, "删除一行"));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
         QCOMPARE(db.scalar("select xssl from q_khmxb where khbh = 'K0001' and spbh = 'S0001'").toDouble(), 4.0);
         clickRow(w.grid(), 1);
         Msg::clearLog();
-        w.findChild<QAction *>("N6")->trigger();   // 全部删除
+        QVERIFY(Drive::contextMenuItem(w.owedGrid()->viewport(), QPoint(20, 20), "全部删除"));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除所有的客户期初欠瓶记录吗？"));
         QCOMPARE(db.scalar("select count(*) from q_khmxb where qcqsl <> 0").toInt(), 0);
         QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
@@ -249,23 +252,24 @@ private slots:
         addParty(Party::Supplier, "G0002", "乙厂", "2");
         addParty(Party::Supplier, "G0003", "丙厂", "3");
         TFormgysxxgl w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("供应商管理"));
         QVERIFY(!w.findChild<QGroupBox *>("GroupBox3")->isVisible());
         QCOMPARE(column(w.owedGrid(), "xhgg"), QStringList{"YSP"});   // for the export only
         clickRow(w.grid(), 2);
         QCOMPARE(Session::SelectedKey, QString("G0003"));
         Modal::setHook([&](QDialog *d) {
-            d->findChild<QLineEdit *>("Edit2")->setText("丙厂新");
-            d->findChild<QPushButton *>("BitBtn6")->click();
-            return d->result();
+            return Drive::runModal(d, [&](QDialog *d) {
+                fill(d, "Edit2", "丙厂新");
+                press(d, "BitBtn6");
+            });
         });
-        button(&w, "修改")->click();
+        QVERIFY(Drive::press(button(&w, "修改")));
         QCOMPARE(w.grid()->currentValue("gysbh").toString(), QString("G0003"));
         QCOMPARE(w.grid()->currentValue("gysmc").toString(), QString("丙厂新"));
         Modal::clearHook();
         answer(true);
-        button(&w, "删除")->click();
+        QVERIFY(Drive::press(button(&w, "删除")));
         QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
         QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
     }

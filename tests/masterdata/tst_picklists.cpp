@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "data/schema.h"
 #include "masterdata/picklists.h"
@@ -191,40 +192,51 @@ private slots:
         bool accepted = false;
         Modal::setHook([&](QDialog *d) -> int {
             hookRan = true;
-            [&] {
-            auto *pd = qobject_cast<PickListDialog *>(d);
-            DBGrid *grid = pd->findChild<DBGrid *>("DBGrid1");
-            auto *edit = pd->findChild<QLineEdit *>("Edit1");
-            QCOMPARE(edit->text(), QString());   // starts empty, not the caller's text
-            QCOMPARE(grid->gridModel()->rowCount(), 1);   // the caller's result first
-            auto runOwnSearch = [&](const QString &text) {
-                edit->setText(text);
-                pd->findChild<QPushButton *>(p.searchButton)->click();
-            };
-            auto pressEnter = [&] { QTest::keyClick(grid, Qt::Key_Return); };
-            if (step == "confirm") {
-                pd->findChild<QPushButton *>(p.confirmButton)->click();
-            } else if (step == "research") {
-                runOwnSearch("");
-                QCOMPARE(grid->gridModel()->rowCount(), Names.size());
-                grid->selectRow(grid->gridModel()->findRow(m.key, "K3"));
-                pressEnter();
-            } else if (step == "dblclick") {
-                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
-            } else if (step == "cancel") {
-                pd->findChild<QPushButton *>(p.cancelButton)->click();
-            } else if (step == "confirmEmpty") {
-                runOwnSearch("zzz");
-                pd->findChild<QPushButton *>(p.confirmButton)->click();
-            } else if (step == "enterEmpty") {
-                runOwnSearch("zzz");
-                QCOMPARE(grid->gridModel()->rowCount(), 0);
-                pressEnter();
-                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-            }
-            }();
-            accepted = d->result() == QDialog::Accepted;
-            return d->result();
+            const int result = Drive::runModal(d, [&](QDialog *d) {
+                auto *pd = qobject_cast<PickListDialog *>(d);
+                DBGrid *grid = pd->findChild<DBGrid *>("DBGrid1");
+                auto *edit = pd->findChild<QLineEdit *>("Edit1");
+                QCOMPARE(edit->text(), QString());   // starts empty, not the caller's text
+                QCOMPARE(grid->gridModel()->rowCount(), 1);   // the caller's result first
+                QCOMPARE(Drive::focused(), static_cast<QWidget *>(grid));   // the list has the focus
+                auto button = [&](const QString &name) { return pd->findChild<QPushButton *>(name); };
+                auto runOwnSearch = [&](const QString &text) {
+                    QVERIFY(Drive::fill(edit, text));
+                    if (button(p.searchButton) && button(p.searchButton)->isVisible())
+                        QVERIFY(Drive::press(button(p.searchButton)));
+                };
+                auto pressEnter = [&] {
+                    if (grid->gridModel()->rowCount())
+                        Drive::clickRow(grid, grid->currentRow() < 0 ? 0 : grid->currentRow());
+                    else
+                        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                    QCOMPARE(Drive::focused(), static_cast<QWidget *>(grid));
+                    Drive::key(Qt::Key_Return);
+                };
+                if (step == "confirm") {
+                    QVERIFY(Drive::press(button(p.confirmButton)));
+                } else if (step == "research") {
+                    runOwnSearch("");
+                    QCOMPARE(grid->gridModel()->rowCount(), Names.size());
+                    Drive::clickRow(grid, grid->gridModel()->findRow(m.key, "K3"));
+                    pressEnter();
+                } else if (step == "dblclick") {
+                    Drive::doubleClickCell(grid, 0, 0);
+                } else if (step == "cancel") {
+                    QVERIFY(Drive::press(button(p.cancelButton)));
+                } else if (step == "confirmEmpty") {
+                    runOwnSearch("zzz");
+                    QVERIFY(Drive::press(button(p.confirmButton)));
+                } else if (step == "enterEmpty") {
+                    runOwnSearch("zzz");
+                    QCOMPARE(grid->gridModel()->rowCount(), 0);
+                    pressEnter();
+                    if (d->isVisible())
+                        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+                }
+                accepted = !d->isVisible() && d->result() == QDialog::Accepted;
+            });
+            return result;
         });
         const QString typed = step == "none" ? "zzz" : "石油";
         const PickListDialog::Result r = PickListDialog::pickBy(nullptr, p, typed);
@@ -258,13 +270,15 @@ private slots:
         TestDb db;
         seed(db, member("TFormdcryxx"));
         Modal::setHook([](QDialog *d) {
-            auto *edit = d->findChild<QLineEdit *>("Edit1");
-            DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
-            edit->insert("氧");   // as typed
-            [&] { QCOMPARE(grid->gridModel()->rowCount(), 1); }();
-            edit->clear();
-            [&] { QCOMPARE(grid->gridModel()->rowCount(), Names.size()); }();
-            return int(QDialog::Rejected);
+            return Drive::runModal(d, [](QDialog *d) {
+                auto *edit = d->findChild<QLineEdit *>("Edit1");
+                DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
+                QTest::mouseClick(edit, Qt::LeftButton);
+                Drive::type("氧");
+                QCOMPARE(grid->gridModel()->rowCount(), 1);
+                Drive::key(Qt::Key_Backspace);
+                QCOMPARE(grid->gridModel()->rowCount(), Names.size());
+            });
         });
         PickListDialog::pickBy(nullptr, PickLists::dcryxx(), "");
     }
@@ -278,10 +292,9 @@ private slots:
             d->show();
             QApplication::setActiveWindow(d);
             DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
-            grid->setFocus();
+            Drive::clickRow(grid, 2);
             if (!QTest::qWaitFor([&] { return grid->hasFocus(); }))
                 return int(QDialog::Rejected);
-            grid->selectRow(2);
             auto wheel = [&](int delta) {
                 const QPointF pos = grid->viewport()->rect().center();
                 QWheelEvent e(pos, grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,

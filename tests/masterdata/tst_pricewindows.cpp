@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -53,7 +54,8 @@ class TstPriceWindows : public QObject {
         QApplication::setActiveWindow(d);
         return QTest::qWaitForWindowActive(d);
     }
-    // Pick lists answer by choosing the row whose `field` is `value`; the price dialogs run `body`.
+    // Pick lists run modally: the person clicks the line whose `field` is `value` and then
+    // "选择"; the price dialogs run modally while `body` works in them.
     struct Picks {
         QString field, value;
         QStringList seen;   // class names of the pick lists opened
@@ -63,30 +65,36 @@ class TstPriceWindows : public QObject {
         Modal::setHook([picks, body](QDialog *dlg) -> int {
             if (auto *p = qobject_cast<PickListDialog *>(dlg)) {
                 picks->seen << p->profile().className;
-                if (!p->grid()->locate(picks->field, picks->value))
-                    return int(QDialog::Rejected);
-                p->confirm();
-                return p->result();
+                return Drive::runModal(p, [picks](QDialog *d) {
+                    auto *p = static_cast<PickListDialog *>(d);
+                    const int row = p->grid()->gridModel()->findRow(picks->field, picks->value);
+                    if (row < 0)
+                        return;
+                    Drive::clickRow(p->grid(), row);
+                    QVERIFY(Drive::press(p->findChild<QPushButton *>(p->profile().confirmButton)));
+                });
             }
-            if (auto *d = qobject_cast<PriceDialog *>(dlg)) {
-                if (body)
-                    body(d);
-                return d->result();
-            }
+            if (auto *d = qobject_cast<PriceDialog *>(dlg))
+                return Drive::runModal(d, [body](QDialog *d) {
+                    if (body)
+                        body(static_cast<PriceDialog *>(d));
+                });
             return int(QDialog::Rejected);
         });
     }
+    static void fill(QWidget *field, const QString &text) { QVERIFY(Drive::fill(field, text)); }
+    static void press(QAbstractButton *b) { QVERIFY(Drive::press(b)); }
     static void pickParty(PriceDialog *d, Picks &picks, const QString &code)
     {
         picks.field = d->cblb->currentText() == "客户" ? "khbh" : "gysbh";
         picks.value = code;
-        d->BitBtn4->click();
+        press(d->BitBtn4);
     }
     static void pickGas(PriceDialog *d, Picks &picks, const QString &code)
     {
         picks.field = "spbh";
         picks.value = code;
-        d->BitBtn5->click();
+        press(d->BitBtn5);
     }
 
 private slots:
@@ -122,12 +130,12 @@ private slots:
         seedPrices(db);
         TFormkhspjgcx w;
         QCOMPARE(w.cblb->currentText(), QString("所有"));
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
-        w.Edit1->setText(party);
-        w.Edit2->setText(gas);
-        w.cblb->setCurrentText(kind);
-        button(&w, "btnQuery")->click();
+        fill(w.Edit1, party);
+        fill(w.Edit2, gas);
+        QVERIFY(Drive::choose(w.cblb, kind));
+        press(button(&w, "btnQuery"));
         QStringList got = shown(w);
         // rows of one party and kind come in the order the engine gives them
         QCOMPARE(got.size(), expected.size());
@@ -149,12 +157,12 @@ private slots:
         seed(db);
         seedPrices(db);
         TFormkhspjgcx w;
-        w.show();
+        QVERIFY(Drive::showActive(&w));
         Picks picks;
         script(&picks, [&](PriceDialog *d) {
             QCOMPARE(d->windowTitle(), QString("新增价格"));
             QCOMPARE(d->cblb->currentText(), QString("客户"));
-            d->Edit1->setText("西城");                     // search text of the party pick
+            fill(d->Edit1, "西城");                        // search text of the party pick
             pickParty(d, picks, "K0002");
             QCOMPARE(d->Edit1->text(), QString("K0002"));
             QCOMPARE(d->Edit2->text(), QString("西城医院"));
@@ -162,9 +170,9 @@ private slots:
             QCOMPARE(d->Edit4->text(), QString("氮气"));
             QCOMPARE(d->Edit5->text(), QString("40L"));
             QCOMPARE(d->Edit6->text(), QString("吨"));
-            d->Edit7->setText("");                         // empty is 0
-            d->Edit8->setText("月结");
-            d->BitBtn2->click();
+            fill(d->Edit7, "");                            // empty is 0
+            fill(d->Edit8, "月结");
+            press(d->BitBtn2);
             QCOMPARE(Msg::log().size(), 0);
             QCOMPARE(d->Edit1->text(), QString());
             QCOMPARE(d->cblb->currentText(), QString("客户"));
@@ -172,23 +180,23 @@ private slots:
             QCOMPARE(w.grid()->gridModel()->rowCount(), 5);
 
             // The same party, gas and kind once more is refused ...
-            d->Edit1->setText("K0002");
+            fill(d->Edit1, "K0002");
             pickParty(d, picks, "K0002");
             pickGas(d, picks, "S0002");
-            d->Edit7->setText("30");
-            d->BitBtn2->click();
+            fill(d->Edit7, "30");
+            press(d->BitBtn2);
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             // ... the same party and gas as a supplier is another price.
-            d->cblb->setCurrentText("供货商");
+            QVERIFY(Drive::choose(d->cblb, "供货商"));
             QCOMPARE(d->Edit2->text(), QString());         // the kind changed: pick again
-            d->BitBtn2->click();
+            press(d->BitBtn2);
             QCOMPARE(Msg::lastText(), QString("名称不能为空！"));
             db.exec("insert into q_gyshzb (gysbh, gysmc) values ('K0002', '同号供货商')");
             pickParty(d, picks, "K0002");
-            d->BitBtn2->click();
+            press(d->BitBtn2);
             QCOMPARE(Msg::log().size(), 2);
         });
-        button(&w, "btnAdd")->click();
+        press(button(&w, "btnAdd"));
         QCOMPARE(picks.seen, (QStringList{"TFormdckh", "TFormdcsp", "TFormdckh", "TFormdcsp", "TFormdcgysxx"}));
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'K0002' and spbh = 'S0002'"), 2);
         QCOMPARE(db.scalar("select dj from q_khspjgb where khbh = 'K0002' and spbh = 'S0002' and bz = '客户'").toDouble(), 0.0);
@@ -221,13 +229,15 @@ private slots:
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
         d.load(0, Price{"K0001", "东方化工", "客户", "S0001", "氧气", "40L", "吨", ""});
-        d.Edit7->setText(price);
+        fill(d.Edit7, price);
         if (clear == "cblb")
-            d.cblb->setCurrentIndex(-1);
-        else if (!clear.isEmpty())
-            d.findChild<QLineEdit *>(clear)->clear();
-        d.Edit8->setFocus();
-        d.BitBtn2->click();
+            d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+        else if (auto *e = d.findChild<QLineEdit *>(clear); e && e->isReadOnly())
+            e->clear();   // a name the pick fills: a person cannot empty it
+        else if (e)
+            fill(e, "");
+        QTest::mouseClick(d.Edit8, Qt::LeftButton);
+        press(d.BitBtn2);
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::lastText(), message);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -238,6 +248,7 @@ private slots:
     {
         TestDb db;
         TFormxzkhspjg add;
+        QVERIFY(showActive(&add));
         QTest::keyClicks(add.Edit7, "a-1.5x");
         QCOMPARE(add.Edit7->text(), QString("-1.5"));   // digits, ".", "-" only
         TFormxgkhspjg edit;
@@ -255,7 +266,7 @@ private slots:
         QCOMPARE(add.Edit4->text(), QString());
         QCOMPARE(add.Edit5->text(), QString());
         QCOMPARE(add.Edit6->text(), QString());
-        add.BitBtn1->click();   // 重填
+        press(add.BitBtn1);   // 重填
         QCOMPARE(add.Edit1->text(), QString());
         QCOMPARE(add.Edit7->text(), QString());
     }
@@ -268,24 +279,24 @@ private slots:
         script(&picks);
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
-        d.cblb->setCurrentIndex(-1);
-        d.BitBtn4->click();
+        d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+        press(d.BitBtn4);
         QCOMPARE(Msg::lastText(), QString("请先选择好是客户还是供货商"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.cblb));
-        d.cblb->setCurrentText("供货商");
-        d.Edit1->setText("没有这家");
-        d.BitBtn4->click();
+        QVERIFY(Drive::choose(d.cblb, "供货商"));
+        fill(d.Edit1, "没有这家");
+        press(d.BitBtn4);
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
         QVERIFY(picks.seen.isEmpty());
         // the supplier pick finds by contact too
-        d.Edit1->setText("赵");
+        fill(d.Edit1, "赵");
         pickParty(&d, picks, "G0001");
         QCOMPARE(d.Edit2->text(), QString("北方气体"));
-        d.Edit3->setText("XYZ");
-        d.BitBtn5->click();
+        fill(d.Edit3, "XYZ");
+        press(d.BitBtn5);
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit3));
-        d.Edit3->setText("s0001");   // code, any case
+        fill(d.Edit3, "s0001");   // code, any case
         pickGas(&d, picks, "S0001");
         QCOMPARE(d.Edit4->text(), QString("氧气"));
     }
@@ -298,10 +309,10 @@ private slots:
         seed(db);
         seedPrices(db);
         TFormkhspjgcx w;
-        w.show();
-        w.grid()->horizontalHeader()->sectionClicked(6);   // sorted by price on the client
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickTitle(w.grid(), 6);   // sorted by price on the client
         const int row = w.grid()->gridModel()->findRow("dj", 20.0);
-        w.grid()->selectRow(row);
+        Drive::clickRow(w.grid(), row);
         const int iid = w.grid()->currentValue("iid").toInt();
         Picks picks;
         bool stayed = false;
@@ -312,21 +323,21 @@ private slots:
             QCOMPARE(d->Edit2->text(), QString("东方化工"));
             QCOMPARE(d->Edit3->text(), QString("S0002"));
             QCOMPARE(d->Edit7->text(), QString("20"));
-            d->Edit3->setText("S0001");
+            fill(d->Edit3, "S0001");
             pickGas(d, picks, "S0001");
-            d->BitBtn2->click();
+            press(d->BitBtn2);
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             stayed = d->result() != QDialog::Accepted;
-            d->Edit7->setText("-");
-            d->Edit3->setText("S0002");
+            fill(d->Edit7, "-");
+            fill(d->Edit3, "S0002");
             pickGas(d, picks, "S0002");
-            d->BitBtn2->click();
+            press(d->BitBtn2);
             QCOMPARE(Msg::lastText(), QString("单价“-”不是有效的数字！"));
-            d->Edit7->setText("-2.5");   // a negative price can be given
-            d->Edit8->setText("折让");
-            d->BitBtn2->click();
+            fill(d->Edit7, "-2.5");   // a negative price can be given
+            fill(d->Edit8, "折让");
+            press(d->BitBtn2);
         });
-        button(&w, "btnEdit")->click();
+        press(button(&w, "btnEdit"));
         QVERIFY(stayed);
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'K0001' and spbh = 'S0001' and bz = '客户'"), 1);
         QCOMPARE(db.scalar("select dj from q_khspjgb where iid = :i", {{"i", iid}}).toDouble(), -2.5);
@@ -340,15 +351,15 @@ private slots:
         TestDb db;
         seedPrices(db);
         TFormkhspjgcx w;
-        w.show();
-        w.grid()->selectRow(0);
+        QVERIFY(Drive::showActive(&w));
+        Drive::clickRow(w.grid(), 0);
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
-        button(&w, "btnDelete")->click();
+        press(button(&w, "btnDelete"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Msg::log().last().caption, QString("询问"));
         QCOMPARE(count(db, "select count(*) from q_khspjgb"), 4);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        button(&w, "btnDelete")->click();
+        press(button(&w, "btnDelete"));
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'G0001'"), 0);
         QCOMPARE(w.grid()->gridModel()->rowCount(), 3);
     }

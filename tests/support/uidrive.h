@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -76,6 +79,88 @@ inline void clickButton(QAbstractButton *b)
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
+// A click on a button a person can see and use; false (and no click) when it is hidden,
+// disabled or missing.
+inline bool press(QAbstractButton *b)
+{
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    clickButton(b);
+    return true;
+}
+
+// What a person does to put `text` into a field: a click into it, everything selected, the
+// text typed over it (an empty text deletes what was there). False when the field did not
+// take the focus.
+inline bool fill(QWidget *field, const QString &text)
+{
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    QWidget *w = focused();
+    if (!w || (w != field && !field->isAncestorOf(w)))
+        return false;
+    // Ctrl+A as a keyboard sends it: its text is the control character, not "a".
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(w, Qt::Key_Delete);
+    else
+        type(text);
+    return true;
+}
+
+// A right-click at `pos` on `w` and a click on the item `caption` of the menu it opens.
+// False when no menu opened or it had no such item.
+inline bool contextMenuItem(QWidget *w, const QPoint &pos, const QString &caption)
+{
+    bool picked = false;
+    QTimer::singleShot(0, w, [&picked, caption] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions())
+            if (a->text() == caption && a->isVisible() && a->isEnabled()) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                picked = true;
+                return;
+            }
+        menu->close();
+    });
+    // The right button goes down and the window system asks for the context menu there.
+    QTest::mousePress(w, Qt::RightButton, {}, pos);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, pos, w->mapToGlobal(pos));
+    QApplication::sendEvent(w, &menuEvent);
+    QTest::mouseRelease(w, Qt::RightButton, {}, pos);
+    QCoreApplication::processEvents();
+    return picked;
+}
+
+// A choice in a drop-down list as a person makes it: a click opens the list, the arrow keys
+// go to the item, Enter chooses it. False when the list did not open or holds no such item.
+inline bool choose(QComboBox *box, const QString &item)
+{
+    const int row = box->findText(item);
+    if (row < 0)
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QAbstractItemView *list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 1000))
+        return false;
+    for (int at = list->currentIndex().row(); at < row; ++at)
+        QTest::keyClick(list, Qt::Key_Down);
+    for (int at = list->currentIndex().row(); at > row; --at)
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 1000) && box->currentIndex() == row;
+}
+
+// A click on a grid line (its first visible cell).
+inline void clickRow(QTableView *v, int row)
+{
+    int column = 0;
+    while (column < v->model()->columnCount() - 1 && v->isColumnHidden(column))
+        ++column;
+    clickCell(v, row, column);
+}
+
 // Runs a dialog modally as the program does while `person` works in it; a dialog the person
 // leaves open is cancelled. Afterwards its owner is the active window again, as the window
 // manager makes it when a modal dialog closes.
@@ -90,7 +175,7 @@ inline int runModal(QDialog *d, const std::function<void(QDialog *)> &person)
     const int result = d->exec();
     if (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr) {
         owner->activateWindow();
-        QTest::qWaitForWindowActive(owner);
+        (void)QTest::qWaitForWindowActive(owner);
     }
     return result;
 }

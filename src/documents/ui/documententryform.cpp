@@ -169,12 +169,14 @@ protected:
                 pick->button()->click();
                 return true;
             }
-            if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
-                // Enter stores the cell and moves on like Tab; a number still incomplete stays.
+            const bool back = k->key() == Qt::Key_Backtab || (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+            if ((isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) || k->key() == Qt::Key_Tab || back) {
+                // Enter stores the cell and moves on like Tab, Shift+Tab goes back; a number
+                // still incomplete stays, an emptied number cell moves on (it holds nothing).
                 if (auto *e = qobject_cast<QLineEdit *>(editor); e && e->validator() && !acceptableNumber(e))
                     return true;
                 emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+                emit closeEditor(editor, back ? QAbstractItemDelegate::EditPreviousItem : QAbstractItemDelegate::EditNextItem);
                 return true;
             }
         }
@@ -208,8 +210,9 @@ private:
 EntryGrid::EntryGrid(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("DBGrid1"));
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::SelectedClicked);
+    // A click on the current cell opens it in mouseReleaseEvent, without the view's wait for a
+    // possible double-click: during that wait the view drops typed keys.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
@@ -237,6 +240,55 @@ void EntryGrid::requestPick(int row)
     }
     // The editor that asked is on its way out: the pick dialog opens once it is gone.
     QTimer::singleShot(0, this, [this, row] { emit pickRequested(row); });
+}
+
+void EntryGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    m_pressedCurrent = e->button() == Qt::LeftButton && state() != EditingState && at.isValid() && at == currentIndex()
+            ? QPersistentModelIndex(at) : QPersistentModelIndex();
+    QTableView::mousePressEvent(e);
+}
+
+void EntryGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPersistentModelIndex pressed = m_pressedCurrent;
+    m_pressedCurrent = QPersistentModelIndex();
+    QTableView::mouseReleaseEvent(e);
+    const QPoint pos = e->position().toPoint();
+    if (e->button() != Qt::LeftButton || !pressed.isValid() || state() == EditingState || indexAt(pos) != pressed
+        || currentIndex() != pressed || !(pressed.flags() & Qt::ItemIsEditable))
+        return;
+    if (pressed.column() == m_pickColumn && pickButtonRect(visualRect(pressed), fontMetrics()).contains(pos))
+        return;   // the ">>>" of the cell was pressed
+    edit(pressed);
+}
+
+QModelIndex EntryGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if ((action != MoveNext && action != MovePrevious) || !model() || !current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const QHeaderView *h = horizontalHeader();
+    const int columns = model()->columnCount();
+    const int step = action == MoveNext ? 1 : -1;
+    int row = current.row();
+    int visual = h->visualIndex(current.column());
+    // At most one full line further on: a line without an editable cell ends the search.
+    for (int n = 0; n <= columns; ++n) {
+        visual += step;
+        if (visual >= columns || visual < 0) {
+            row += step;
+            visual = step > 0 ? 0 : columns - 1;
+            if (row < 0 || row >= model()->rowCount())
+                return current;   // no cell further on: Tab leaves the grid
+        }
+        const int column = h->logicalIndex(visual);
+        const QModelIndex i = model()->index(row, column);
+        if (!isColumnHidden(column) && !isRowHidden(row) && (i.flags() & Qt::ItemIsEditable))
+            return i;
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void EntryGrid::keyPressEvent(QKeyEvent *e)

@@ -12,8 +12,10 @@ class QLabel;
 class StatusPanels;
 
 // The editable grid of an entry form: a cell opens for editing on a typed key, F2, a
-// double-click or a click on the current cell; Tab and Enter store the cell and move on to
-// the next one; leaving the grid stores the open cell; Down on the last line appends a line.
+// double-click or a click on the current cell (at once, so that keys typed right after the
+// click land in it); Tab and Enter store the cell and move on to the next cell that can be
+// edited, Shift+Tab back; leaving the grid stores the open cell; Down on the last line
+// appends a line.
 // The pick column shows a ">>>" button on its current cell and in its editor; Ctrl+Enter
 // in that column presses it.
 class EntryGrid : public QTableView {
@@ -31,8 +33,13 @@ signals:
     void pickRequested(int row);
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    // Tab, Shift+Tab and Enter go to the next or previous cell that can be edited.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 private:
     int m_pickColumn = -1;
+    QPersistentModelIndex m_pressedCurrent;   // the current cell the left button went down on
 };
 
 // The document entry dialog shared by the document entry forms: header (date, number,
