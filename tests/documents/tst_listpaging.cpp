@@ -141,6 +141,27 @@ private slots:
         QCOMPARE(cell(g, Page, "djh"), number(Page + 1));   // the rows read later follow in order
     }
 
+    void aFailedReadOfTheRestIsShownAndTheFirstRowsStay()
+    {
+        TFormxsckgl w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::click(&w, "btnQuery");
+        DBGrid *g = w.grid();
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        m_db->exec("drop table q_xshzb");   // the connection or the table is gone meanwhile
+        Msg::clearLog();
+        Drive::clickCell(g, 0, 0);
+        Drive::key(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        QCOMPARE(cell(g, 0, "djh"), number(1));
+        Drive::clickTitle(g, column(g, "djh"));   // nothing more to read: no second message
+        QCOMPARE(Msg::log().size(), 1);
+    }
+
     void titleClickSortsEveryRow_data()
     {
         QTest::addColumn<QString>("field");
