@@ -29,15 +29,7 @@ void enter(QWidget *widget)
     QApplication::sendEvent(widget, &e);
 }
 
-void chooseGroup(QWidget *w, const QString &name)
-{
-    QListWidget *l = list(w, "Look1");
-    for (int i = 0; i < l->count(); ++i)
-        if (l->item(i)->data(Qt::UserRole).toString() == name)
-            l->setCurrentRow(i);
-}
-
-// The same choice made with the mouse.
+// A group chosen with the mouse.
 void clickGroup(QWidget *w, const QString &name)
 {
     QListWidget *l = list(w, "Look1");
