@@ -46,6 +46,9 @@ const QVector<MenuItemDef> &items()
         {"N14", "N57", "财务应付款对账管理", "TFormcwzcdzgl"},
         {"N14", "", "-", "", true},
         {"N14", "N28", "日常其它收支管理", "TFormrczcgl"},
+        // Fuel cards: a right of its own, never shown in the menu; only the hidden
+        // navigation button spSkinButton11 acts like it.
+        {"N14", "m_ykczgl", "油卡充值管理", "TFormkjygl", true},
         {"N50", "N60", "气体入库查询", "TFormrkmxcx"},
         {"N50", "N16", "气体销售查询", "TFormckmxcx"},
         {"N50", "", "-", ""},
@@ -77,7 +80,7 @@ const QVector<NavButtonDef> &navButtons()
         {"spSkinButton5", "财务收款管理", "N24", ""},
         {"spSkinButton10", "财务应收款对账", "N25", ""},
         {"spSkinButton9", "加油站名称设置", "", "TFormjyzgl", true},
-        {"spSkinButton11", "油卡充值管理", "", "TFormkjygl", true},
+        {"spSkinButton11", "油卡充值管理", "m_ykczgl", "", true},
         {"spSkinButton4", "外调车队设置", "", "", true},
         {"spSkinButton8", "驾驶员信息设置", "", "", true},
     };

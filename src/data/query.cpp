@@ -31,6 +31,7 @@ Query &Query::bind(const QString &param, const QVariant &value)
 void Query::close()
 {
     m_open = false;
+    m_partial = false;
     m_fields.clear();
     m_rows.clear();
     m_pos = 0;
@@ -49,26 +50,147 @@ QVariant Query::value(int row, const QString &field) const
     const int c = fieldIndex(field);
     if (c < 0)
         throw DbError(QStringLiteral("字段 %1 不存在").arg(field));
-    if (row < 0 || row >= m_rows.size())
+    const Query &q = row < m_rows.size() ? *this : whole();
+    if (row < 0 || row >= q.m_rows.size())
         return QVariant();
-    return m_rows.at(row).at(c);
+    return q.m_rows.at(row).at(c);
+}
+
+namespace {
+const QString LimitParam = QStringLiteral(":qfirstrows");
+
+void bindAndExec(QSqlQuery &q, const QString &sql, const QVector<QPair<QString, QVariant>> &binds, int limit)
+{
+    for (const auto &b : binds)
+        if (sql.contains(b.first))
+            q.bindValue(b.first, b.second);
+    if (limit >= 0)
+        q.bindValue(LimitParam, limit);
+    if (!q.exec())
+        throw DbError::fromSql(q.lastError());
+}
+
+// Statements prepared inside a transaction, kept until it ends: a long action (an import)
+// runs the same few statements for every row and prepares each once.
+struct StatementCache {
+    QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+};
+QHash<QString, StatementCache> &statementCaches()
+{
+    static QHash<QString, StatementCache> c;
+    return c;
+}
+void dropStatements(const QString &connection) { statementCaches().remove(connection); }
+
+// Data statements only: their result shape cannot change within the transaction.
+bool cacheable(const QString &sql)
+{
+    const QString head = sql.left(12).trimmed().toLower();
+    return head.startsWith(QLatin1String("insert")) || head.startsWith(QLatin1String("update"))
+        || head.startsWith(QLatin1String("delete")) || head.startsWith(QLatin1String("select"));
+}
+
+// A plain select that a limit appended to its text restricts to its first rows.
+bool limitable(const QString &sql)
+{
+    const QString s = sql.simplified().toLower();
+    return s.startsWith(QLatin1String("select ")) && !s.contains(QLatin1String(" limit "))
+        && !s.contains(QLatin1String(" for update")) && !s.endsWith(QLatin1Char(';'));
+}
+}
+
+void Query::execute(QSqlQuery &q, const QString &sql, int limit) const
+{
+    QSqlDatabase db = database();
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
+    q.setForwardOnly(true);
+    if (!q.prepare(limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql))
+        throw DbError::fromSql(q.lastError());
+    bindAndExec(q, sql, m_binds, limit);
+}
+
+void Query::openFirst(int rows)
+{
+    if (rows <= 0 || !limitable(m_sql)) {
+        open();
+        return;
+    }
+    close();
+    QSqlQuery q(database());
+    execute(q, m_sql, rows);
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        m_rows.append(row);
+    }
+    m_open = true;
+    m_partial = m_rows.size() >= rows;
+}
+
+void Query::fetchRest()
+{
+    if (!m_partial)
+        return;
+    Query full = *this;   // a failed read leaves the first rows as they were
+    full.run(true);
+    full.m_pos = m_pos;
+    *this = std::move(full);
+}
+
+const Query &Query::whole() const
+{
+    if (m_partial)
+        const_cast<Query *>(this)->fetchRest();
+    return *this;
+}
+
+int Query::countAll() const
+{
+    if (!m_partial)
+        return m_rows.size();
+    QSqlQuery q(database());
+    execute(q, QStringLiteral("select count(*) from (%1) qall").arg(m_sql));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void Query::scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const
+{
+    QSqlQuery q(database());
+    execute(q, QStringLiteral("select %1 from (%2) qall").arg(fields.join(QStringLiteral(", ")), m_sql));
+    QVariantList values;
+    while (q.next()) {
+        values.clear();
+        for (int i = 0; i < fields.size(); ++i)
+            values << q.value(i);
+        row(values);
+    }
 }
 
 void Query::run(bool select)
 {
     close();
-    QSqlDatabase db = database();
-    if (!db.isValid() || !db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(m_sql))
-        throw DbError::fromSql(q.lastError());
-    for (const auto &b : m_binds)
-        if (m_sql.contains(b.first))
-            q.bindValue(b.first, b.second);
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError());
+    QSqlQuery local(database());
+    std::shared_ptr<QSqlQuery> kept;
+    if (Transaction::active(m_connection) && cacheable(m_sql)) {
+        StatementCache &cache = statementCaches()[m_connection];
+        kept = cache.byText.value(m_sql);
+        if (!kept) {
+            kept = std::make_shared<QSqlQuery>(database());
+            execute(*kept, m_sql);
+            cache.byText.insert(m_sql, kept);
+        } else {
+            bindAndExec(*kept, m_sql, m_binds, -1);
+        }
+    } else {
+        execute(local, m_sql);
+    }
+    QSqlQuery &q = kept ? *kept : local;
     if (select || q.isSelect()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
@@ -83,6 +205,8 @@ void Query::run(bool select)
         m_open = true;
     }
     m_affected = q.numRowsAffected();
+    if (kept)
+        kept->finish();   // kept for the next run, its result released
 }
 
 void Query::open() { run(true); }
@@ -135,8 +259,10 @@ Transaction::~Transaction()
     --st.depth;
     if (m_done)
         return;
-    if (st.depth == 0)
+    if (st.depth == 0) {
+        dropStatements(m_connection);
         QSqlDatabase::database(m_connection, false).rollback();
+    }
     else
         st.spoiled = true;
 }
@@ -154,6 +280,7 @@ void Transaction::commit()
     if (st.depth > 1)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    dropStatements(m_connection);
     if (st.spoiled) {
         db.rollback();
         st.spoiled = false;

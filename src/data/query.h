@@ -5,7 +5,10 @@
 #include <QVector>
 #include <QHash>
 #include <QSqlDatabase>
+#include <functional>
 #include "data/dberror.h"
+
+class QSqlQuery;
 
 // One named statement on one connection. Callers set the text, bind named
 // `:params` and open (a read, fetched whole) or exec (a write). Failures throw DbError
@@ -23,23 +26,35 @@ public:
     Query &bind(const QString &param, const QVariant &value);   // "name" or ":name"
 
     void open();     // runs a read; all rows are fetched
+    // Runs a read and fetches only its first `rows` rows when the statement is a plain
+    // select without a limit of its own (else all of them). The rest arrives by fetchRest(),
+    // or by itself when anything asks for the whole result (rowCount, rows, a row past the
+    // fetched ones, eof at their end).
+    void openFirst(int rows);
+    bool isPartial() const { return m_partial; }
+    void fetchRest();                    // the statement once more, all rows
+    int countAll() const;                // rows of the whole result, without fetching them
+    // Runs the whole statement selecting only `fields` (columns of its result) and hands each
+    // row's values to `row` as they arrive, keeping none.
+    void scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const;
     int exec();      // runs a write; returns the rows affected
     void close();
     bool isOpen() const { return m_open; }
 
-    int rowCount() const { return m_rows.size(); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int rowCount() const { return whole().m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }   // a partial result has rows
     const QStringList &fields() const { return m_fields; }
     int fieldIndex(const QString &field) const;   // case-insensitive; -1 when absent
     QVariant value(int row, const QString &field) const;
-    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
-    const QVector<QVariantList> &rows() const { return m_rows; }
+    QVariant value(int row, int column) const { return (row < m_rows.size() ? *this : whole()).m_rows.at(row).at(column); }
+    const QVector<QVariantList> &rows() const { return whole().m_rows; }
+    const QVector<QVariantList> &fetchedRows() const { return m_rows; }   // no more than fetched
 
     // Cursor over the fetched rows.
     int pos() const { return m_pos; }
     void first() { m_pos = 0; }
     void next() { ++m_pos; }
-    bool eof() const { return m_pos >= m_rows.size(); }
+    bool eof() const { return m_pos >= m_rows.size() && m_pos >= whole().m_rows.size(); }
     QVariant value(const QString &field) const { return value(m_pos, field); }
 
     // Convenience: text, number and date of the current row (null reads as empty / 0).
@@ -48,11 +63,14 @@ public:
 
 private:
     void run(bool select);
+    void execute(QSqlQuery &q, const QString &sql, int limit = -1) const;
+    const Query &whole() const;   // fetches the rest of a partial result first
     QString m_name, m_connection, m_sql;
     QVector<QPair<QString, QVariant>> m_binds;
     QStringList m_fields;
     QVector<QVariantList> m_rows;
     bool m_open = false;
+    bool m_partial = false;
     int m_pos = 0;
     int m_affected = 0;
 };

@@ -80,19 +80,24 @@ void setQuery(Query &q, const LineQueryProfile &p, const QString &name, const QD
 
 QStringList footer(const LineQueryProfile &p, const GridModel &model)
 {
-    QStringList out;
     const auto &cols = model.columns();
-    for (int col = 0; col < cols.size(); ++col) {
-        const GridColumn &c = cols[col];
+    QStringList summed;
+    for (const GridColumn &c : cols)
+        if (c.field != p.footerLabelField && c.footerSum)
+            summed << c.field;
+    QVector<ExactSum> sums(summed.size());
+    if (!summed.isEmpty())   // over every row, also those the grid has not read yet
+        model.scan(summed, [&](const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                if (!values[i].isNull())
+                    sums[i].add(values[i].toDouble());
+        });
+    QStringList out;
+    for (const GridColumn &c : cols) {
         if (c.field == p.footerLabelField) {
             out << QStringLiteral("合计：");
         } else if (c.footerSum) {
-            ExactSum s;
-            for (int r = 0; r < model.rowCount(); ++r) {
-                const QVariant v = model.data(model.index(r, col), Qt::UserRole);
-                if (!v.isNull())
-                    s.add(v.toDouble());
-            }
+            const ExactSum &s = sums[summed.indexOf(c.field)];
             out << (c.format == QLatin1String("0.00") ? s.text(2) : s.text());
         } else {
             out << QString();

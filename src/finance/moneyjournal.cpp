@@ -20,6 +20,10 @@ QString where(const Filter &f)
         w += QStringLiteral(" and djrq >= :dfrom");
     if (f.to.isValid())
         w += QStringLiteral(" and djrq <= :dto");
+    // Plate or transport number: one condition of the chain, so its "or" stays in brackets.
+    if (!f.vehicle.isEmpty())
+        w += QStringLiteral(" and (") + Dialect::ciLike(QStringLiteral("cphm"), QStringLiteral(":cphm")) + QStringLiteral(" or ")
+             + Dialect::ciLike(QStringLiteral("ysdjh"), QStringLiteral(":ysdjh")) + QLatin1Char(')');
     return w;
 }
 
@@ -31,6 +35,10 @@ void bindFilter(Query &q, const Profile &p, const Filter &f)
         q.bind(QStringLiteral(":dfrom"), Dialect::dateParam(f.from));
     if (f.to.isValid())
         q.bind(QStringLiteral(":dto"), Dialect::dateParam(f.to));
+    if (!f.vehicle.isEmpty()) {
+        q.bind(QStringLiteral(":cphm"), Dialect::likeContains(f.vehicle));
+        q.bind(QStringLiteral(":ysdjh"), Dialect::likeContains(f.vehicle));
+    }
 }
 
 bool numberTaken(const QString &number)
@@ -44,26 +52,53 @@ bool numberTaken(const QString &number)
     return taken;
 }
 
-void insertRow(const Profile &p, const Entry &e, const QString &number, double amount, const QDate &date)
+void insertRow(const Row &r)
 {
     Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("insert into dd_hkb (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs) "
-                            "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs)"));
-    q.bind(QStringLiteral(":zddh"), number);
-    q.bind(QStringLiteral(":sgdh"), FieldMapping::text(e.manualNo));
-    q.bind(QStringLiteral(":qkdh"), QString(QLatin1String("")));
-    q.bind(QStringLiteral(":zy"), FieldMapping::text(e.summary));
-    q.bind(QStringLiteral(":hkje"), amount);
-    q.bind(QStringLiteral(":djrq"), Dialect::dateParam(date));
-    q.bind(QStringLiteral(":czy"), FieldMapping::text(Session::CurrentOperatorName));
-    q.bind(QStringLiteral(":lxdh"), QString(QLatin1String("")));
-    q.bind(QStringLiteral(":khmc"), FieldMapping::text(e.partyName));
-    q.bind(QStringLiteral(":bz"), p.bz);
-    q.bind(QStringLiteral(":bzsm"), QString(QLatin1String("")));
-    q.bind(QStringLiteral(":khbh"), FieldMapping::text(e.partyCode));
-    q.bind(QStringLiteral(":skfs"), QString(QLatin1String("")));
+    q.setSql(QStringLiteral("insert into dd_hkb (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs, cphm, ysdjh) "
+                            "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs, :cphm, :ysdjh)"));
+    q.bind(QStringLiteral(":zddh"), FieldMapping::text(r.zddh));
+    q.bind(QStringLiteral(":sgdh"), FieldMapping::text(r.sgdh));
+    q.bind(QStringLiteral(":qkdh"), FieldMapping::text(r.qkdh));
+    q.bind(QStringLiteral(":zy"), FieldMapping::text(r.zy));
+    q.bind(QStringLiteral(":hkje"), r.hkje);
+    q.bind(QStringLiteral(":djrq"), Dialect::dateParam(r.djrq));
+    q.bind(QStringLiteral(":czy"), FieldMapping::text(r.czy));
+    q.bind(QStringLiteral(":lxdh"), FieldMapping::text(r.lxdh));
+    q.bind(QStringLiteral(":khmc"), FieldMapping::text(r.khmc));
+    q.bind(QStringLiteral(":bz"), FieldMapping::text(r.bz));
+    q.bind(QStringLiteral(":bzsm"), FieldMapping::text(r.bzsm));
+    q.bind(QStringLiteral(":khbh"), FieldMapping::text(r.khbh));
+    q.bind(QStringLiteral(":skfs"), FieldMapping::text(r.skfs));
+    q.bind(QStringLiteral(":cphm"), FieldMapping::text(r.cphm));
+    q.bind(QStringLiteral(":ysdjh"), FieldMapping::text(r.ysdjh));
     q.exec();
 }
+}
+
+QString insertNumbered(Row row)
+{
+    QString number = row.zddh.trimmed();
+    if (number.isEmpty())
+        number = GetNextCashNo();
+    // A number stored by another workstation meanwhile is never written over: the row goes
+    // under the next free number. The unique index settles a race between the check and the
+    // insert; the save is then tried again under a fresh number.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Transaction t(Tdbhouse::adoacccon);
+            if (numberTaken(number))
+                number = GetNextCashNo();
+            row.zddh = number;
+            insertRow(row);
+            t.commit();
+            return number;
+        } catch (const DbError &) {
+            if (attempt >= 3 || !numberTaken(number))
+                throw;
+            number = GetNextCashNo();
+        }
+    }
 }
 
 const Profile &receipts()
@@ -120,26 +155,17 @@ QString save(const Profile &p, const Entry &e)
     QDate date;
     if (const Problem pr = check(p, e, &amount, &date))
         throw DbError(pr.message);
-    QString number = e.number.trimmed();
-    if (number.isEmpty())
-        number = GetNextCashNo();
-    // A number stored by another workstation meanwhile is never written over: the row goes
-    // under the next free number. The unique index settles a race between the check and the
-    // insert; the save is then tried again under a fresh number.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            Transaction t(Tdbhouse::adoacccon);
-            if (numberTaken(number))
-                number = GetNextCashNo();
-            insertRow(p, e, number, amount, date);
-            t.commit();
-            return number;
-        } catch (const DbError &) {
-            if (attempt >= 3 || !numberTaken(number))
-                throw;
-            number = GetNextCashNo();
-        }
-    }
+    Row r;
+    r.zddh = e.number;
+    r.sgdh = e.manualNo;
+    r.zy = e.summary;
+    r.hkje = amount;
+    r.djrq = date;
+    r.czy = Session::CurrentOperatorName;
+    r.khmc = e.partyName;
+    r.bz = p.bz;
+    r.khbh = e.partyCode;
+    return insertNumbered(r);
 }
 
 void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("dd_hkb"), iid); }

@@ -21,10 +21,12 @@ const Profile &receipts();
 const Profile &payments();
 
 // The list and total filter: part of the party name (case-insensitive), an inclusive period
-// (an invalid date leaves that end open).
+// (an invalid date leaves that end open), and, when not empty, part of the vehicle plate or
+// of the transport document number.
 struct Filter {
     QString name;
     QDate from, to;
+    QString vehicle;
 };
 // A filter date as typed: empty gives no limit; a text that is no date throws DbError.
 QDate filterDate(const QString &text);
@@ -58,6 +60,16 @@ Problem check(const Profile &p, const Entry &e, double *amount, QDate *date);
 // that another workstation stored meanwhile is replaced by the next free one; the number the
 // row was stored under is returned. Database errors throw DbError; nothing is stored then.
 QString save(const Profile &p, const Entry &e);
+// One journal row as it is inserted (text columns never stored as NULL).
+struct Row {
+    QString zddh, sgdh, qkdh, zy, czy, lxdh, khmc, bz, bzsm, khbh, skfs, cphm, ysdjh;
+    double hkje = 0;
+    QDate djrq;
+};
+// Inserts the row in its own transaction under `row.zddh` (a new cash number when empty),
+// or under the next free number when another workstation stored that one meanwhile; returns
+// the number stored under. Database errors throw DbError; nothing is stored then.
+QString insertNumbered(Row row);
 // Deletes the journal row of that iid.
 void remove(int iid);
 

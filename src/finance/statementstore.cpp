@@ -344,6 +344,78 @@ QString assignPageKey()
     return key;
 }
 
+void writePrintTables(const QVector<QVariantList> &rows, const PrintHead &h, const PrintValues &v, PrintAmounts amounts)
+{
+    execLocal(QStringLiteral("delete from tb_khb"));
+    execLocal(QStringLiteral("delete from tb_mxb"));
+    const QVariant today = Dialect::dateParam(v.today);
+    const QVariant noNumber(QMetaType(QMetaType::Double));
+    const bool rounded = amounts == PrintAmounts::Rounded;
+    auto money = [&](const QVariant &x) {
+        if (x.isNull())
+            return noNumber;
+        return rounded ? rd2(Decimal::fromVariant(x)).toVariant() : QVariant(x.toDouble());
+    };
+    Prepared ins(Tdbhouse::bdado,
+                 QStringLiteral("insert into tb_mxb (strdrq, ddbh, khbh, khmc, spmc, xhgg, dw, ddsl, dj, ddje, drq, bzsm, "
+                                "zdjh, ixh, yfkje, qkje, ye) values (:strdrq, :ddbh, :khbh, :khmc, :spmc, :xhgg, :dw, :ddsl, "
+                                ":dj, :ddje, :drq, :bzsm, :zdjh, :ixh, :yfkje, :qkje, :ye)"));
+    int ixh = 0;
+    QString firstDjh;
+    for (const QVariantList &r : rows) {
+        if (ixh == 0)
+            firstDjh = r[1].toString();
+        const QString strdrq = r[0].toString();
+        QVariant ye = noNumber;
+        if (rounded) {
+            if (!r[14].isNull() && !rd2(Decimal::fromVariant(r[14])).isZero())
+                ye = money(r[14]);
+            if (ye.isNull() && strdrq == QStringLiteral("总计"))
+                ye = 0.0;
+        }
+        ins.bind("strdrq", txt(strdrq))
+            .bind("ddbh", txt(r[1].toString()))
+            .bind("khbh", txt(r[2].toString()))
+            .bind("khmc", txt(r[3].toString()))
+            .bind("spmc", txt(r[4].toString()))
+            .bind("xhgg", txt(r[5].toString()))
+            .bind("dw", txt(r[6].toString()))
+            .bind("ddsl", r[7].isNull() ? QStringLiteral("") : QString::number(r[7].toDouble(), 'g', 15))
+            .bind("dj", r[8].isNull() ? noNumber : QVariant(r[8].toDouble()))
+            .bind("ddje", r[9].isNull() ? noNumber : QVariant(r[9].toDouble()))
+            .bind("drq", today)
+            .bind("bzsm", txt(r[10].toString()))
+            .bind("zdjh", txt(r[11].toString()))
+            .bind("ixh", ++ixh)
+            .bind("yfkje", money(r[12]))
+            .bind("qkje", money(r[13]))
+            .bind("ye", ye)
+            .exec();
+    }
+    Prepared head(Tdbhouse::bdado,
+                  h.oneParty ? QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
+                                              "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz, zzl, zfs, zxs) values (:ddbh, :khbh, "
+                                              ":khmc, :e, :e, :lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, "
+                                              ":gsdh, :gsdz, 0, 0, 0)")
+                             : QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
+                                              "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz) values (:ddbh, :khbh, :khmc, :e, :e, "
+                                              ":lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, :gsdh, :gsdz)"));
+    head.bind("ddbh", txt(firstDjh))
+        .bind("khbh", txt(h.khbh))
+        .bind("khmc", txt(h.khmc))
+        .bind("e", QStringLiteral(""))
+        .bind("lxr", txt(h.lxr))
+        .bind("lxdh", txt(h.lxdh))
+        .bind("drq", today)
+        .bind("czy", txt(v.operatorName))
+        .bind("bzsm", QStringLiteral("账期：") + dateText(h.ksrq) + QStringLiteral(" 到 ") + dateText(h.jsrq))
+        .bind("zdjh", h.key)
+        .bind("gsmc", txt(v.companyName))
+        .bind("gsdh", txt(v.companyPhone))
+        .bind("gsdz", txt(v.companyAddress))
+        .exec();
+}
+
 bool fillPrint(const PrintValues &v, const QString &selectedCode)
 {
     Transaction t(Tdbhouse::bdado);
@@ -363,8 +435,6 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
     sq.finish();
 
     const QString key = assignPageKey();
-    execLocal(QStringLiteral("delete from tb_khb"));
-    execLocal(QStringLiteral("delete from tb_mxb"));
     Prepared lines(Tdbhouse::bdado,
                    selectedCode.isNull()
                        ? QStringLiteral("select strdrq, djh, khbh, khmc, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, qkje, ye "
@@ -382,66 +452,16 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
         rows << r;
     }
     lq.finish();
-    const QVariant today = Dialect::dateParam(v.today);
-    const QVariant noNumber(QMetaType(QMetaType::Double));
-    auto money2 = [&](const QVariant &x) { return x.isNull() ? noNumber : rd2(Decimal::fromVariant(x)).toVariant(); };
-    Prepared ins(Tdbhouse::bdado,
-                 QStringLiteral("insert into tb_mxb (strdrq, ddbh, khbh, khmc, spmc, xhgg, dw, ddsl, dj, ddje, drq, bzsm, "
-                                "zdjh, ixh, yfkje, qkje, ye) values (:strdrq, :ddbh, :khbh, :khmc, :spmc, :xhgg, :dw, :ddsl, "
-                                ":dj, :ddje, :drq, :bzsm, :zdjh, :ixh, :yfkje, :qkje, :ye)"));
-    int ixh = 0;
-    QString firstDjh;
-    for (const QVariantList &r : rows) {
-        if (ixh == 0)
-            firstDjh = r[1].toString();
-        const QString strdrq = r[0].toString();
-        QVariant ye = noNumber;
-        if (!r[14].isNull() && !rd2(Decimal::fromVariant(r[14])).isZero())
-            ye = money2(r[14]);
-        if (ye.isNull() && strdrq == QStringLiteral("总计"))
-            ye = 0.0;
-        ins.bind("strdrq", txt(strdrq))
-            .bind("ddbh", txt(r[1].toString()))
-            .bind("khbh", txt(r[2].toString()))
-            .bind("khmc", txt(r[3].toString()))
-            .bind("spmc", txt(r[4].toString()))
-            .bind("xhgg", txt(r[5].toString()))
-            .bind("dw", txt(r[6].toString()))
-            .bind("ddsl", r[7].isNull() ? QStringLiteral("") : QString::number(r[7].toDouble(), 'g', 15))
-            .bind("dj", r[8].isNull() ? noNumber : QVariant(r[8].toDouble()))
-            .bind("ddje", r[9].isNull() ? noNumber : QVariant(r[9].toDouble()))
-            .bind("drq", today)
-            .bind("bzsm", txt(r[10].toString()))
-            .bind("zdjh", txt(r[11].toString()))
-            .bind("ixh", ++ixh)
-            .bind("yfkje", money2(r[12]))
-            .bind("qkje", money2(r[13]))
-            .bind("ye", ye)
-            .exec();
-    }
-    const bool one = selectedCode.isNull();
-    Prepared head(Tdbhouse::bdado,
-                  one ? QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
-                                       "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz, zzl, zfs, zxs) values (:ddbh, :khbh, "
-                                       ":khmc, :e, :e, :lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, "
-                                       ":gsdh, :gsdz, 0, 0, 0)")
-                      : QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
-                                       "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz) values (:ddbh, :khbh, :khmc, :e, :e, "
-                                       ":lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, :gsdh, :gsdz)"));
-    head.bind("ddbh", txt(firstDjh))
-        .bind("khbh", txt(khbh))
-        .bind("khmc", txt(khmc))
-        .bind("e", QStringLiteral(""))
-        .bind("lxr", txt(lxr))
-        .bind("lxdh", txt(lxdh))
-        .bind("drq", today)
-        .bind("czy", txt(v.operatorName))
-        .bind("bzsm", QStringLiteral("账期：") + dateText(ksrq) + QStringLiteral(" 到 ") + dateText(jsrq))
-        .bind("zdjh", key)
-        .bind("gsmc", txt(v.companyName))
-        .bind("gsdh", txt(v.companyPhone))
-        .bind("gsdz", txt(v.companyAddress))
-        .exec();
+    PrintHead h;
+    h.khbh = khbh;
+    h.khmc = khmc;
+    h.lxr = lxr;
+    h.lxdh = lxdh;
+    h.ksrq = ksrq;
+    h.jsrq = jsrq;
+    h.key = key;
+    h.oneParty = selectedCode.isNull();
+    writePrintTables(rows, h, v, PrintAmounts::Rounded);
     t.commit();
     return true;
 }

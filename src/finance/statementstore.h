@@ -61,6 +61,20 @@ struct PrintValues {
 };
 // Sets the page key on every work line; returns it. Inside the caller's transaction.
 QString assignPageKey();
+// The page of one printed statement: its party, contact, period and page key.
+struct PrintHead {
+    QString khbh, khmc, lxr, lxdh;
+    QDate ksrq, jsrq;
+    QString key;
+    bool oneParty = true;   // the one-party page (with its weight and count totals 0)
+};
+// Rounded: the computed statement's amounts to cents, its credit column where not 0 (the
+// total's 0 too). AsSaved: a saved statement's amounts as stored, no credit column.
+enum class PrintAmounts { Rounded, AsSaved };
+// Empties tb_khb and tb_mxb and writes one statement's page: `rows` hold strdrq, djh, khbh,
+// khmc, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, qkje, ye, in print order. Inside the
+// caller's local transaction.
+void writePrintTables(const QVector<QVariantList> &rows, const PrintHead &h, const PrintValues &v, PrintAmounts amounts);
 // Page key, then tb_khb and tb_mxb emptied and filled, in one local transaction.
 // False (nothing filled) when there is no statement to print.
 bool fillPrint(const PrintValues &v, const QString &selectedCode = QString());

@@ -25,11 +25,84 @@ int GridModel::fieldIndex(const QString &field) const
     return -1;
 }
 
-void GridModel::load(const Query &q) { setRows(q.fields(), q.rows()); }
+void GridModel::load(const Query &q)
+{
+    if (!q.isPartial()) {
+        setRows(q.fields(), q.rows());
+        return;
+    }
+    setRows(q.fields(), q.fetchedRows());   // rows() would read the rest
+    m_rest = std::make_shared<Query>(q);
+}
+
+void GridModel::fetchAll()
+{
+    if (!m_rest)
+        return;
+    Query q = *m_rest;
+    q.fetchRest();
+    m_rest.reset();
+    const QVector<QVariantList> &all = q.rows();
+    const int shown = m_rows.size();
+    bool samePrefix = q.fields() == m_fields && all.size() >= shown;
+    for (int r = 0; samePrefix && r < shown; ++r)
+        samePrefix = all[r] == m_rows[r];
+    if (!samePrefix) {   // changed meanwhile: show the result as it is now
+        setRows(q.fields(), all);
+        return;
+    }
+    if (all.size() == shown)
+        return;
+    beginInsertRows(QModelIndex(), shown, all.size() - 1);
+    m_rows = all;
+    endInsertRows();
+}
+
+bool GridModel::completeQuietly() const
+{
+    auto *self = const_cast<GridModel *>(this);
+    try {
+        self->fetchAll();
+        return true;
+    } catch (const DbError &e) {
+        self->m_rest.reset();
+        emit self->fetchFailed(e.text());
+    }
+    return false;
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_rest; }
+
+void GridModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        completeQuietly();
+}
+
+int GridModel::totalRows() const { return m_rest ? m_rest->countAll() : m_rows.size(); }
+
+void GridModel::scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const
+{
+    if (m_rest) {
+        m_rest->scan(fields, row);
+        return;
+    }
+    QVector<int> at;
+    for (const QString &f : fields)
+        at << fieldIndex(f);
+    QVariantList values;
+    for (const auto &r : m_rows) {
+        values.clear();
+        for (int i : at)
+            values << (i < 0 ? QVariant() : r[i]);
+        row(values);
+    }
+}
 
 void GridModel::setRows(const QStringList &fields, const QVector<QVariantList> &rows)
 {
     beginResetModel();
+    m_rest.reset();
     m_fields = fields;
     m_rows = rows;
     m_active = true;
@@ -45,6 +118,7 @@ void GridModel::setRows(const QStringList &fields, const QVector<QVariantList> &
 void GridModel::clear()
 {
     beginResetModel();
+    m_rest.reset();
     m_rows.clear();
     m_active = false;
     endResetModel();
@@ -115,7 +189,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
 void GridModel::sort(int column, Qt::SortOrder order)
 {
     const int f = m_columnField.value(column, -1);
-    if (f < 0)
+    if (f < 0 || !completeQuietly())
         return;
     const auto type = m_columns[column].type;
     QCollator coll(QLocale(QLocale::Chinese, QLocale::China));
@@ -147,7 +221,7 @@ QVariant GridModel::value(int row, const QString &field) const
 int GridModel::findRow(const QString &field, const QVariant &value) const
 {
     const int f = fieldIndex(field);
-    if (f < 0)
+    if (f < 0 || !completeQuietly())
         return -1;
     for (int r = 0; r < m_rows.size(); ++r)
         if (m_rows[r][f].toString().trimmed() == value.toString().trimmed())
@@ -159,7 +233,7 @@ double GridModel::sum(const QString &field) const
 {
     const int f = fieldIndex(field);
     double s = 0;
-    if (f >= 0)
+    if (f >= 0 && completeQuietly())
         for (const auto &r : m_rows)
             s += r[f].toDouble();
     return s;

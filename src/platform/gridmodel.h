@@ -3,6 +3,8 @@
 #include <QVector>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <memory>
 
 class Query;
 
@@ -19,8 +21,11 @@ struct GridColumn {
     bool editable = false;   // typed over in place (the grid's edit triggers permitting)
 };
 
-// The read-only model behind every list grid: rows fetched whole from a query,
-// row numbers in the vertical header, sorting on the client by a title click.
+// The read-only model behind every list grid: the rows of a query, row numbers in the
+// vertical header, sorting on the client by a title click. A query opened with its first
+// rows only (Query::openFirst) shows those; the rest is read when the view scrolls to their
+// end (fetchMore), and before a sort, a search (findRow) or anything that calls fetchAll().
+// A failed read of the rest is reported by fetchFailed and leaves the rows shown.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -30,6 +35,14 @@ public:
     const QVector<GridColumn> &columns() const { return m_columns; }
     // Takes the rows of an opened query (columns not set: one per query field).
     void load(const Query &q);
+    bool isComplete() const { return !m_rest; }
+    void fetchAll();                 // the rest of a partial query (errors thrown)
+    int totalRows() const;           // all rows, counted by the database while partial
+    // Every row's values of `fields`, also of rows not fetched yet (the database reads them
+    // for this alone while partial). Errors thrown.
+    void scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     void setRows(const QStringList &fields, const QVector<QVariantList> &rows);
     void clear();
     bool isActive() const { return m_active; }   // a list has been loaded (possibly empty)
@@ -52,9 +65,12 @@ public:
 
 signals:
     void cellEdited(int row, const QString &field);
+    void fetchFailed(const QString &reason);
 
 private:
     int fieldIndex(const QString &field) const;
+    bool completeQuietly() const;
+    std::shared_ptr<Query> m_rest;   // the partial query the rest comes from
     QVector<GridColumn> m_columns;
     QStringList m_fields;
     QVector<QVariantList> m_rows;

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("customer's sales") << "q_xshzb" << ci("khbh", ":a");
         QTest::newRow("customer's sales lines") << "q_xsmxb" << ci("khbh", ":a");
         QTest::newRow("customer's payments") << "dd_hkb" << ci("khbh", ":a");
+        QTest::newRow("fuel card") << "w_kxxb" << ci("kh", ":a");
         QTest::newRow("document number range") << "q_xshzb" << QString("djh >= :a and djh < :b");
         QTest::newRow("master code range")
             << "q_khhzb" << QString("lower(rtrim(khbh)) >= :a and lower(rtrim(khbh)) < :b");

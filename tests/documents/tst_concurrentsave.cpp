@@ -48,13 +48,6 @@ DocumentData randomDocument(const QString &number, QRandomGenerator &rnd)
     return document(number, first ? "K0001" : "K0002", first ? "华东厂" : "西北站", lines);
 }
 
-bool openBusiness(Tdbhouse &house, const QStringList &a, QString *err)
-{
-    if (a.value(0) == QLatin1String("sqlite"))
-        return house.openBusinessSqlite(a.value(1), err);
-    return house.openBusinessPg(a.value(1), a.value(2).toInt(), a.value(4), a.value(3), QString(), err);
-}
-
 // Worker: <connection (5 words)> <role> <rounds> <seed>. Prints one line per failure:
 // "FAIL <kind> <text>", and "DONE <saves>" at the end.
 int worker(int argc, char **argv)
@@ -63,7 +56,7 @@ int worker(int argc, char **argv)
     const QStringList a = app.arguments().mid(2);
     Tdbhouse house;
     QString err;
-    if (!openBusiness(house, a.mid(0, 5), &err)) {
+    if (!TestDb::openWorker(house, a.mid(0, 5), &err)) {
         std::printf("FAIL open %s\n", qPrintable(err));
         return 2;
     }
@@ -112,14 +105,6 @@ int worker(int argc, char **argv)
     std::printf("DONE %d\n", done);
     return 0;
 }
-
-QStringList connectionArgs(TestDb &db)
-{
-    if (!TestDb::onPostgres())
-        return {"sqlite", db.businessPath(), "-", "-", "-"};
-    const auto pp = TestDb::pgParams();
-    return {"pg", pp.host, QString::number(pp.port), pp.user, db.pgDatabase()};
-}
 }
 
 class TstConcurrentSave : public QObject {
@@ -130,7 +115,7 @@ class TstConcurrentSave : public QObject {
         auto *p = new QProcess(this);
         p->setProcessChannelMode(QProcess::SeparateChannels);
         p->start(QCoreApplication::applicationFilePath(),
-                 QStringList{kWorkerFlag} + connectionArgs(db) + QStringList{role, QString::number(rounds), QString::number(seed)});
+                 QStringList{kWorkerFlag} + db.workerArgs() + QStringList{role, QString::number(rounds), QString::number(seed)});
         if (!p->waitForStarted())
             qFatal("worker did not start");
         return p;

@@ -46,8 +46,10 @@ class TstStatementWindows : public QObject {
         QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
         Drive::clickButton(b);
     }
-    static void clickTab(StatementWindow &w, int index)
+    static void clickTab(StatementWindow &w, const char *page)
     {
+        const int index = w.pages()->indexOf(w.findChild<QWidget *>(page));
+        QVERIFY2(index >= 0 && w.pages()->isTabVisible(index), page);
         QTabBar *bar = w.pages()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         QCOMPARE(w.pages()->currentIndex(), index);
@@ -143,7 +145,10 @@ private slots:
         w.resize(1400, 800);
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("财务应收账期对账管理 "));
-        QCOMPARE(w.pages()->count(), 2);
+        // Two tabs shown; the history of saved statements is there but hidden, as delivered.
+        QCOMPARE(w.pages()->count(), 3);
+        QCOMPARE(w.pages()->widget(1)->objectName(), QString("TabSheet2"));
+        QVERIFY(!w.pages()->isTabVisible(1) && w.pages()->isTabVisible(0) && w.pages()->isTabVisible(2));
         auto *edit1 = w.findChild<QLineEdit *>("Edit1");
         QCOMPARE(w.findChild<QLineEdit *>("Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
 
@@ -197,7 +202,7 @@ private slots:
         QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 10);
 
         // All customers: K1 owes the same closing balance; K2 (0.1 + 0.2 - 0.3) is settled.
-        clickTab(w, 1);
+        clickTab(w, "TabSheet3");
         typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-06-30");
         // While the run is under way the window repaints, but no button can start a second run.
@@ -242,11 +247,11 @@ private slots:
         QCOMPARE(m_previews, 2);
         QVERIFY2(m_previewText.contains("乙厂") && !m_previewText.contains("甲厂"), qPrintable(m_previewText));
         // The first tab's grid stays empty after the other tab ran.
-        clickTab(w, 0);
+        clickTab(w, "TabSheet1");
         QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 0);
         click(&w, "BitBtn17");
         QCOMPARE(m_previews, 2);
-        clickTab(w, 1);
+        clickTab(w, "TabSheet3");
         click(&w, "BitBtn29");
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).text, QString("您确定要删除当前对账数据吗？"));
         QCOMPARE(Msg::lastText(), QString("数据删除成功！"));
@@ -276,7 +281,7 @@ private slots:
         click(&w, "BitBtn17");
         QCOMPARE(m_previews, 1);
         QVERIFY2(m_previewText.contains("气源一") && m_previewText.contains("800.00"), qPrintable(m_previewText));
-        clickTab(w, 1);
+        clickTab(w, "TabSheet3");
         typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-04-30");
         click(&w, "BitBtn18");

@@ -120,3 +120,18 @@ QVariant TestDb::scalar(const QString &sql, const QVariantMap &params) { return 
 QVariant TestDb::localScalar(const QString &sql, const QVariantMap &params) { return runScalar(Tdbhouse::bdado, sql, params, true); }
 void TestDb::exec(const QString &sql, const QVariantMap &params) { runScalar(Tdbhouse::adoacccon, sql, params, false); }
 void TestDb::localExec(const QString &sql, const QVariantMap &params) { runScalar(Tdbhouse::bdado, sql, params, false); }
+
+QStringList TestDb::workerArgs() const
+{
+    if (!onPostgres())
+        return {QStringLiteral("sqlite"), m_businessPath, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
+    const PgParams pp = pgParams();
+    return {QStringLiteral("pg"), pp.host, QString::number(pp.port), pp.user, m_pgDb};
+}
+
+bool TestDb::openWorker(Tdbhouse &house, const QStringList &a, QString *error)
+{
+    if (a.value(0) == QLatin1String("sqlite"))
+        return house.openBusinessSqlite(a.value(1), error);
+    return house.openBusinessPg(a.value(1), a.value(2).toInt(), a.value(4), a.value(3), QString(), error);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include "data/dbhouse.h"
@@ -28,6 +29,11 @@ public:
     QVariant localScalar(const QString &sql, const QVariantMap &params = {});
     void exec(const QString &sql, const QVariantMap &params = {});
     void localExec(const QString &sql, const QVariantMap &params = {});
+
+    // Another workstation in a child process: the five arguments that name this business
+    // database, and their opening on the child's data module.
+    QStringList workerArgs() const;
+    static bool openWorker(Tdbhouse &house, const QStringList &args, QString *error);
 
     // Parameters of the throwaway PostgreSQL server.
     struct PgParams { QString host; int port = 5432; QString user; };

@@ -136,7 +136,9 @@ void TFormmain::buildMenu()
                 sep->setVisible(!i.hidden);
                 continue;
             }
-            QAction *a = m->addAction(i.caption);
+            // A hidden item is a right of its own that only a hidden button checks: it
+            // stays out of the menu (an action made invisible would also be disabled).
+            QAction *a = i.hidden ? new QAction(i.caption, this) : m->addAction(i.caption);
             a->setObjectName(i.name);
             a->setEnabled(false);
             m_items.insert(i.name, a);

@@ -1,5 +1,9 @@
 #include "common/ui/dialogparts.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScreen>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -46,4 +50,41 @@ void ShowWhileFocused(QWidget *, const QVector<QPair<QLineEdit *, QPushButton *>
 {
     for (const auto &p : pairs)
         RevealWhileFocused(p.first, p.second);
+}
+
+QLineEdit *MakeEdit(QWidget *parent, const QString &name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QComboBox *MakeFreeCombo(QWidget *parent, const QString &name)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void FillFreeCombo(QComboBox *combo, const QStringList &items)
+{
+    combo->clear();
+    combo->addItems(items);
+    combo->setEditText(QString());
+}
+
+void AddFieldRow(QGridLayout *grid, int row, const QString &label, QWidget *field, QWidget *button)
+{
+    grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
+    grid->addWidget(field, row, 1);
+    if (button)
+        grid->addWidget(button, row, 2);
+}
+
+void CentreOnScreen(QWidget *window)
+{
+    if (QScreen *s = window->screen())
+        window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }

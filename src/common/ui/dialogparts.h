@@ -1,10 +1,13 @@
 #pragma once
 #include <QString>
 #include <QPair>
+#include <QStringList>
 #include <QVector>
 #include <initializer_list>
 
+class QComboBox;
 class QDialog;
+class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -23,3 +26,14 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 void RevealWhileFocused(QWidget *field, QWidget *button);
 // The ">>>" buttons beside date fields, each revealed as RevealWhileFocused does.
 void ShowWhileFocused(QWidget *owner, const QVector<QPair<QLineEdit *, QPushButton *>> &pairs);
+
+// A line edit with its component name.
+QLineEdit *MakeEdit(QWidget *parent, const QString &name);
+// An editable drop-down with its component name; typed text is not added to its items.
+QComboBox *MakeFreeCombo(QWidget *parent, const QString &name);
+// Replaces the items of such a drop-down; its text becomes empty.
+void FillFreeCombo(QComboBox *combo, const QStringList &items);
+// One row of a dialog's fields: the label, the field and an optional button beside it.
+void AddFieldRow(QGridLayout *grid, int row, const QString &label, QWidget *field, QWidget *button = nullptr);
+// Moves a window to the centre of its screen's free area.
+void CentreOnScreen(QWidget *window);

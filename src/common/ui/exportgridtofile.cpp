@@ -15,6 +15,7 @@ void ExportGridToFile(DBGrid *grid, QWidget *parent)
         Msg::information(parent, QStringLiteral("没有可导出的数据"), tip);
         return;
     }
+    grid->gridModel()->fetchAll();
     QString filter;
     QString path = FileDialogs::getSaveFileNameAndFilter(parent, QStringLiteral("另存为"), GridFileExport::dialogFilter(), &filter);
     if (path.trimmed().isEmpty())

@@ -63,6 +63,7 @@ void ExportGridToXls(DBGrid *grid, QWidget *parent)
 {
     if (!hasRows(grid))
         return;
+    grid->gridModel()->fetchAll();
     const int rows = grid->gridModel()->rowCount();
     if (rows > Xls::MaxRow) {
         Msg::warning(parent, QStringLiteral("需要导出的数据过大，Excel最大只能容纳%1行(含标题行),数据未导出！").arg(Xls::MaxRow + 1));
@@ -84,6 +85,7 @@ void PreviewGridEh(DBGrid *grid, const QString &title, const QString &orientatio
 {
     if (!grid || grid->gridModel()->rowCount() == 0)
         return;
+    grid->gridModel()->fetchAll();
     GridPrinter printer(grid);
     printer.setTitle(title);
     printer.setTitleFont(QFont(QStringLiteral("宋体"), 12, QFont::Bold));
@@ -95,6 +97,7 @@ void ExportDBGridToExcel(DBGrid *grid, QWidget *parent)
 {
     if (!hasRows(grid))
         return;
+    grid->gridModel()->fetchAll();
     int records = grid->gridModel()->rowCount();
     if (records > Xls::MaxRow) {
         if (!Msg::question(parent, QStringLiteral("需要导出的数据过大，Excel最大只能容纳65536行,是否还要继续？")))

@@ -14,6 +14,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+int s_firstRows = 200;
+}
+
+int ListWindow::firstRows() { return s_firstRows; }
+void ListWindow::setFirstRows(int rows) { s_firstRows = rows; }
+
 ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
 {
     m_body = new QVBoxLayout(this);
@@ -170,7 +177,7 @@ void ListWindow::loadGrid()
 void ListWindow::updateCount()
 {
     if (m_sb && m_sb->count() > 1)
-        m_sb->setPanelText(1, QString::number(query().isOpen() ? query().rowCount() : 0));
+        m_sb->setPanelText(1, QString::number(query().isOpen() ? m_grid->gridModel()->totalRows() : 0));
 }
 
 void ListWindow::runQuery()
@@ -179,8 +186,10 @@ void ListWindow::runQuery()
     q.close();
     m_grid->gridModel()->clear();
     buildQuery(q);
-    q.open();
+    q.openFirst(s_firstRows);
     loadGrid();
+    if (m_grid->isVisible())
+        m_grid->viewport()->repaint();   // the first rows are seen while the count and totals are read
     updateCount();
     afterQuery();
 }
@@ -196,7 +205,8 @@ void ListWindow::reopen()
 
 bool ListWindow::relocateToKeyPrefix(const QString &field, const QString &key)
 {
-    const GridModel *m = m_grid->gridModel();
+    GridModel *m = m_grid->gridModel();
+    m->fetchAll();
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->value(r, field).toString().startsWith(key, Qt::CaseInsensitive)) {
             m_grid->selectRow(r);
@@ -211,7 +221,8 @@ bool ListWindow::relocateToSelectedKey() { return relocateToKeyPrefix(m_keyField
 
 bool ListWindow::relocateToSelectedIid()
 {
-    const GridModel *m = m_grid->gridModel();
+    GridModel *m = m_grid->gridModel();
+    m->fetchAll();
     for (int r = 0; r < m->rowCount(); ++r) {
         if (m->value(r, m_iidField).toLongLong() == Session::SelectedIid && !m->value(r, m_iidField).isNull()) {
             m_grid->selectRow(r);

@@ -19,7 +19,9 @@ class StatusPanels;
 // (row numbers, sorting on the client by a title click), an optional record count in the
 // status bar `sb1`, and the common behaviour:
 //   - the hidden button `ini` runs the list query; it runs when the window is first shown
-//     and on "查询";
+//     and on "查询"; the grid shows the first rows (firstRows()) at once and reads the rest
+//     when the user scrolls to their end, sorts, exports or prints; the record count and the
+//     footer sums count every row;
 //   - a click on a row (when the list has rows) stores its key in Session::SelectedKey
 //     and/or its iid in Session::SelectedIid;
 //   - "修改", "删除" and "导出Excel" are abandoned silently when the list is closed or empty;
@@ -90,6 +92,10 @@ public:
     bool relocateToSelectedIid();
     bool relocateToKeyPrefix(const QString &field, const QString &key);
     void closeWindow();              // "返回"
+
+    // How many rows a list shows before the rest is read (200).
+    static int firstRows();
+    static void setFirstRows(int rows);
 
 protected:
     // Construction, from the subclass constructor.

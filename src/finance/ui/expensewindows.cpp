@@ -3,6 +3,7 @@
 #include "app/ui/windowregistry.h"
 #include "common/moneysum.h"
 #include "common/numbering.h"
+#include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/tbrdateform.h"
@@ -22,19 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
 using T = GridColumn::Type;
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 
-void fillCombo(QComboBox *c, const QStringList &items)
-{
-    c->clear();
-    c->addItems(items);
-    c->setEditText(QString());
-}
 }
 
 // ---------------------------------------------------------------- dialog
@@ -45,42 +39,24 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    auto line = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char *name) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    Edit1 = line("Edit1");
+    Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
     BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
     BitBtn3->setFixedWidth(40);
-    Edit2 = line("Edit2");
+    Edit2 = MakeEdit(this, QStringLiteral("Edit2"));
     Edit2->setReadOnly(true);
-    cbfymc = combo("cbfymc");
-    Edit3 = line("Edit3");
-    Edit4 = line("Edit4");
-    cbjbr = combo("cbjbr");
-    Edit5 = line("Edit5");
+    cbfymc = MakeFreeCombo(this, QStringLiteral("cbfymc"));
+    Edit3 = MakeEdit(this, QStringLiteral("Edit3"));
+    Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
+    cbjbr = MakeFreeCombo(this, QStringLiteral("cbjbr"));
+    Edit5 = MakeEdit(this, QStringLiteral("Edit5"));
     int r = 0;
-    auto row = [&](const QString &label, QWidget *w) {
-        g->addWidget(new QLabel(label, this), r, 0);
-        g->addWidget(w, r, 1);
-        ++r;
-    };
-    row(QStringLiteral("日期"), Edit1);
-    g->addWidget(BitBtn3, 0, 2);
-    row(QStringLiteral("自动编号"), Edit2);
-    row(QStringLiteral("费用名称"), cbfymc);
-    row(QStringLiteral("摘要说明"), Edit3);
-    row(QStringLiteral("支出金额"), Edit4);
-    row(QStringLiteral("经办人"), cbjbr);
-    row(QStringLiteral("备注说明"), Edit5);
+    AddFieldRow(g, r++, QStringLiteral("日期"), Edit1, BitBtn3);
+    AddFieldRow(g, r++, QStringLiteral("自动编号"), Edit2);
+    AddFieldRow(g, r++, QStringLiteral("费用名称"), cbfymc);
+    AddFieldRow(g, r++, QStringLiteral("摘要说明"), Edit3);
+    AddFieldRow(g, r++, QStringLiteral("支出金额"), Edit4);
+    AddFieldRow(g, r++, QStringLiteral("经办人"), cbjbr);
+    AddFieldRow(g, r++, QStringLiteral("备注说明"), Edit5);
     QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
     QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
@@ -101,8 +77,7 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
 void TFormxzrczc::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void TFormxzrczc::ini()
@@ -112,8 +87,8 @@ void TFormxzrczc::ini()
     Edit2->clear();
     guarded(this, [&] { Edit2->setText(GetNextExpenseNo()); });
     guarded(this, [&] {
-        fillCombo(cbfymc, Expenses::feeNames());
-        fillCombo(cbjbr, Expenses::handlers());
+        FillFreeCombo(cbfymc, Expenses::feeNames());
+        FillFreeCombo(cbjbr, Expenses::handlers());
     });
     for (QLineEdit *e : {Edit3, Edit4, Edit5})
         e->clear();
@@ -197,16 +172,10 @@ TFormrczcgl::TFormrczcgl()
     static_cast<QVBoxLayout *>(filterBox()->layout())->insertLayout(0, feeRow);
 
     Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
-    });
+    BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
     Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [this] { PickDateInto(Edit3, this); });
-    for (QPushButton *b : {BitBtn7, BitBtn8})
-        b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn7);
-    RevealWhileFocused(Edit3, BitBtn8);
+    BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
+    ShowDateButtonsOnFocus(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActEdit)->setObjectName(QStringLiteral("BitBtn3"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn9"), [this] {

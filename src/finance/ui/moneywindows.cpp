@@ -334,16 +334,22 @@ bool MoneyEntryDialog::saveEntry()
         return false;
     if (!guarded(this, [&] { MoneyJournal::save(*m_p.journal, e); }))
         return false;
-    SummaryPhrases::remember(e.summary);
-    if (afterSave) {
+    FinishMoneySave(this, e.summary, afterSave, [this] { ini(); });
+    return true;
+}
+
+void FinishMoneySave(QWidget *dialog, const QString &phrase, const std::function<void()> &refresh,
+                     const std::function<void()> &reset)
+{
+    SummaryPhrases::remember(phrase);
+    if (refresh) {
         try {
-            afterSave();
+            refresh();
         } catch (...) {
         }
     }
-    ini();
-    Msg::information(this, QStringLiteral("数据保存成功！"));
-    return true;
+    reset();
+    Msg::information(dialog, QStringLiteral("数据保存成功！"));
 }
 
 void MoneyEntryDialog::preview()
@@ -370,6 +376,65 @@ void MoneyEntryDialog::pickParty()
             Edit2->setFocus();
         }
     });
+}
+
+PeriodBox MakePeriodBox(QWidget *parent, const PeriodNames &n, const QStringList &hints)
+{
+    PeriodBox pb;
+    pb.box = new QGroupBox(QStringLiteral("日期段选择"), parent);
+    pb.box->setObjectName(QString::fromLatin1(n.box));
+    auto *pg = new QGridLayout(pb.box);
+    pb.month = new QRadioButton(QStringLiteral("按月"), pb.box);
+    pb.month->setObjectName(QString::fromLatin1(n.month));
+    pb.year = new QRadioButton(QStringLiteral("按年"), pb.box);
+    pb.year->setObjectName(QString::fromLatin1(n.year));
+    pb.month->setChecked(true);
+    pb.from = new QLineEdit(pb.box);
+    pb.from->setObjectName(QString::fromLatin1(n.from));
+    pb.to = new QLineEdit(pb.box);
+    pb.to->setObjectName(QString::fromLatin1(n.to));
+    pg->addWidget(pb.month, 0, 0);
+    pg->addWidget(pb.year, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("日期从"), pb.box), 0, 2);
+    pg->addWidget(pb.from, 0, 3);
+    pg->addWidget(new QLabel(QStringLiteral("到"), pb.box), 0, 5);
+    pg->addWidget(pb.to, 0, 6);
+    pg->setColumnStretch(8, 1);
+    for (int i = 0; i < hints.size(); ++i)
+        pg->addWidget(redLabel(hints[i], pb.box), 1 + i, 0, 1, 9);
+    QLineEdit *from = pb.from, *to = pb.to;
+    if (n.fromButton && n.toButton) {
+        QPushButton *fb = pb.fromButton = MakeButton(pb.box, QString::fromLatin1(n.fromButton), QStringLiteral(">>>"));
+        QPushButton *tb = pb.toButton = MakeButton(pb.box, QString::fromLatin1(n.toButton), QStringLiteral(">>>"));
+        for (QPushButton *b : {fb, tb})
+            b->setFixedWidth(40);
+        pg->addWidget(fb, 0, 4);
+        pg->addWidget(tb, 0, 7);
+        RevealWhileFocused(from, fb);
+        RevealWhileFocused(to, tb);
+        QObject::connect(fb, &QPushButton::clicked, pb.box, [from, to, fb] {
+            if (PickDateInto(from, fb->window()))
+                to->setFocus();
+            fb->hide();
+        });
+        QObject::connect(tb, &QPushButton::clicked, pb.box, [to, tb] {
+            PickDateInto(to, tb->window());
+            tb->hide();
+        });
+    }
+    auto month = [from, to] {
+        const QDate today = QDate::currentDate();
+        from->setText(QDate(today.year(), today.month(), 1).toString(kDay));
+        to->setText(QDate(today.year(), today.month(), today.daysInMonth()).toString(kDay));
+    };
+    QObject::connect(pb.month, &QRadioButton::clicked, pb.box, month);
+    QObject::connect(pb.year, &QRadioButton::clicked, pb.box, [from, to] {
+        const QDate today = QDate::currentDate();
+        from->setText(QDate(today.year(), 1, 1).toString(kDay));
+        to->setText(QDate(today.year(), 12, 31).toString(kDay));
+    });
+    month();
+    return pb;
 }
 
 // ---------------------------------------------------------------- list window
@@ -409,56 +474,15 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
     setHint(p.hints.value(2));
 
     // The period: presets and the two dates with their pickers, and the hints under them.
-    auto *period = new QGroupBox(QStringLiteral("日期段选择"), filterBox());
-    period->setObjectName(QStringLiteral("GroupBox3"));
-    auto *pg = new QGridLayout(period);
-    rbsr1 = new QRadioButton(QStringLiteral("按月"), period);
-    rbsr1->setObjectName(QStringLiteral("rbsr1"));
-    rbsr2 = new QRadioButton(QStringLiteral("按年"), period);
-    rbsr2->setObjectName(QStringLiteral("rbsr2"));
-    rbsr1->setChecked(true);
-    Edit2 = new QLineEdit(period);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit3 = new QLineEdit(period);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    BitBtn7 = MakeButton(period, QStringLiteral("BitBtn7"), QStringLiteral(">>>"));
-    BitBtn8 = MakeButton(period, QStringLiteral("BitBtn8"), QStringLiteral(">>>"));
-    for (QPushButton *b : {BitBtn7, BitBtn8})
-        b->setFixedWidth(40);
-    pg->addWidget(rbsr1, 0, 0);
-    pg->addWidget(rbsr2, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("日期从"), period), 0, 2);
-    pg->addWidget(Edit2, 0, 3);
-    pg->addWidget(BitBtn7, 0, 4);
-    pg->addWidget(new QLabel(QStringLiteral("到"), period), 0, 5);
-    pg->addWidget(Edit3, 0, 6);
-    pg->addWidget(BitBtn8, 0, 7);
-    pg->setColumnStretch(8, 1);
-    pg->addWidget(redLabel(p.hints.value(0), period), 1, 0, 1, 9);
-    pg->addWidget(redLabel(p.hints.value(1), period), 2, 0, 1, 9);
-    static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period);
-    RevealWhileFocused(Edit2, BitBtn7);
-    RevealWhileFocused(Edit3, BitBtn8);
-    connect(BitBtn7, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
-        BitBtn7->hide();
-    });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] {
-        PickDateInto(Edit3, this);
-        BitBtn8->hide();
-    });
-    const QDate today = QDate::currentDate();
-    auto month = [this, today] {
-        Edit2->setText(QDate(today.year(), today.month(), 1).toString(kDay));
-        Edit3->setText(QDate(today.year(), today.month(), today.daysInMonth()).toString(kDay));
-    };
-    connect(rbsr1, &QRadioButton::clicked, this, month);
-    connect(rbsr2, &QRadioButton::clicked, this, [this, today] {
-        Edit2->setText(QDate(today.year(), 1, 1).toString(kDay));
-        Edit3->setText(QDate(today.year(), 12, 31).toString(kDay));
-    });
-    month();
+    const PeriodBox period = MakePeriodBox(filterBox(), {"GroupBox3", "rbsr1", "rbsr2", "Edit2", "Edit3", "BitBtn7", "BitBtn8"},
+                                           {p.hints.value(0), p.hints.value(1)});
+    static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period.box);
+    rbsr1 = period.month;
+    rbsr2 = period.year;
+    Edit2 = period.from;
+    Edit3 = period.to;
+    BitBtn7 = period.fromButton;
+    BitBtn8 = period.toButton;
 
     sb1 = new StatusPanels({{p.totalLabel, 100, true}, {QStringLiteral("0"), 200, false}}, this);
     sb1->setObjectName(QStringLiteral("sb1"));
@@ -473,6 +497,7 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
         body()->removeWidget(w);
     tl->addWidget(filterBox());
     tl->addWidget(grid(), 1);
+    tl->addWidget(sb1);
     pgg1->addTab(TabSheet1, p.journal->bz + QStringLiteral("管理"));
     for (const auto &hidden : {qMakePair(QStringLiteral("TabSheet2"), QStringLiteral("付款管理")),
                                qMakePair(QStringLiteral("TabSheet3"), QStringLiteral("其它开支"))}) {
@@ -481,13 +506,22 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
         pgg1->setTabVisible(pgg1->addTab(page, hidden.second), false);
     }
     pgg1->setCurrentIndex(0);
+    // A hidden page stays out of reach: the keys that move along the tabs (Ctrl+Tab, the
+    // arrows on the tab bar) also land on tabs that are not shown, so such a move goes back.
+    connect(pgg1, &QTabWidget::currentChanged, this, [this, last = 0](int index) mutable {
+        if (index < 0)
+            return;
+        if (pgg1->isTabVisible(index))
+            last = index;
+        else
+            pgg1->setCurrentIndex(last);
+    });
     body()->addWidget(pgg1, 1);
-    body()->addWidget(sb1);
 }
 
 MoneyJournal::Filter MoneyListWindow::filter() const
 {
-    return {Edit1->text(), MoneyJournal::filterDate(Edit2->text()), MoneyJournal::filterDate(Edit3->text())};
+    return {Edit1->text(), MoneyJournal::filterDate(Edit2->text()), MoneyJournal::filterDate(Edit3->text()), QString()};
 }
 
 void MoneyListWindow::buildQuery(Query &q) { MoneyJournal::setListQuery(q, *m_p.journal, filter()); }

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,22 @@ struct MoneyUiProfile {
 const MoneyUiProfile &receiptUi();
 const MoneyUiProfile &paymentUi();
 
+// The group box "日期段选择" of the money lists: "按月" (checked at start) and "按年" fill the
+// two date fields with the current month or year; with button names, each date field has its
+// ">>>" date picker, shown while the field has the focus and hidden again after a click (a
+// date picked into the first field moves the focus to the second). Red hint lines below.
+struct PeriodNames {
+    const char *box, *month, *year, *from, *to;
+    const char *fromButton = nullptr, *toButton = nullptr;
+};
+struct PeriodBox {
+    QGroupBox *box = nullptr;
+    QRadioButton *month = nullptr, *year = nullptr;
+    QLineEdit *from = nullptr, *to = nullptr;
+    QPushButton *fromButton = nullptr, *toButton = nullptr;
+};
+PeriodBox MakePeriodBox(QWidget *parent, const PeriodNames &names, const QStringList &hints = {});
+
 // "摘要信息查询": the summary-phrase pick list over qzy; phrases are corrected in place
 // (written when the cursor leaves the row) and deleted by "删除".
 class TFormdczyxx : public PickListDialog {
@@ -45,6 +62,11 @@ private:
 
 // PickSummaryPhrase: fills `edit` from the remembered phrases containing its text.
 void PickSummaryPhrase(QLineEdit *edit, QWidget *owner);
+
+// The end of a money dialog's save once the entry is stored: the phrase remembered, the list
+// behind refreshed (its errors ignored), the dialog reset, then "数据保存成功！".
+void FinishMoneySave(QWidget *dialog, const QString &phrase, const std::function<void()> &refresh,
+                     const std::function<void()> &reset);
 
 // The entry dialog of one receipt (TFormxzsr) or supplier payment (TFormxzcwzc).
 class MoneyEntryDialog : public QDialog {
@@ -101,10 +123,12 @@ private:
     QTabWidget *pgg1;
 };
 
+// The receipts, with the hidden pages "付款管理" and "其它开支" of the transport business
+// (finance/ui/paymentwindows.h) built out; nothing shows their tabs.
 class TFormcwszgl : public MoneyListWindow {
     Q_OBJECT
 public:
-    TFormcwszgl() : MoneyListWindow(receiptUi()) {}
+    TFormcwszgl();
 protected:
     MoneyEntryDialog *newDialog() override { return new TFormxzsr(this); }
 };

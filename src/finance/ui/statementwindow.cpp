@@ -1,5 +1,6 @@
 #include "finance/ui/statementwindow.h"
 #include "admin/session.h"
+#include "common/ui/dialogparts.h"
 #include "admin/ui/childwindow.h"
 #include "app/global.h"
 #include "app/ui/windowregistry.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +130,31 @@ void showWithField(QWidget *window, QLineEdit *field, QPushButton *button)
         button->setVisible(now == field || now == button);
     });
 }
+// The ">>>" date buttons of a period: the start's moves the focus on to the end date; each
+// hides itself after its choice.
+void periodPickers(QWidget *owner, QLineEdit *from, QPushButton *fromButton, QLineEdit *to, QPushButton *toButton)
+{
+    QObject::connect(fromButton, &QPushButton::clicked, owner, [=] {
+        if (PickDateInto(from, owner))
+            to->setFocus();
+        fromButton->hide();
+    });
+    QObject::connect(toButton, &QPushButton::clicked, owner, [=] {
+        PickDateInto(to, owner);
+        toButton->hide();
+    });
+}
+
+// A button that exports the grid to Excel when it has rows.
+void exportsGrid(QWidget *owner, QPushButton *button, DBGrid *grid)
+{
+    QObject::connect(button, &QPushButton::clicked, owner, [=] {
+        guarded(owner, [&] {
+            if (hasRows(grid))
+                ExportGridToXls(grid, owner);
+        });
+    });
+}
 }
 
 StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(profile)
@@ -137,6 +164,8 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
     pgc = named(new QTabWidget(this), QStringLiteral("pgc"));
     layout->addWidget(pgc);
     buildOneTab(t.party);
+    if (profile.side == StatementProfile::Side::Receivable)
+        buildHistoryTab();
     buildAllTab(t.party);
     connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (pgc->widget(index)->objectName() == QLatin1String("TabSheet1"))
@@ -145,10 +174,12 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
 
     // Opening: fresh defaults and an empty statement.
     const QDate today = QDate::currentDate();
-    for (QLineEdit *e : {Edit2, Edit8})
-        e->setText(today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
-    for (QLineEdit *e : {Edit3, Edit9})
-        e->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
+    for (QLineEdit *e : {Edit2, Edit6, Edit8})
+        if (e)
+            e->setText(today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+    for (QLineEdit *e : {Edit3, Edit7, Edit9})
+        if (e)
+            e->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     guarded(this, [&] {
         StatementStore::clearWorkTables();
         load(DBGridEh2, QStringLiteral("qcwhzbd"), QStringLiteral("select * from x_cwmxb order by iid"));
@@ -160,7 +191,7 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
 StatementWindow::~StatementWindow()
 {
     if (dbhouse)
-        for (const char *q : {"qcwhzbd", "qplhz", "qplmx"})
+        for (const char *q : {"qcwhzbd", "qplhz", "qplmx", "qckhzcx", "qckmxcx"})
             dbhouse->q(QLatin1String(q)).close();
 }
 
@@ -199,6 +230,13 @@ void StatementWindow::buildOneTab(const QString &partyWord)
     BitBtn6 = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn6"));
     for (QPushButton *b : {BitBtn1, BitBtn5, BitBtn17, BitBtn2, BitBtn4, BitBtn6})
         buttons->addWidget(b);
+    if (m_profile.side == StatementProfile::Side::Receivable) {
+        // Hidden as delivered; what it does is complete.
+        BitBtn3 = named(new QPushButton(QStringLiteral("保存对账数据"), box), QStringLiteral("BitBtn3"));
+        BitBtn3->hide();
+        buttons->addWidget(BitBtn3);
+        connect(BitBtn3, &QPushButton::clicked, this, [this] { saveStatement(); });
+    }
     pgg1 = named(new QProgressBar(box), QStringLiteral("pgg1"));
     pgg1->setRange(0, 100);
     pgg1->setValue(0);
@@ -230,22 +268,9 @@ void StatementWindow::buildOneTab(const QString &partyWord)
     pgc->addTab(page, t.oneTab);
 
     connect(BitBtn9, &QPushButton::clicked, this, [this] { pickParty(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
-        BitBtn7->hide();
-    });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] {
-        PickDateInto(Edit3, this);
-        BitBtn8->hide();
-    });
+    periodPickers(this, Edit2, BitBtn7, Edit3, BitBtn8);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { runOne(); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] {
-        guarded(this, [&] {
-            if (hasRows(DBGridEh2))
-                ExportGridToXls(DBGridEh2, this);
-        });
-    });
+    exportsGrid(this, BitBtn5, DBGridEh2);
     connect(BitBtn17, &QPushButton::clicked, this, [this] { printOne(); });
     connect(BitBtn2, &QPushButton::clicked, this,
             [this] { guarded(this, [&] { RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Design); }); });
@@ -340,32 +365,14 @@ void StatementWindow::buildAllTab(const QString &partyWord)
     v->addWidget(lineBox, 1);
     pgc->addTab(page, t.allTab);
 
-    connect(BitBtn23, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit8, this))
-            Edit9->setFocus();
-        BitBtn23->hide();
-    });
-    connect(BitBtn24, &QPushButton::clicked, this, [this] {
-        PickDateInto(Edit9, this);
-        BitBtn24->hide();
-    });
+    periodPickers(this, Edit8, BitBtn23, Edit9, BitBtn24);
     for (QRadioButton *r : {rbb1, rbb2, rbb3})
         connect(r, &QRadioButton::clicked, this, [this] { applyFilter(); });
     connect(DBGridEh4, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSummaryRow(i.row()); });
     connect(BitBtn18, &QPushButton::clicked, this, [this] { runAll(); });
     connect(BitBtn22, &QPushButton::clicked, this, [this] { printSelected(); });
-    connect(BitBtn19, &QPushButton::clicked, this, [this] {
-        guarded(this, [&] {
-            if (hasRows(DBGridEh4))
-                ExportGridToXls(DBGridEh4, this);
-        });
-    });
-    connect(BitBtn25, &QPushButton::clicked, this, [this] {
-        guarded(this, [&] {
-            if (hasRows(DBGridEh5))
-                ExportGridToXls(DBGridEh5, this);
-        });
-    });
+    exportsGrid(this, BitBtn19, DBGridEh4);
+    exportsGrid(this, BitBtn25, DBGridEh5);
     connect(BitBtn26, &QPushButton::clicked, this,
             [this] { guarded(this, [&] { RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Design); }); });
     connect(BitBtn29, &QPushButton::clicked, this, [this] { deleteStatement(true); });
@@ -562,6 +569,285 @@ void StatementWindow::closeEvent(QCloseEvent *e)
         return;
     }
     QWidget::closeEvent(e);
+}
+
+// ---- Saved statements -------------------------------------------------------------------
+
+namespace {
+QString amountText(const QVariant &v) { return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15); }
+}
+
+TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Formxgcwdz"));
+    setWindowTitle(QStringLiteral("修改记录"));
+    setModal(true);
+    auto *g = new QGridLayout;
+    int row = 0;
+    auto field = [&](const QString &name, const QString &label) {
+        auto *e = named(new QLineEdit(this), name);
+        auto *l = new QLabel(label, this);
+        l->setBuddy(e);
+        g->addWidget(l, row, 0);
+        g->addWidget(e, row, 1);
+        ++row;
+        return e;
+    };
+    Edit1 = field(QStringLiteral("Edit1"), QStringLiteral("销售金额"));
+    Edit2 = field(QStringLiteral("Edit2"), QStringLiteral("已收款金额"));
+    Edit3 = field(QStringLiteral("Edit3"), QStringLiteral("余额（欠款）"));
+    Edit4 = field(QStringLiteral("Edit4"), QStringLiteral("备注说明"));
+    QPushButton *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+    QPushButton *cancel = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(ButtonRow({ok, cancel}));
+    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    Edit1->setFocus();
+}
+
+void TFormxgcwdz::fill(const QVariant &je, const QVariant &yfkje, const QVariant &qkje, const QString &bzsm)
+{
+    Edit1->setText(amountText(je));
+    Edit2->setText(amountText(yfkje));
+    Edit3->setText(amountText(qkje));
+    Edit4->setText(bzsm);
+}
+
+void TFormxgcwdz::confirm()
+{
+    int bad = 0;
+    const QString message = SavedStatements::checkLine(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), &m_values, &bad);
+    if (!message.isEmpty()) {
+        Msg::information(this, message);
+        QLineEdit *field = bad == 0 ? Edit1 : bad == 1 ? Edit2 : Edit3;
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void StatementWindow::buildHistoryTab()
+{
+    auto *page = named(new QWidget(pgc), QStringLiteral("TabSheet2"));
+    auto *v = new QVBoxLayout(page);
+    auto *box = new QGroupBox(QStringLiteral("查询账期条件"), page);
+    auto *g = new QGridLayout(box);
+    Edit5 = named(new QLineEdit(box), QStringLiteral("Edit5"));
+    BitBtn16 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn16"));
+    Edit6 = named(new QLineEdit(box), QStringLiteral("Edit6"));
+    BitBtn14 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn14"));
+    Edit7 = named(new QLineEdit(box), QStringLiteral("Edit7"));
+    BitBtn15 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn15"));
+    g->addWidget(new QLabel(QStringLiteral("客户名称"), box), 0, 0);
+    g->addWidget(Edit5, 0, 1);
+    g->addWidget(BitBtn16, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("账期开始日期"), box), 0, 3);
+    g->addWidget(Edit6, 0, 4);
+    g->addWidget(BitBtn14, 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("截止日期"), box), 0, 6);
+    g->addWidget(Edit7, 0, 7);
+    g->addWidget(BitBtn15, 0, 8);
+    auto *buttons = new QHBoxLayout;
+    BitBtn10 = named(new QPushButton(QStringLiteral("查询历史记录"), box), QStringLiteral("BitBtn10"));
+    BitBtn11 = named(new QPushButton(QStringLiteral("导出明细到Excel"), box), QStringLiteral("BitBtn11"));
+    BitBtn13 = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn13"));
+    BitBtn21 = named(new QPushButton(QStringLiteral("删除对账数据"), box), QStringLiteral("BitBtn21"));
+    BitBtn12 = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn12"));
+    for (QPushButton *b : {BitBtn10, BitBtn11, BitBtn13, BitBtn21, BitBtn12})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    g->addLayout(buttons, 1, 0, 1, 9);
+    v->addWidget(box);
+    showWithField(this, Edit5, BitBtn16);
+    showWithField(this, Edit6, BitBtn14);
+    showWithField(this, Edit7, BitBtn15);
+
+    auto *sumBox = new QGroupBox(QStringLiteral("历史对账汇总记录"), page);
+    auto *sl = new QVBoxLayout(sumBox);
+    DBGridEh1 = named(new DBGrid(sumBox), QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns({{"khmc", "客户名称", T::Text, {}, 150},
+                           {"lxr", "联系人", T::Text, {}, 80},
+                           {"lxdh", "联系电话", T::Text, {}, 100},
+                           {"ksrq", "账期开始日期", T::Date, {}, 100},
+                           {"jsrq", "截止日期", T::Date, {}, 100},
+                           {"sqje", "上期余额(欠款)", T::Float, "0.00", 110},
+                           {"bqxsje", "本账期运费金额", T::Float, "0.00", 110},
+                           {"bqjyje", "本账期余额(欠款)", T::Float, "0.00", 120},
+                           {"dzrq", "对账日期", T::Date, {}, 100},
+                           {"zdr", "对账人", T::Text, {}, 80}});
+    sl->addWidget(DBGridEh1);
+    v->addWidget(sumBox, 1);
+
+    auto *lineBox = new QGroupBox(QStringLiteral("历史对账明细记录"), page);
+    auto *ll = new QVBoxLayout(lineBox);
+    DBGridEh3 = named(new DBGrid(lineBox), QStringLiteral("DBGridEh3"));
+    DBGridEh3->setColumns({{"strdrq", "日期", T::Text, {}, 150},
+                           {"djh", "派车单号", T::Text, {}, 130},
+                           {"spmc", "发车地点", T::Text, {}, 120},
+                           {"xhgg", "到达地点", T::Text, {}, 120},
+                           {"je", "结算金额", T::Float, "0.00", 100},
+                           {"yfkje", "收款金额", T::Float, "0.00", 100},
+                           {"qkje", "余额(欠款)", T::Float, "0.00", 100},
+                           {"bzsm", "备注说明", T::Text, {}, 260}});
+    DBGridEh3->setItemDelegate(new LineColours(DBGridEh3));
+    ll->addWidget(DBGridEh3);
+    v->addWidget(lineBox, 1);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *n1 = PopupMenu1->addAction(QStringLiteral("修改一行记录"), this, [this] { editSavedLine(); });
+    n1->setObjectName(QStringLiteral("N1"));
+    DBGridEh3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEh3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(DBGridEh3->viewport()->mapToGlobal(pos)); });
+
+    pgc->addTab(page, QStringLiteral("历史对账查询"));
+    // Hidden as delivered: not shown, and not enabled either, so that no arrow key on the tab
+    // bar moves onto it.
+    pgc->setTabVisible(pgc->indexOf(page), false);
+    pgc->setTabEnabled(pgc->indexOf(page), false);
+
+    connect(BitBtn16, &QPushButton::clicked, this, [this] { pickSavedCustomer(); });
+    periodPickers(this, Edit6, BitBtn14, Edit7, BitBtn15);
+    connect(BitBtn10, &QPushButton::clicked, this, [this] { querySaved(); });
+    exportsGrid(this, BitBtn11, DBGridEh3);
+    connect(BitBtn13, &QPushButton::clicked, this, [this] { printSaved(); });
+    connect(BitBtn21, &QPushButton::clicked, this, [this] { deleteSaved(); });
+    connect(BitBtn12, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
+    connect(DBGridEh1, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSavedRow(i.row()); });
+    connect(DBGridEh3, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (hasRows(DBGridEh3) && i.isValid())
+            Session::SelectedIid = DBGridEh3->gridModel()->value(i.row(), QStringLiteral("iid")).toInt();
+    });
+}
+
+void StatementWindow::saveStatement()
+{
+    if (m_running || !BitBtn3 || !hasRows(DBGridEh2))
+        return;
+    if (!Msg::question(this, QStringLiteral("您确定要保存当前的对账数据吗？")))
+        return;
+    if (Edit1->text().trimmed().isEmpty()) {
+        Msg::information(this, QStringLiteral("客户名称不能为空！"));
+        return;
+    }
+    setBusy(true);
+    const bool saved = guarded(this, [&] {
+        SavedStatements::saveCurrent([this](int done, int total) { progress(pgg1, done, total); });
+    });
+    pgg1->setRange(0, 100);
+    pgg1->setValue(0);
+    setBusy(false);
+    if (saved)
+        Msg::information(this, QStringLiteral("数据保存成功，可以到历史对账查询里查询！"));
+}
+
+void StatementWindow::showSavedSummaries()
+{
+    load(DBGridEh1, QStringLiteral("qckhzcx"), SavedStatements::summariesSql(), SavedStatements::summaryBinds(m_savedSearch));
+    showSavedLines(0);
+}
+
+void StatementWindow::showSavedLines(int summaryRow)
+{
+    const qint64 hzid = hasRows(DBGridEh1) ? DBGridEh1->gridModel()->value(summaryRow, QStringLiteral("iid")).toLongLong() : 0;
+    showLinesOf(hzid);
+}
+
+void StatementWindow::showLinesOf(qint64 hzid)
+{
+    m_linesOf = hzid;
+    load(DBGridEh3, QStringLiteral("qckmxcx"), SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
+}
+
+void StatementWindow::querySaved()
+{
+    SavedStatements::Search s;
+    const QString message = SavedStatements::checkSearch(Edit5->text(), Edit6->text(), Edit7->text(), &s);
+    if (!message.isEmpty()) {
+        Msg::information(this, message);
+        return;
+    }
+    m_savedSearch = s;
+    guarded(this, [&] { showSavedSummaries(); });
+}
+
+void StatementWindow::selectSavedRow(int row)
+{
+    if (!hasRows(DBGridEh1) || row < 0)
+        return;
+    guarded(this, [&] { showSavedLines(row); });
+}
+
+void StatementWindow::editSavedLine()
+{
+    if (!hasRows(DBGridEh3))
+        return;
+    const int row = std::max(0, DBGridEh3->currentRow());
+    const GridModel *m = DBGridEh3->gridModel();
+    const qint64 iid = m->value(row, QStringLiteral("iid")).toLongLong();
+    TFormxgcwdz d(this);
+    d.fill(m->value(row, QStringLiteral("je")), m->value(row, QStringLiteral("yfkje")), m->value(row, QStringLiteral("qkje")),
+           m->value(row, QStringLiteral("bzsm")).toString());
+    if (Modal::exec(&d) != QDialog::Accepted)
+        return;
+    guarded(this, [&] {
+        const bool updated = SavedStatements::updateLine(iid, d.values());
+        showLinesOf(m_linesOf);   // the statement whose line it was
+        if (!updated)
+            Msg::information(this, QStringLiteral("这条对账记录已不存在（可能已被删除），没有修改！"));
+        else {
+            Session::SelectedIid = int(iid);
+            DBGridEh3->locate(QStringLiteral("iid"), iid);
+        }
+    });
+}
+
+void StatementWindow::deleteSaved()
+{
+    if (!hasRows(DBGridEh1))
+        return;
+    const int row = std::max(0, DBGridEh1->currentRow());
+    const qint64 hzid = DBGridEh1->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
+    if (!Msg::question(this, QStringLiteral("您确定要删除选择的对账数据吗？")))
+        return;
+    if (guarded(this, [&] {
+            SavedStatements::remove(hzid);
+            showSavedSummaries();
+        }))
+        Msg::information(this, QStringLiteral("数据删除成功！"));
+}
+
+void StatementWindow::printSaved()
+{
+    if (!hasRows(DBGridEh1))
+        return;
+    const int row = std::max(0, DBGridEh1->currentRow());
+    const qint64 hzid = DBGridEh1->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
+    guarded(this, [&] {
+        const bool filled = SavedStatements::fillPrint(hzid, printValues());
+        showSavedLines(row);   // with the page key just set
+        if (filled)
+            RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Preview);
+        else
+            Msg::information(this, QStringLiteral("这份对账数据已不存在（可能已被删除）！"));
+    });
+}
+
+void StatementWindow::pickSavedCustomer()
+{
+    guarded(this, [&] {
+        Query &q = dbhouse->q(QStringLiteral("qdckh"));
+        PickLists::setContainsSearch(q, QStringLiteral("select * from w_khmcb where ") + Dialect::ciLike("khmc", ":khmc")
+                                            + QStringLiteral(" or ") + Dialect::ciLike("pyzjh", ":pyzjh")
+                                            + QStringLiteral(" order by khmc"),
+                                     {QStringLiteral("khmc"), QStringLiteral("pyzjh")}, Edit5->text());
+        if (const auto r = PickListDialog::pick(this, PickLists::dckh()))
+            Edit5->setText(r.row.str(QStringLiteral("khmc")));
+    });
+    BitBtn16->hide();
 }
 
 TFormcwskgl::TFormcwskgl() : StatementWindow(StatementProfile::receivables())

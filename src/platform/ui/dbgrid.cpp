@@ -1,4 +1,5 @@
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/msg.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -31,6 +32,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this
     verticalHeader()->setDefaultSectionSize(22);
     setSortingEnabled(false);
     SortOnTitleClick(this, [this](int section, Qt::SortOrder o) { m_model->sort(section, o); });
+    connect(m_model, &GridModel::fetchFailed, this, [this](const QString &reason) { Msg::error(this, reason); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit rowActivated(i.row()); });
 }
 
@@ -86,5 +88,8 @@ void DBGrid::keyPressEvent(QKeyEvent *e)
         emit rowActivated(currentRow());
         return;
     }
+    // End goes to the last row of the whole list, not of the rows read so far.
+    if (e->key() == Qt::Key_End && m_model->canFetchMore(QModelIndex()))
+        m_model->fetchMore(QModelIndex());
     QTableView::keyPressEvent(e);
 }

@@ -1,0 +1,233 @@
+#include "testdb.h"
+#include "uiscript.h"
+#include "uidrive.h"
+#include "typing.h"
+#include "common/ui/gridfooter.h"
+#include "common/ui/listwindow.h"
+#include "documents/ui/documentqueries.h"
+#include "documents/ui/formxsckgl.h"
+#include "masterdata/ui/formspxxcx.h"
+#include "platform/desktop.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/statuspanels.h"
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Lists longer than their first page: the first rows show at once, the rest arrives when
+// the user scrolls to it, and the count, the footer sums, a title sort, the export and the
+// printout cover every row.
+class TstListPaging : public QObject {
+    Q_OBJECT
+    static constexpr int Page = 40;
+    static constexpr int Rows = 130;
+    std::unique_ptr<TestDb> m_db;
+    QTemporaryDir m_out;
+    QString m_savePath;
+
+    static QString number(int i) { return QStringLiteral("XS%1").arg(i, 4, 10, QLatin1Char('0')); }
+    static bool rowVisible(DBGrid *g, int row)
+    {
+        return g->viewport()->rect().intersects(g->visualRect(g->gridModel()->index(row, 0)));
+    }
+    static QString cell(DBGrid *g, int row, const QString &field)
+    {
+        const GridModel *m = g->gridModel();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->columns()[c].field == field)
+                return m->displayText(row, c);
+        return QString();
+    }
+    static int column(DBGrid *g, const QString &field)
+    {
+        for (int c = 0; c < g->gridModel()->columnCount(); ++c)
+            if (g->gridModel()->columns()[c].field == field)
+                return c;
+        return -1;
+    }
+    // Sales documents and their lines of today: amounts 0.1 (whose binary sum is not exact)
+    // and one large amount on the last document, far past the first page.
+    void seedSales()
+    {
+        const QDate today = QDate::currentDate();
+        for (int i = 1; i <= Rows; ++i) {
+            const double je = i == Rows ? 999 : 0.1;
+            m_db->exec("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, czy) "
+                       "values (:a, :b, 'K1', '客户', :c, 0, 0, '张三')",
+                       {{"a", number(i)}, {"b", today}, {"c", je}});
+            m_db->exec("insert into q_xsmxb (djh, drq, khbh, khmc, spbh, spmc, xhgg, xsmpsl, dj, je, ssgs, czy) "
+                       "values (:a, :b, 'K1', '客户', 'S0001', '氧气', 15, 1, 100, :c, '甲公司', '张三')",
+                       {{"a", number(i)}, {"b", today}, {"c", je}});
+        }
+    }
+    static QJsonArray readBack(const QString &fmt, const QString &path)
+    {
+        QProcess p;
+        p.start("/usr/bin/python3", {QString(VELMORA_SOURCE_DIR) + "/tests/documents/read_export.py", fmt, path});
+        p.waitForFinished(60000);
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        ListWindow::setFirstRows(Page);
+        m_db = std::make_unique<TestDb>();
+        seedSales();
+        m_savePath.clear();
+        FileDialogs::setHook([this](const FileDialogs::Request &r) {
+            if (r.selectedFilter)
+                *r.selectedFilter = QStringLiteral("MS Excel 95");
+            return m_savePath;
+        });
+        Desktop::setHook([](const QString &) { return true; });
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        ListWindow::setFirstRows(200);
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        m_db.reset();
+    }
+
+    void firstPageShowsAndScrollingFetchesTheRest()
+    {
+        TFormxsckgl w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "");
+        ByHand::click(&w, "btnQuery");
+        DBGrid *g = w.grid();
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        QVERIFY(g->gridModel()->canFetchMore(QModelIndex()));
+        QVERIFY(rowVisible(g, 0));
+        QCOMPARE(cell(g, 0, "djh"), number(1));
+        // the period's total counts every document, not the first page only
+        QCOMPARE(w.findChild<StatusPanels *>("sb1")->panelText(1), QString("1011.9"));
+        // the user goes to the end of the list
+        Drive::clickCell(g, 0, 0);
+        Drive::key(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->gridModel()->rowCount(), Rows);
+        QVERIFY(!g->gridModel()->canFetchMore(QModelIndex()));
+        QCOMPARE(g->currentRow(), Rows - 1);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), number(Rows));
+        QVERIFY(rowVisible(g, Rows - 1));
+    }
+
+    void scrollingToTheEndOfThePageFetchesTheRest()
+    {
+        TFormxsckgl w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::click(&w, "btnQuery");
+        DBGrid *g = w.grid();
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        Drive::clickCell(g, 0, 0);
+        for (int i = 0; i < 10 && g->gridModel()->rowCount() == Page; ++i)
+            Drive::key(Qt::Key_PageDown);
+        QTRY_COMPARE(g->gridModel()->rowCount(), Rows);
+        QCOMPARE(cell(g, Page, "djh"), number(Page + 1));   // the rows read later follow in order
+    }
+
+    void titleClickSortsEveryRow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("firstNumber");
+        QTest::newRow("number, descending") << "djh" << 2 << number(Rows);
+        QTest::newRow("amount, descending") << "zje" << 2 << number(Rows);
+        QTest::newRow("number, ascending") << "djh" << 1 << number(1);
+    }
+    void titleClickSortsEveryRow()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, clicks);
+        QFETCH(QString, firstNumber);
+        TFormxsckgl w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::click(&w, "btnQuery");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        for (int i = 0; i < clicks; ++i)
+            Drive::clickTitle(w.grid(), column(w.grid(), field));
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Rows);
+        QCOMPARE(cell(w.grid(), 0, "djh"), firstNumber);
+    }
+
+    void lineQueryFooterExportAndPrintCoverEveryRow()
+    {
+        TFormckmxcx w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        QVERIFY(rowVisible(w.grid(), 0));
+        // 129 x 0.1 + 999, added exactly; the count of cylinders over every line
+        QCOMPARE(w.footer()->text("je"), QString("1011.90"));
+        QCOMPARE(w.footer()->text("xsmpsl"), QString::number(Rows));
+
+        m_savePath = m_out.filePath("lines.xls");
+        ByHand::click(&w, "BitBtn2");
+        const QJsonArray rows = readBack("xls", m_savePath);
+        QCOMPARE(rows.size(), Rows + 1);   // titles and every line
+        QVERIFY(rows.last().toArray().contains(number(Rows)));
+
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        ByHand::click(&w, "BitBtn1");
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        const QString pdf = m_out.filePath("lines.pdf");
+        Modal::setHook([&](QDialog *d) {
+            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
+            if (!dlg)
+                return 0;
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            dlg->findChild<QPrintPreviewWidget *>()->print();
+            return 0;
+        });
+        ByHand::click(&w, "BitBtn3");
+        Modal::setHook(nullptr);
+        QProcess p;
+        p.start(pdftotext, {pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(text.contains(number(1)));
+        QVERIFY(text.contains(number(Rows)));
+    }
+
+    void recordCountCountsEveryRow()
+    {
+        for (int i = 1; i <= Rows; ++i)
+            m_db->exec("insert into s_spmcb (spbh, spmc) values (:a, :b)",
+                       {{"a", QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'))}, {"b", QStringLiteral("气体%1").arg(i)}});
+        TFormspxxcx w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        QCOMPARE(w.statusBar()->panelText(1), QString::number(Rows));
+        // the name filter narrows the count as well
+        ByHand::type(w.findChild<QLineEdit *>("Edit1"), "气体12");
+        ByHand::click(&w, "btnQuery");
+        QCOMPARE(w.statusBar()->panelText(1), QString("11"));   // 气体12, 气体120..气体129
+        QCOMPARE(w.grid()->gridModel()->rowCount(), 11);
+        QVERIFY(!w.grid()->gridModel()->canFetchMore(QModelIndex()));
+    }
+};
+
+QTEST_MAIN(TstListPaging)
+#include "tst_listpaging.moc"
