@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uidrive.h"
 #include "admin/login.h"
 #include "admin/session.h"
 #include "admin/ui/menurights.h"
@@ -37,6 +38,7 @@ private slots:
         };
 
         TFormmain main;
+        QVERIFY(Drive::showActive(&main));
         LoginCheck::Result admin = login("admin", "1234");
         QCOMPARE(admin.outcome, LoginCheck::Outcome::LoggedIn);
         ApplyMenuRights(&main, admin.grants);
@@ -48,16 +50,17 @@ private slots:
         QVERIFY(users);
         for (QPushButton *b : users->findChildren<QPushButton *>())
             if (b->text() == "新增")
-                b->click();
-        users->findChild<QLineEdit *>("DBEdit1")->setText("li");
-        users->findChild<QLineEdit *>("DBEdit2")->setText("李四");
-        users->findChild<QLineEdit *>("DBEdit3")->setText("05");
+                QVERIFY(Drive::press(b));
+        QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit1"), "li"));
+        QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit2"), "李四"));
+        QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit3"), "05"));
         Modal::setHook([](QDialog *d) {
-            d->findChild<QLineEdit *>("Edit1")->setText("2468");
-            d->findChild<QPushButton *>("BitBtn1")->click();
-            return d->result();
+            return Drive::runModal(d, [](QDialog *d) {
+                QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), "2468"));
+                QVERIFY(Drive::press(d->findChild<QPushButton *>("BitBtn1")));
+            });
         });
-        emit users->findChild<QLineEdit *>("DBEdit3")->returnPressed();
+        Drive::key(Qt::Key_Return);   // in the id field: saves
         Modal::clearHook();
         QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
 
@@ -66,19 +69,17 @@ private slots:
         main.menuItem("s_czysqgl")->trigger();
         auto *rights = qobject_cast<Tyhsqglfm *>(main.currentChild());
         QVERIFY(rights);
-        rights->findChild<QComboBox *>("ComboBox1")->setCurrentText("li");
+        QVERIFY(Drive::choose(rights->findChild<QComboBox *>("ComboBox1"), "li"));
         auto *look1 = rights->findChild<QListWidget *>("Look1");
         auto *look3 = rights->findChild<QListWidget *>("look3");
         for (int i = 0; i < look1->count(); ++i)
             if (look1->item(i)->data(Qt::UserRole).toString() == "m_jcsjgl")
-                look1->setCurrentRow(i);
-        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-        QApplication::sendEvent(look3, &in);
+                Drive::clickCell(look1, i, 0);
         for (const QString &item : {"N18", "N5"}) {
             for (int i = 0; i < look3->count(); ++i)
                 if (look3->item(i)->data(Qt::UserRole).toString() == item)
-                    look3->setCurrentRow(i);
-            rights->findChild<QPushButton *>("SB1")->click();
+                    Drive::clickCell(look3, i, 0);
+            QVERIFY(Drive::press(rights->findChild<QPushButton *>("SB1")));
         }
         QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
 

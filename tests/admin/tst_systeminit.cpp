@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "uidrive.h"
 #include "admin/systeminit.h"
 #include "admin/ui/formxtcsh.h"
 #include "app/ui/formmain.h"
@@ -154,6 +155,7 @@ private slots:
         if (breakTable)
             db.exec("drop table w_fpb");
         TFormmain w;
+        QVERIFY(Drive::showActive(&w));
         w.menuItem("s_csh")->setEnabled(true);
         w.menuItem("s_csh")->trigger();
         auto *f = qobject_cast<TFormxtcsh *>(w.currentChild());
@@ -161,7 +163,7 @@ private slots:
         QCOMPARE(WindowRegistry::instance("TFormxtcsh"), f);
         QCOMPARE(f->windowTitle(), QString("系统初始化"));
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? yes : true; });
-        f->findChild<QPushButton *>("BitBtn1")->click();
+        QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn1")));
         QCOMPARE(Msg::log().first().text, QString("您确定要初始化吗？"));
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         const bool emptied = yes && !breakTable;

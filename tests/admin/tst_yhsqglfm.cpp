@@ -1,4 +1,5 @@
 #include "uiscript.h"
+#include "uidrive.h"
 #include "testdb.h"
 #include "operatorseed.h"
 #include "admin/grants.h"
@@ -28,12 +29,13 @@ void enter(QWidget *widget)
     QApplication::sendEvent(widget, &e);
 }
 
-void chooseGroup(QWidget *w, const QString &name)
+// A group chosen with the mouse.
+void clickGroup(QWidget *w, const QString &name)
 {
     QListWidget *l = list(w, "Look1");
     for (int i = 0; i < l->count(); ++i)
         if (l->item(i)->data(Qt::UserRole).toString() == name)
-            l->setCurrentRow(i);
+            Drive::clickCell(l, i, 0);
 }
 
 QStringList shownGrants(QWidget *w)
@@ -58,6 +60,7 @@ private slots:
         TestDb db{QString()};
         seed();
         TFormmain w;
+        QVERIFY(Drive::showActive(&w));
         w.menuItem("s_czysqgl")->setEnabled(true);
         w.menuItem("s_czysqgl")->trigger();
         auto *f = qobject_cast<Tyhsqglfm *>(w.currentChild());
@@ -69,20 +72,19 @@ private slots:
         QCOMPARE(combo->count(), 2);
         QVERIFY(combo->currentText().isEmpty());
 
-        combo->setCurrentText("wang");
+        QVERIFY(Drive::choose(combo, "wang"));
         QCOMPARE(f->findChild<QLineEdit *>("Edit1")->text(), QString("王工"));
         QCOMPARE(shownGrants(f), (QStringList{"N18|N18", "m_jcsjgl|m_jcsjgl"}));
 
         // one sub-function: its group comes along
-        chooseGroup(f, "m_czygl");
+        clickGroup(f, "m_czygl");
         QListWidget *look3 = list(f, "look3");
         QCOMPARE(look3->count(), Grants::functions("m_czygl").size());
-        look3->setCurrentRow(0);
-        enter(look3);
+        Drive::clickCell(look3, 0, 0);
         QVERIFY(button(f, "SB1")->isEnabled() && button(f, "sb2")->isEnabled());
         QVERIFY(!button(f, "SB3")->isEnabled() && !button(f, "SB4")->isEnabled());
         QCOMPARE(f->findChild<QLabel *>("Label3")->styleSheet(), QString("color: red"));
-        button(f, "SB1")->click();
+        QVERIFY(Drive::press(button(f, "SB1")));
         const Grants::Item first = Grants::functions("m_czygl").first();
         QVERIFY(grantsOf("wang").contains("m_czygl|操作员管理"));
         QVERIFY(grantsOf("wang").contains(first.name + "|" + first.caption));
@@ -90,20 +92,19 @@ private slots:
         QCOMPARE(shownGrants(f), grantsOf("wang"));
 
         // the whole group by a double-click
-        emit list(f, "Look1")->itemDoubleClicked(list(f, "Look1")->currentItem());
+        Drive::doubleClickCell(list(f, "Look1"), list(f, "Look1")->currentRow(), 0);
         QCOMPARE(grantsOf("wang").size(), 3 + Grants::functions("m_czygl").size());
         QVERIFY(Msg::log().isEmpty());
 
         // revoking from the grant list
         QListWidget *look2 = list(f, "Look2");
-        enter(look2);
+        Drive::clickCell(look2, 0, 0);
         QVERIFY(!button(f, "SB1")->isEnabled() && button(f, "SB3")->isEnabled());
-        look2->setCurrentRow(0);
         const QString revoked = look2->currentItem()->data(Qt::UserRole).toString();
-        button(f, "SB3")->click();
+        QVERIFY(Drive::press(button(f, "SB3")));
         QVERIFY(!shownGrants(f).join(',').contains(revoked + "|"));
         QCOMPARE(shownGrants(f), grantsOf("wang"));
-        button(f, "SB4")->click();
+        QVERIFY(Drive::press(button(f, "SB4")));
         QCOMPARE(Msg::lastText(), QString("用户权限删除成功！"));
         QVERIFY(grantsOf("wang").isEmpty());
         QVERIFY(look2->count() == 0);

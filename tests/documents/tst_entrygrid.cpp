@@ -275,6 +275,17 @@ private slots:
         }
     }
 
+    // The form destroyed while a cell is open (the program ends with the form open): the
+    // typed text is stored in the scratch table, which outlives nothing it is needed for.
+    void destroyedWithACellOpen()
+    {
+        Drive::clickCell(grid(), 1, col("bzsm"));
+        Drive::type("未完");
+        QVERIFY(cellEditor());
+        m_form.reset();
+        QCOMPARE(m_db->localScalar("select count(*) from q_xsmxb where bzsm = :b", {{"b", "未完"}}).toInt(), 1);
+    }
+
     // A number cell takes only what a number is made of; leaving the grid for a header field
     // stores it; what is still no number is refused with a message and the cell keeps its value.
     void numberCell_data()

@@ -444,7 +444,15 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TDocumentEntryForm::~TDocumentEntryForm() = default;
+TDocumentEntryForm::~TDocumentEntryForm()
+{
+    // A cell still open is stored now, while the scratch table is alive: hiding the dialog
+    // later in its base destructor would otherwise store it into a table already gone and
+    // call this half-destroyed form with the new total.
+    m_grid->commitEditor();
+    m_model->disconnect(this);
+    m_grid->disconnect(this);
+}
 
 void TDocumentEntryForm::done(int r)
 {
