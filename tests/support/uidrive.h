@@ -94,6 +94,12 @@ inline bool press(QAbstractButton *b)
 // take the focus.
 inline bool fill(QWidget *field, const QString &text)
 {
+    // A person's click into a window that is not active activates it first.
+    if (QWidget *window = field->window(); !window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+    }
     QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
     QWidget *w = focused();
     if (!w || (w != field && !field->isAncestorOf(w)))
