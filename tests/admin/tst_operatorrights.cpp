@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The administrator creates an operator and grants him two items in the windows; that
 // operator's login enables exactly those items.
@@ -39,6 +40,12 @@ private slots:
 
         TFormmain main;
         QVERIFY(Drive::showActive(&main));
+        // This test logs in by itself: the window's own login, due a second after it is shown,
+        // must not open in the middle of the dialogs below (it did on a loaded machine).
+        auto *startLogin = main.findChild<QTimer *>("Timer1");
+        QVERIFY(startLogin);
+        QTRY_VERIFY(startLogin->isActive());
+        startLogin->stop();
         LoginCheck::Result admin = login("admin", "1234");
         QCOMPARE(admin.outcome, LoginCheck::Outcome::LoggedIn);
         ApplyMenuRights(&main, admin.grants);
