@@ -5,6 +5,23 @@
 #include <QSqlDriver>
 #include <QHash>
 
+namespace {
+// The field names and every row of an executed select.
+void readResult(QSqlQuery &q, QStringList &fields, QVector<QVariantList> &rows)
+{
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row << q.value(i);
+        rows.append(row);
+    }
+}
+}
+
 Query::Query(const QString &name, const QString &connection) : m_name(name), m_connection(connection) {}
 
 QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connection, false); }
@@ -119,16 +136,7 @@ void Query::openFirst(int rows)
     close();
     QSqlQuery q(database());
     execute(q, m_sql, rows);
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields << rec.fieldName(i);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        m_rows.append(row);
-    }
+    readResult(q, m_fields, m_rows);
     m_open = true;
     m_partial = m_rows.size() >= rows;
 }
@@ -192,16 +200,7 @@ void Query::run(bool select)
     }
     QSqlQuery &q = kept ? *kept : local;
     if (select || q.isSelect()) {
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            m_fields << rec.fieldName(i);
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(rec.count());
-            for (int i = 0; i < rec.count(); ++i)
-                row << q.value(i);
-            m_rows.append(row);
-        }
+        readResult(q, m_fields, m_rows);
         m_open = true;
     }
     m_affected = q.numRowsAffected();
