@@ -53,6 +53,10 @@ void importBench(const char *engine)
     }
     std::printf("%-10s customer import growth per row 2.5k -> 50k: %.2fx (1.00 = linear in rows)\n", engine,
                 perRow[2] / perRow[0]);
+    // The same sheet once more: every customer is replaced.
+    const Workbook again = customers(sizes[2]);
+    const double replaced = timeMs([&] { ExcelImport::run(again, ExcelImport::Kind::Customer); });
+    std::printf("%-10s customer import %6d rows over the same customers: %9.1f ms\n", engine, sizes[2], replaced);
     // One customer among the 50,000: re-save and delete.
     PartyStore::Header h;
     h.code = code("K", 25000);
@@ -158,10 +162,17 @@ void priceBench(const char *engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) {
-        importBench(engine);
-        numberingBench(engine);
-        codeBench(engine);
-        priceBench(engine);
+    // BENCH_ONLY=import (numbering, codes, prices) runs that part alone.
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
+    const auto wanted = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
+    return BenchDb::forEachEngine(app.arguments(), 1, [&](const char *engine) {
+        if (wanted("import"))
+            importBench(engine);
+        if (wanted("numbering"))
+            numberingBench(engine);
+        if (wanted("codes"))
+            codeBench(engine);
+        if (wanted("prices"))
+            priceBench(engine);
     });
 }

@@ -42,7 +42,9 @@ int forEachEngine(const QStringList &a, int first, const std::function<void(cons
             QString err;
             if (!house.openLocal(Tdbhouse::localDbPath(), &err) || !house.openBusinessSqlite(Tdbhouse::embeddedDbPath(), &err))
                 throw DbError(err);
-            run("SQLite");
+            // BENCH_PG_ONLY=1 with a server given: only PostgreSQL.
+            if (!(qEnvironmentVariableIsSet("BENCH_PG_ONLY") && a.size() > first + 2))
+                run("SQLite");
         }
         if (a.size() > first + 2) {
             Setup::PgTarget t;

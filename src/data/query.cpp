@@ -31,16 +31,18 @@ void Query::setSql(const QString &sql)
     close();
     m_sql = sql;
     m_binds.clear();
+    m_bindAt.clear();
 }
 
 Query &Query::bind(const QString &param, const QVariant &value)
 {
     const QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
-    for (auto &b : m_binds)
-        if (b.first == p) {
-            b.second = value;
-            return *this;
-        }
+    const auto at = m_bindAt.constFind(p);
+    if (at != m_bindAt.constEnd()) {
+        m_binds[*at].second = value;
+        return *this;
+    }
+    m_bindAt.insert(p, m_binds.size());
     m_binds.append({p, value});
     return *this;
 }
@@ -76,11 +78,12 @@ QVariant Query::value(int row, const QString &field) const
 namespace {
 const QString LimitParam = QStringLiteral(":qfirstrows");
 
-void bindAndExec(QSqlQuery &q, const QString &sql, const QVector<QPair<QString, QVariant>> &binds, int limit)
+// Binds the values and runs the statement. A value the statement does not name is left
+// aside by the driver (a caller may bind more than one form of its statement uses).
+void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, int limit)
 {
     for (const auto &b : binds)
-        if (sql.contains(b.first))
-            q.bindValue(b.first, b.second);
+        q.bindValue(b.first, b.second);
     if (limit >= 0)
         q.bindValue(LimitParam, limit);
     if (!q.exec())
@@ -124,7 +127,7 @@ void Query::execute(QSqlQuery &q, const QString &sql, int limit) const
     q.setForwardOnly(true);
     if (!q.prepare(limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql))
         throw DbError::fromSql(q.lastError());
-    bindAndExec(q, sql, m_binds, limit);
+    bindAndExec(q, m_binds, limit);
 }
 
 void Query::openFirst(int rows)
@@ -193,7 +196,7 @@ void Query::run(bool select)
             execute(*kept, m_sql);
             cache.byText.insert(m_sql, kept);
         } else {
-            bindAndExec(*kept, m_sql, m_binds, -1);
+            bindAndExec(*kept, m_binds, -1);
         }
     } else {
         execute(local, m_sql);
@@ -223,6 +226,7 @@ namespace {
 struct TxState {
     int depth = 0;
     bool spoiled = false;
+    int savepoints = 0;   // names given so far
 };
 QHash<QString, TxState> &states()
 {
@@ -264,6 +268,48 @@ Transaction::~Transaction()
     } else {
         st.spoiled = true;
     }
+}
+
+Savepoint::Savepoint(const QString &connection) : m_connection(connection)
+{
+    auto it = states().find(m_connection);
+    if (it == states().end() || it->depth == 0)
+        throw DbError(QStringLiteral("保存点只能设在事务之中 (%1)").arg(m_connection));
+    m_spoiled = it->spoiled;
+    m_name = QStringLiteral("vsp%1").arg(++it->savepoints);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SAVEPOINT ") + m_name))
+        throw DbError::fromSql(q.lastError());
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    try {
+        release();
+    } catch (const DbError &) {
+        // The transaction itself reports the failure when it ends.
+        states()[m_connection].spoiled = true;
+    }
+}
+
+void Savepoint::release()
+{
+    m_done = true;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name))
+        throw DbError::fromSql(q.lastError());
+}
+
+void Savepoint::rollback()
+{
+    m_done = true;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name))
+        throw DbError::fromSql(q.lastError());
+    // What spoiled the transaction after the point is undone with it.
+    states()[m_connection].spoiled = m_spoiled;
 }
 
 bool Transaction::active(const QString &connection)

@@ -67,12 +67,28 @@ private:
     const Query &whole() const;   // fetches the rest of a partial result first
     QString m_name, m_connection, m_sql;
     QVector<QPair<QString, QVariant>> m_binds;
+    QHash<QString, int> m_bindAt;   // position of each name in m_binds
     QStringList m_fields;
     QVector<QVariantList> m_rows;
     bool m_open = false;
     bool m_partial = false;
     int m_pos = 0;
     int m_affected = 0;
+};
+
+// A point inside the open transaction of a connection. rollback() undoes what came after
+// it, a failed statement included, and the transaction goes on; release() keeps it.
+// Left alive, it is released.
+class Savepoint {
+public:
+    explicit Savepoint(const QString &connection);
+    ~Savepoint();
+    void release();
+    void rollback();
+private:
+    QString m_connection, m_name;
+    bool m_spoiled = false;   // the transaction's state when the point was set
+    bool m_done = false;
 };
 
 // One transaction on a connection: rolled back unless committed. On SQLite it starts

@@ -86,7 +86,7 @@ void writeGas(const QStringList &c)
     qins().exec();
 }
 
-void writeParty(PartyStore::Party p, const QStringList &c)
+PartyStore::Header partyHeader(const QStringList &c)
 {
     PartyStore::Header h;
     h.code = c[0];
@@ -96,7 +96,7 @@ void writeParty(PartyStore::Party p, const QStringList &c)
     h.address = c[4];
     h.openingDebt = number(c[5]);
     h.remark = c[6];
-    PartyStore::save(p, h);
+    return h;
 }
 
 // The party's row of that gas gets the new opening count (its document counters stay);
@@ -162,11 +162,11 @@ void write(Kind kind, const QStringList &c)
 {
     switch (kind) {
     case Kind::Gas: writeGas(c); break;
-    case Kind::Supplier: writeParty(PartyStore::Party::Supplier, c); break;
+    case Kind::Supplier:
+    case Kind::Customer: break;   // written together by run()
     case Kind::SupplierOwed: writeOwed(PartyStore::Party::Supplier, c); break;
     case Kind::Employee: writeEmployee(c); break;
     case Kind::Price: writePrice(c); break;
-    case Kind::Customer: writeParty(PartyStore::Party::Customer, c); break;
     case Kind::CustomerOwed: writeOwed(PartyStore::Party::Customer, c); break;
     }
 }
@@ -178,6 +178,10 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     const int total = std::max(0, book.rowCount() - 1);
     Result r;
     Transaction t(Tdbhouse::adoacccon);
+    // Customers and suppliers are written together once the sheet is read.
+    const bool parties = kind == Kind::Customer || kind == Kind::Supplier;
+    QVector<PartyStore::Header> headers;
+    QVector<int> headerRows;
     for (int row = 1; row < book.rowCount(); ++row) {
         QStringList cells;
         for (int col = 0; col < m.columns.size(); ++col)
@@ -194,16 +198,37 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             r.skippedRows << row + 1;
             continue;
         }
+        ++r.imported;
+        if (parties) {
+            headers << partyHeader(cells);
+            headerRows << row + 1;
+            continue;
+        }
         try {
             write(kind, cells);
         } catch (const DbError &e) {
             throw DbError(QStringLiteral("第%1行：%2").arg(row + 1).arg(e.text()), e.kind());
         }
-        ++r.imported;
         if (progress)
             progress(row, total);
     }
+    const PartyStore::Party party = kind == Kind::Customer ? PartyStore::Party::Customer : PartyStore::Party::Supplier;
+    if (parties && !headers.isEmpty()) {
+        int failed = -1;
+        try {
+            PartyStore::saveMany(party, headers, QDate::currentDate(), &failed, [&](int done) {
+                if (progress)
+                    progress(headerRows[done - 1] - 1, total);
+            });
+        } catch (const DbError &e) {
+            if (failed < 0 || failed >= headerRows.size())
+                throw;
+            throw DbError(QStringLiteral("第%1行：%2").arg(headerRows[failed]).arg(e.text()), e.kind());
+        }
+    }
     t.commit();
+    if (parties && headers.size() >= PartyStore::StatisticsRows)
+        PartyStore::refreshStatistics(party);
     return r;
 }
 

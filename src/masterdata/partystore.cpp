@@ -6,6 +6,9 @@
 #include "data/schema.h"
 #include "masterdata/pricestore.h"
 #include <QLocale>
+#include <QSqlQuery>
+#include <algorithm>
+#include <limits>
 
 namespace PartyStore {
 
@@ -150,6 +153,179 @@ void clearOpeningRows(Party p, const QString &condition, const QString &param, c
     q.exec();
 }
 
+void checkHeader(const Header &h)
+{
+    if (h.code.trimmed().isEmpty() || h.name.trimmed().isEmpty())
+        throw DbError(QStringLiteral("编号和名称不能为空！"));
+}
+
+// Rows a batch statement carries: a few thousand values, well within both engines' limits.
+constexpr int BatchRows = 400;
+
+// "(:p0, :p1, ...)" for n values named `prefix`.
+QString placeholderList(const QString &prefix, int n)
+{
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names << prefix + QString::number(i);
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void bindList(Query &q, const QString &prefix, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bind(prefix + QString::number(i), values[i]);
+}
+
+// A code's key as the code index compares it, lower(rtrim(code)), for the codes of
+// ASCII letters. Where an engine folds other letters as well, two codes can differ here
+// and be one party there: the unique code index then refuses the batch, and saveMany()
+// writes it again one party at a time.
+QString codeKey(const QString &code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code[n - 1] == QLatin1Char(' '))
+        --n;
+    QString key = code.left(n);
+    for (QChar &c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// What a batch replaces, read once for a whole import, so that no batch searches a table
+// by a list of codes (PostgreSQL would rather scan the table for a long list).
+struct Stored {
+    QHash<QString, QVariant> parties;            // code key -> iid of its row
+    QMultiHash<QString, QVariant> openingLines;  // code key -> iid of its opening-debt line
+    bool openingRead = false;                    // read when a batch first replaces a party
+
+    // iid and key of each row the select names as "iid" and "ckey".
+    template<typename Hash>
+    static void read(Hash &into, const QString &sql, const QString &gas = QString())
+    {
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(sql);
+        if (!gas.isNull())
+            q.bind(QStringLiteral(":gas"), gas);
+        q.scan({QStringLiteral("iid"), QStringLiteral("ckey")},
+               [&](const QVariantList &row) { into.insert(row.at(1).toString(), row.at(0)); });
+    }
+    explicit Stored(Party p)
+    {
+        const Tables &t = tables(p);
+        read(parties, QStringLiteral("select iid, lower(rtrim(%1)) as ckey from %2").arg(t.code, t.header));
+    }
+    void readOpeningLines(Party p)
+    {
+        if (openingRead)
+            return;
+        const Tables &t = tables(p);
+        read(openingLines, QStringLiteral("select iid, lower(rtrim(%1)) as ckey from %2 where spbh = :gas").arg(t.code, t.opening),
+             t.openingGas);
+        openingRead = true;
+    }
+};
+
+// Deletes rows by iid, a few dozen at a time: PostgreSQL reads a long list of keys from
+// its index only while the table is large for its statistics, which an import's own
+// transaction leaves behind; a short list it always reads from the index.
+void deleteByIid(const QString &table, QVariantList iids)
+{
+    constexpr int Chunk = 50;
+    std::sort(iids.begin(), iids.end(), [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
+    Query &d = dbhouse->q(QStringLiteral("qup"));
+    for (int from = 0; from < iids.size(); from += Chunk) {
+        const QVariantList chunk = iids.mid(from, Chunk);
+        d.setSql(QStringLiteral("delete from %1 where iid in %2").arg(table, placeholderList(QStringLiteral(":i"), chunk.size())));
+        bindList(d, QStringLiteral(":i"), chunk);
+        d.exec();
+    }
+}
+
+// Replaces the parties of one batch, whose keys differ from each other, with a few statements.
+void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, Stored &stored, const QDate &saveDay)
+{
+    const Tables &t = tables(p);
+    const int n = rows.size();
+    // The stored ones lose their row and opening-debt line first, as save() does.
+    QVariantList iids, lines;
+    for (const QString &k : keys) {
+        const auto it = stored.parties.constFind(k);
+        if (it == stored.parties.constEnd())
+            continue;
+        iids << *it;
+        stored.readOpeningLines(p);
+        lines << stored.openingLines.values(k);
+        stored.parties.remove(k);
+        stored.openingLines.remove(k);
+    }
+    deleteByIid(t.header, iids);
+    deleteByIid(t.opening, lines);
+    // Every value has a placeholder of its own: the SQLite driver binds a repeated name in
+    // time that grows with the square of the values.
+    QStringList values;
+    for (int i = 0; i < n; ++i)
+        values << QStringLiteral("(:code%1, :name%1, :contact%1, :phone%1, :addr%1, :debt%1, :remark%1)").arg(i);
+    Query &w = dbhouse->q(QStringLiteral("qins"));
+    w.setSql(QStringLiteral("insert into %1 (%2, %3, lxr, lxdh, addr, qcqkje, bzsm) values %4 returning iid, lower(rtrim(%2))")
+                 .arg(t.header, t.code, t.name, values.join(QStringLiteral(", "))));
+    for (int i = 0; i < n; ++i) {
+        const Header &h = rows[i];
+        const QString s = QString::number(i);
+        w.bind(QStringLiteral(":code") + s, h.code);
+        w.bind(QStringLiteral(":name") + s, h.name);
+        w.bind(QStringLiteral(":contact") + s, h.contact);
+        w.bind(QStringLiteral(":phone") + s, h.phone);
+        w.bind(QStringLiteral(":addr") + s, h.address);
+        w.bind(QStringLiteral(":debt") + s, h.openingDebt);
+        w.bind(QStringLiteral(":remark") + s, h.remark);
+    }
+    w.open();
+    iids.clear();
+    for (const QVariantList &row : w.rows()) {
+        iids << row.at(0);
+        stored.parties.insert(row.at(1).toString(), row.at(0));
+    }
+    // Their opening-debt lines, as insertOpeningLine() writes one, from the rows just written:
+    // the range of their iids (one run, unless another workstation wrote between) and their
+    // codes as written. PostgreSQL reads a range from the index whatever its statistics say
+    // of the table, but may scan the table for a long list of iids.
+    qint64 lo = std::numeric_limits<qint64>::max(), hi = std::numeric_limits<qint64>::min();
+    for (const QVariant &v : iids) {
+        lo = std::min(lo, v.toLongLong());
+        hi = std::max(hi, v.toLongLong());
+    }
+    QVariantList codes;
+    for (const Header &h : rows)
+        codes << h.code;
+    const QString written = QStringLiteral("iid >= :lo and iid <= :hi and %1 in %2")
+                                .arg(t.code, placeholderList(QStringLiteral(":c"), codes.size()));
+    if (p == Party::Customer) {
+        w.setSql(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
+                                "select '', :drq, khbh, khmc, :gas, :gasname, null, '', 1, qcqkje, qcqkje, :lx "
+                                "from q_khhzb where %1 order by iid returning iid, lower(rtrim(khbh))").arg(written));
+        w.bind(QStringLiteral(":lx"), QStringLiteral("销售"));
+    } else {
+        w.setSql(QStringLiteral("insert into q_rkmxb (djh, drq, gysbh, gysmc, spbh, spmc, xhgg, dw, rkmpsl, fhkpsl, "
+                                "je, ljjpsl, bzsm, czy, dj) "
+                                "select '', :drq, gysbh, gysmc, :gas, :gasname, '', '', 1, 0, qcqkje, 0, '', :czy, qcqkje "
+                                "from q_gyshzb where %1 order by iid returning iid, lower(rtrim(gysbh))").arg(written));
+        w.bind(QStringLiteral(":czy"), Session::CurrentOperatorName);
+    }
+    w.bind(QStringLiteral(":drq"), Dialect::dateParam(openingDebtDate(saveDay)));
+    w.bind(QStringLiteral(":gas"), t.openingGas);
+    w.bind(QStringLiteral(":gasname"), t.openingGas);
+    bindList(w, QStringLiteral(":c"), codes);
+    w.bind(QStringLiteral(":lo"), lo);
+    w.bind(QStringLiteral(":hi"), hi);
+    w.open();
+    if (stored.openingRead)
+        for (const QVariantList &row : w.rows())
+            stored.openingLines.insert(row.at(1).toString(), row.at(0));
+}
+
 int count(const QString &sql, const QString &param, const QVariant &value)
 {
     Query &q = dbhouse->q(QStringLiteral("qcx"));
@@ -197,8 +373,7 @@ bool exists(Party p, const QString &code) { return !storedName(p, code).isNull()
 
 bool save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay)
 {
-    if (h.code.trimmed().isEmpty() || h.name.trimmed().isEmpty())
-        throw DbError(QStringLiteral("编号和名称不能为空！"));
+    checkHeader(h);
     if (owed && owed->gasCode.trimmed().isEmpty())
         throw DbError(QStringLiteral("商品编号不能为空！"));
     const Tables &t = tables(p);
@@ -230,6 +405,68 @@ bool save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay)
     }
     tr.commit();
     return existed;
+}
+
+void saveMany(Party p, const QVector<Header> &rows, const QDate &saveDay, int *failedRow,
+              const std::function<void(int)> &progress)
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        try {
+            checkHeader(rows[i]);
+        } catch (const DbError &) {
+            if (failedRow)
+                *failedRow = i;
+            throw;
+        }
+    }
+    Transaction tr(Tdbhouse::adoacccon);
+    QStringList keys;
+    for (const Header &h : rows)
+        keys << codeKey(h.code);
+    Stored stored(p);
+    for (int from = 0; from < rows.size();) {
+        // A batch ends before a code it already holds: the later row replaces the earlier
+        // one in the next batch, as one save after another would.
+        QSet<QString> seen;
+        int n = 0;
+        while (from + n < rows.size() && n < BatchRows && !seen.contains(keys[from + n]))
+            seen.insert(keys[from + n++]);
+        Savepoint point(Tdbhouse::adoacccon);
+        try {
+            writeBatch(p, rows.mid(from, n), keys.mid(from, n), stored, saveDay);
+            point.release();
+        } catch (const DbError &) {
+            // Undone and written again one party at a time, which finds the row that cannot
+            // be stored (or stores them all: another workstation's new party came between).
+            point.rollback();
+            for (int i = from; i < from + n; ++i) {
+                try {
+                    save(p, rows[i], nullptr, saveDay);
+                } catch (const DbError &) {
+                    if (failedRow)
+                        *failedRow = i;
+                    throw;
+                }
+            }
+            stored = Stored(p);
+        }
+        from += n;
+        if (progress)
+            progress(from);
+    }
+    tr.commit();
+}
+
+void refreshStatistics(Party p)
+{
+    if (dbhouse->businessEngine() != Engine::PostgreSQL)
+        return;
+    const Tables &t = tables(p);
+    // Not a statement the server prepares: run as it stands. A failure is left aside, as
+    // only the lookups' speed depends on it and the server's cleaner refreshes them later.
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon, false));
+    for (const QString &table : {t.header, t.opening})
+        q.exec(QStringLiteral("analyze ") + table);
 }
 
 QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName, const OwedRow &row)

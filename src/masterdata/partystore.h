@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,19 @@ bool exists(Party p, const QString &code);
 // Returns whether the party existed before the save.
 bool save(Party p, const Header &h, const OwedRow *owed = nullptr,
           const QDate &saveDay = QDate::currentDate());
+
+// Saves the parties as save() one after another would (a later row of a code replaces an
+// earlier one), with a few statements for each batch of rows: an import of many thousands.
+// On a failure, `failedRow` (when given) is set to the index of the row that failed;
+// `progress(done)` is told how many rows are written so far.
+void saveMany(Party p, const QVector<Header> &rows, const QDate &saveDay = QDate::currentDate(),
+              int *failedRow = nullptr, const std::function<void(int)> &progress = {});
+
+// After many parties are written at once (an import), PostgreSQL is told to read the
+// tables' statistics again, so that the next lookups by code use the index at once
+// rather than when its own cleaner gets round to it. A refusal is left aside.
+constexpr int StatisticsRows = 1000;
+void refreshStatistics(Party p);
 
 // The row editor's change of one owed row (by iid). Refused with a message (returned)
 // when the party already has another row for the new gas. When the gas changes and the

@@ -113,6 +113,46 @@ private slots:
         ins.bind(":m", "名10");
         QCOMPARE(ins.exec(), 1);
     }
+
+    // A savepoint's rollback undoes what came after it, a failed statement and a nested
+    // action that failed included, and the transaction commits the rest; a released point
+    // keeps its rows.
+    void savepointUndoesOnlyWhatCameAfterIt()
+    {
+        TestDb db;
+        Query &ins = db.house().q("qins");
+        const auto insert = [&](const QString &code) {
+            ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
+            ins.bind(":b", code);
+            ins.bind(":m", "名");
+            ins.exec();
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, Savepoint(Tdbhouse::adoacccon));   // outside a transaction
+        db.exec("create unique index test_only_code on s_spmcb (spbh)");
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            insert("A");
+            {
+                Savepoint kept(Tdbhouse::adoacccon);
+                insert("B");
+                kept.release();
+            }
+            Savepoint point(Tdbhouse::adoacccon);
+            insert("C");
+            try {
+                Transaction inner(Tdbhouse::adoacccon);   // a nested action that fails
+                insert("A");
+                inner.commit();
+                QFAIL("the repeated code went in");
+            } catch (const DbError &) {
+            }
+            point.rollback();
+            insert("D");
+            t.commit();
+        }
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 3);
+        QCOMPARE(db.scalar("select count(*) from s_spmcb where spbh in ('A', 'B', 'D')").toInt(), 3);
+    }
 };
 
 QTEST_MAIN(TstQueryReads)

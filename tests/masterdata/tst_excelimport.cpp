@@ -192,6 +192,26 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 0);
     }
 
+    // Customers are written many rows at a time; a failure still names its own sheet row
+    // (title row and a skipped row counted) and writes nothing.
+    void customerFailureNamesItsSheetRow()
+    {
+        TestDb db;
+        db.exec("create unique index test_only_phone on q_khhzb (lxdh)");
+        QVector<QStringList> rows{ExcelImport::member(ExcelImport::Kind::Customer).columns};
+        for (int i = 1; i <= 700; ++i)
+            rows << QStringList{QStringLiteral("K%1").arg(i), i == 5 ? QString() : QStringLiteral("客户%1").arg(i), "",
+                                QStringLiteral("139%1").arg(i == 650 ? 7 : i), "", "0", ""};
+        try {
+            ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind::Customer);
+            QFAIL("the import went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith("第651行："), qPrintable(e.text()));
+        }
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 0);
+    }
+
     void samplesMatchTheLayoutsAndImport()
     {
         TestDb db;

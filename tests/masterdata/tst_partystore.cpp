@@ -56,6 +56,34 @@ class TstPartyStore : public QObject {
                 {{"s", sold}, {"h", back}, {"c", code}, {"g", gas}});
     }
 
+    // The party rows and opening-debt lines, in a fixed order, iids left out.
+    static QStringList snapshot(TestDb &db, Party p)
+    {
+        const Tables &t = tables(p);
+        QStringList out;
+        Query &q = db.house().q("qsum");
+        q.setSql(QStringLiteral("select %1, %2, lxr, lxdh, addr, qcqkje, bzsm from %3").arg(t.code, t.name, t.header));
+        q.open();
+        for (const QVariantList &r : q.rows()) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << v.toString();
+            out << QStringLiteral("H|") + cells.join(QLatin1Char('|'));
+        }
+        q.setSql(QStringLiteral("select * from %1").arg(t.opening));
+        q.open();
+        for (const QVariantList &r : q.rows()) {
+            QStringList cells;
+            for (int c = 0; c < r.size(); ++c)
+                if (q.fields()[c].toLower() != QLatin1String("iid"))
+                    cells << (q.fields()[c].toLower() == QLatin1String("drq") ? Dialect::toDate(r[c]).toString(Qt::ISODate)
+                                                                                : r[c].toString());
+            out << QStringLiteral("L|") + cells.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+
 private slots:
     void init() { Session::reset(); }
 
@@ -465,6 +493,84 @@ private slots:
         QCOMPARE(storedName(Party::Customer, "K0001"), QString("张三"));
         QVERIFY(exists(Party::Customer, "k0001"));
         QVERIFY(!exists(Party::Supplier, "K0001"));
+    }
+    // A whole import's parties in batches end as one save after another leaves them:
+    // codes met again in the same batch or a later one, in another case or with trailing
+    // blanks, stored parties with document lines of their own.
+    void saveManyEqualsOneSaveAfterAnother_data()
+    {
+        QTest::addColumn<Party>("party");
+        QTest::addColumn<QStringList>("codes");
+        const QStringList mixed{"K1", "K2", "K1", "k2  ", "K3", "S1", "k3"};
+        QStringList far;
+        for (int i = 0; i < 900; ++i)
+            far << QStringLiteral("K%1").arg(i % 450 + (i >= 450 ? 1 : 0));   // every code twice, 450 rows apart
+        // Another engine may fold these letters as it compares codes; one save after
+        // another decides, on each engine.
+        const QStringList accented{"É1", "é1", "Ä2", "K1", "ä2"};
+        for (Party p : {Party::Customer, Party::Supplier}) {
+            const char *name = p == Party::Customer ? "customer" : "supplier";
+            QTest::addRow("%s, mixed", name) << p << mixed;
+            QTest::addRow("%s, 900 rows", name) << p << far;
+            QTest::addRow("%s, letters beyond ASCII", name) << p << accented;
+        }
+    }
+    void saveManyEqualsOneSaveAfterAnother()
+    {
+        QFETCH(Party, party);
+        QFETCH(QStringList, codes);
+        const QDate day(2026, 3, 1);
+        QVector<Header> rows;
+        for (int i = 0; i < codes.size(); ++i)
+            rows << header(codes[i], QStringLiteral("名称%1").arg(i), i * 10);
+        const auto seed = [&](TestDb &db) {
+            save(party, header("K1", "已存", 5), nullptr, day);
+            save(party, header("S1", "已存二", 6), nullptr, day);
+            save(party, header("K7", "留下", 7), nullptr, day);
+            // a document line of a stored party stays
+            if (party == Party::Customer)
+                db.exec("insert into q_xszlcwb (djh, khbh, khmc, spbh, spmc, je) values ('XS1', 'K1', 'x', 'S0001', '气', 99)");
+            else
+                db.exec("insert into q_rkmxb (djh, gysbh, gysmc, spbh, spmc, je) values ('RK1', 'K1', 'x', 'S0001', '气', 99)");
+        };
+        QStringList oneByOne;
+        {
+            TestDb db;
+            seed(db);
+            for (const Header &h : rows)
+                save(party, h, nullptr, day);
+            oneByOne = snapshot(db, party);
+        }
+        TestDb db;
+        seed(db);
+        QList<int> progress;
+        saveMany(party, rows, day, nullptr, [&](int done) { progress << done; });
+        QCOMPARE(snapshot(db, party), oneByOne);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), rows.size());
+    }
+
+    // A row that cannot be stored stops the whole call, which writes nothing and names it.
+    void saveManyFailureNamesItsRowAndWritesNothing()
+    {
+        TestDb db;
+        save(Party::Customer, header("K0", "已存", 5));
+        db.exec("create unique index test_only_phone on q_khhzb (lxdh)");
+        QVector<Header> rows;
+        for (int i = 0; i < 600; ++i) {
+            rows << header(QStringLiteral("K%1").arg(i + 1), QStringLiteral("客户"));
+            rows.last().phone = QStringLiteral("139%1").arg(i == 555 ? 3 : i);   // row 555 repeats row 3
+        }
+        int failed = -1;
+        QVERIFY_THROWS_EXCEPTION(DbError, saveMany(Party::Customer, rows, QDate::currentDate(), &failed));
+        QCOMPARE(failed, 555);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 1);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 1);
+        // an empty name is refused before anything is written
+        rows = {header("K1", "甲"), header("K2", " ")};
+        QVERIFY_THROWS_EXCEPTION(DbError, saveMany(Party::Customer, rows, QDate::currentDate(), &failed));
+        QCOMPARE(failed, 1);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 1);
     }
 };
 
