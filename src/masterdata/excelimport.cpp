@@ -216,9 +216,10 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     if (parties && !headers.isEmpty()) {
         int failed = -1;
         try {
+            int told = 0;
             PartyStore::saveMany(party, headers, QDate::currentDate(), &failed, [&](int done) {
-                if (progress)
-                    progress(headerRows[done - 1] - 1, total);
+                for (; progress && told < done; ++told)   // each row, as the other imports tell it
+                    progress(headerRows[told] - 1, total);
             });
         } catch (const DbError &e) {
             if (failed < 0 || failed >= headerRows.size())

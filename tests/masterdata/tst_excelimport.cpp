@@ -212,6 +212,26 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 0);
     }
 
+    // Every written row is told to the progress bar, in order, batches or not.
+    void customerProgressTellsEachRow()
+    {
+        TestDb db;
+        QVector<QStringList> rows{ExcelImport::member(ExcelImport::Kind::Customer).columns};
+        for (int i = 1; i <= 900; ++i)
+            rows << QStringList{QStringLiteral("K%1").arg(i), i == 7 ? QString() : QStringLiteral("客户%1").arg(i), "", "", "", "0", ""};
+        QList<int> told;
+        ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind::Customer, [&](int done, int total) {
+            QCOMPARE(total, 900);
+            told << done;
+        });
+        QList<int> expected;
+        for (int row = 1; row <= 900; ++row)
+            if (row != 7)
+                expected << row;
+        QCOMPARE(told, expected);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 899);
+    }
+
     void samplesMatchTheLayoutsAndImport()
     {
         TestDb db;
