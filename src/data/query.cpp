@@ -270,6 +270,16 @@ Transaction::~Transaction()
     }
 }
 
+namespace {
+// A statement the server does not prepare (transaction control), run as it stands.
+void execPlain(const QString &connection, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(sql))
+        throw DbError::fromSql(q.lastError());
+}
+}
+
 Savepoint::Savepoint(const QString &connection) : m_connection(connection)
 {
     auto it = states().find(m_connection);
@@ -277,9 +287,7 @@ Savepoint::Savepoint(const QString &connection) : m_connection(connection)
         throw DbError(QStringLiteral("保存点只能设在事务之中 (%1)").arg(m_connection));
     m_spoiled = it->spoiled;
     m_name = QStringLiteral("vsp%1").arg(++it->savepoints);
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SAVEPOINT ") + m_name))
-        throw DbError::fromSql(q.lastError());
+    execPlain(m_connection, QStringLiteral("SAVEPOINT ") + m_name);
 }
 
 Savepoint::~Savepoint()
@@ -297,17 +305,14 @@ Savepoint::~Savepoint()
 void Savepoint::release()
 {
     m_done = true;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name))
-        throw DbError::fromSql(q.lastError());
+    execPlain(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
 }
 
 void Savepoint::rollback()
 {
     m_done = true;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name) || !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name))
-        throw DbError::fromSql(q.lastError());
+    execPlain(m_connection, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+    execPlain(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     // What spoiled the transaction after the point is undone with it.
     states()[m_connection].spoiled = m_spoiled;
 }

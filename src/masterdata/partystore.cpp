@@ -159,6 +159,29 @@ void checkHeader(const Header &h)
         throw DbError(QStringLiteral("编号和名称不能为空！"));
 }
 
+// "(:code, :name, ...)" for one header row: its placeholders, each ending in `suffix`.
+QString headerValues(const QString &suffix)
+{
+    return QStringLiteral("(:code%1, :name%1, :contact%1, :phone%1, :addr%1, :debt%1, :remark%1)").arg(suffix);
+}
+
+// "insert into <header> (...) values " before the rows' placeholders.
+QString headerInsert(const Tables &t)
+{
+    return QStringLiteral("insert into %1 (%2, %3, lxr, lxdh, addr, qcqkje, bzsm) values ").arg(t.header, t.code, t.name);
+}
+
+void bindHeader(Query &q, const Header &h, const QString &suffix)
+{
+    q.bind(QStringLiteral(":code") + suffix, h.code);
+    q.bind(QStringLiteral(":name") + suffix, h.name);
+    q.bind(QStringLiteral(":contact") + suffix, h.contact);
+    q.bind(QStringLiteral(":phone") + suffix, h.phone);
+    q.bind(QStringLiteral(":addr") + suffix, h.address);
+    q.bind(QStringLiteral(":debt") + suffix, h.openingDebt);
+    q.bind(QStringLiteral(":remark") + suffix, h.remark);
+}
+
 // Rows a batch statement carries: a few thousand values, well within both engines' limits.
 constexpr int BatchRows = 400;
 
@@ -267,21 +290,11 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
     // time that grows with the square of the values.
     QStringList values;
     for (int i = 0; i < n; ++i)
-        values << QStringLiteral("(:code%1, :name%1, :contact%1, :phone%1, :addr%1, :debt%1, :remark%1)").arg(i);
+        values << headerValues(QString::number(i));
     Query &w = dbhouse->q(QStringLiteral("qins"));
-    w.setSql(QStringLiteral("insert into %1 (%2, %3, lxr, lxdh, addr, qcqkje, bzsm) values %4 returning iid, lower(rtrim(%2))")
-                 .arg(t.header, t.code, t.name, values.join(QStringLiteral(", "))));
-    for (int i = 0; i < n; ++i) {
-        const Header &h = rows[i];
-        const QString s = QString::number(i);
-        w.bind(QStringLiteral(":code") + s, h.code);
-        w.bind(QStringLiteral(":name") + s, h.name);
-        w.bind(QStringLiteral(":contact") + s, h.contact);
-        w.bind(QStringLiteral(":phone") + s, h.phone);
-        w.bind(QStringLiteral(":addr") + s, h.address);
-        w.bind(QStringLiteral(":debt") + s, h.openingDebt);
-        w.bind(QStringLiteral(":remark") + s, h.remark);
-    }
+    w.setSql(headerInsert(t) + values.join(QStringLiteral(", ")) + QStringLiteral(" returning iid, lower(rtrim(%1))").arg(t.code));
+    for (int i = 0; i < n; ++i)
+        bindHeader(w, rows[i], QString::number(i));
     w.open();
     iids.clear();
     for (const QVariantList &row : w.rows()) {
@@ -384,16 +397,8 @@ bool save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay)
         deleteByCode(p, t.opening, h.code);
     }
     Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("insert into %1 (%2, %3, lxr, lxdh, addr, qcqkje, bzsm) "
-                            "values (:code, :name, :contact, :phone, :addr, :debt, :remark)")
-                 .arg(t.header, t.code, t.name));
-    q.bind(QStringLiteral(":code"), h.code);
-    q.bind(QStringLiteral(":name"), h.name);
-    q.bind(QStringLiteral(":contact"), h.contact);
-    q.bind(QStringLiteral(":phone"), h.phone);
-    q.bind(QStringLiteral(":addr"), h.address);
-    q.bind(QStringLiteral(":debt"), h.openingDebt);
-    q.bind(QStringLiteral(":remark"), h.remark);
+    q.setSql(headerInsert(t) + headerValues(QString()));
+    bindHeader(q, h, QString());
     q.exec();
     insertOpeningLine(p, h, saveDay);
     if (owed) {
