@@ -15,4 +15,5 @@ CREATE TABLE q_xsthmxb (
   thje @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
-CREATE INDEX ix_q_xsthmxb_khbh ON q_xsthmxb (khbh);
+-- A customer's returns looked up as its code compares (the statement of one customer).
+CREATE INDEX ix_q_xsthmxb_khbh_ci ON q_xsthmxb (lower(rtrim(khbh)));

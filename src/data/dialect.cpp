@@ -2,9 +2,11 @@
 
 namespace Dialect {
 
+QString ciKey(const QString &column) { return QStringLiteral("lower(rtrim(%1))").arg(column); }
+
 QString ciEquals(const QString &column, const QString &param)
 {
-    return QStringLiteral("lower(rtrim(%1)) = lower(rtrim(%2))").arg(column, param);
+    return ciKey(column) + QStringLiteral(" = ") + ciKey(param);
 }
 
 QString ciLike(const QString &column, const QString &param)

@@ -7,6 +7,8 @@ enum class Engine { SQLite, PostgreSQL };
 
 // The few places where the two engines differ, kept to text that runs unchanged on both.
 namespace Dialect {
+// "lower(rtrim(col))": a code as codes compare, the expression of the code indexes.
+QString ciKey(const QString &column);
 // "lower(rtrim(col)) = lower(rtrim(:param))": case-insensitive, trailing blanks ignored.
 QString ciEquals(const QString &column, const QString &param);
 // "lower(col) LIKE lower(:param) ESCAPE '\'": case-insensitive LIKE with escaping.

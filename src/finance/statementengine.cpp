@@ -216,38 +216,41 @@ Statement compute(const StatementProfile &p, const StatementInput &in, const Sta
         lines << l;
     };
 
-    // A return counts in the subtotal of its own month when that month has sales; the
-    // others (months without sales) count in the last subtotal.
-    QVector<bool> returnDone(returns.size(), false);
+    // The month stream: the period's sales and returns, month by month. Each month with a
+    // sale or a return gets its receipts and its subtotal; the last such month's come after
+    // the receipts of the months with neither.
+    QVector<int> months;
+    for (const StatementSale *s : sales)
+        months << monthKey(s->drq);
+    for (const StatementReturn *r : returns)
+        months << monthKey(r->drq);
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
     Decimal lastMonthSold;
     Window last;
-    for (int i = 0; i < sales.size();) {
-        const int month = monthKey(sales[i]->drq);
-        const Window w = monthWindow(sales[i]->drq, start, end);
+    int nextSale = 0, nextReturn = 0;   // both lists run in date order
+    for (int m = 0; m < months.size(); ++m) {
+        const int month = months[m];
+        const Window w = monthWindow(QDate(month / 12, month % 12 + 1, 1), start, end);
         Decimal sold;
-        int j = i;
-        for (; j < sales.size() && monthKey(sales[j]->drq) == month; ++j) {
-            saleLine(*sales[j]);
-            sold += money(sales[j]->je);
+        for (; nextSale < sales.size() && monthKey(sales[nextSale]->drq) == month; ++nextSale) {
+            saleLine(*sales[nextSale]);
+            sold += money(sales[nextSale]->je);
         }
-        const bool lastMonth = j == sales.size();
-        if (lastMonth) {
+        if (m + 1 == months.size()) {
             last = w;
             lastMonthSold = sold;
-        } else {
-            for (int k = 0; k < returns.size(); ++k)
-                if (monthKey(returns[k]->drq) == month) {
-                    returnLine(*returns[k]);
-                    sold -= money(returns[k]->thje);
-                    returnDone[k] = true;
-                }
-            placeWindow(w);
-            subtotal(rd2(sold), paidInWindow(w), w.q);
+            break;
         }
-        i = j;
+        for (; nextReturn < returns.size() && monthKey(returns[nextReturn]->drq) == month; ++nextReturn) {
+            returnLine(*returns[nextReturn]);
+            sold -= money(returns[nextReturn]->thje);
+        }
+        placeWindow(w);
+        subtotal(rd2(sold), paidInWindow(w), w.q);
     }
 
-    // Payments of months without sales, before the last month with sales: by date.
+    // Payments of the months with neither sales nor returns before the last month: by date.
     if (last.r.isValid()) {
         QVector<int> early;
         for (int i = 0; i < payments.size(); ++i)
@@ -261,12 +264,11 @@ Statement compute(const StatementProfile &p, const StatementInput &in, const Sta
             placed[i] = true;
         }
     }
-    // Returns of the last month and of months without sales.
-    for (int k = 0; k < returns.size(); ++k)
-        if (!returnDone[k]) {
-            returnLine(*returns[k]);
-            lastMonthSold -= money(returns[k]->thje);
-        }
+    // Returns of the last month.
+    for (; nextReturn < returns.size(); ++nextReturn) {
+        returnLine(*returns[nextReturn]);
+        lastMonthSold -= money(returns[nextReturn]->thje);
+    }
     // Payments of the last month, then every payment not placed yet.
     placeWindow(last);
     for (int i = 0; i < payments.size(); ++i)

@@ -55,25 +55,30 @@ QString sizeText(const QVariant &v)
     return v.toString();
 }
 
-// The statements of the reader; `one` adds the party condition (the indexed column, as stored).
+// Party codes compare case-insensitively and without trailing blanks: the rows of every party
+// are grouped by Dialect::ciKey of their code, and one party's rows are read by the indexed
+// comparison with :code.
+QString oneParty(const QString &column) { return Dialect::ciEquals(column, QStringLiteral(":code")); }
+
+// The statements of the reader; `one` adds the party condition.
 QString salesSql(const StatementProfile &p, bool one)
 {
     return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, %2 as sl, dj, je, %3 as lx from %4 "
-                          "where drq <= :jsrq%5 order by %1, drq, djh, iid")
-        .arg(p.linesParty, p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind, p.linesTable,
-             one ? QStringLiteral(" and %1 = :code").arg(p.linesParty) : QString());
+                          "where drq <= :jsrq%5 order by code, drq, djh, iid")
+        .arg(Dialect::ciKey(p.linesParty), p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind,
+             p.linesTable, one ? QStringLiteral(" and ") + oneParty(p.linesParty) : QString());
 }
 QString returnsSql(bool one)
 {
-    return QStringLiteral("select khbh as code, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb "
-                          "where drq <= :jsrq%1 order by khbh, drq, djh, iid")
-        .arg(one ? QStringLiteral(" and khbh = :code") : QString());
+    return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb "
+                          "where drq <= :jsrq%2 order by code, drq, djh, iid")
+        .arg(Dialect::ciKey(QStringLiteral("khbh")), one ? QStringLiteral(" and ") + oneParty(QStringLiteral("khbh")) : QString());
 }
 QString paymentsSql(bool one)
 {
-    return QStringLiteral("select khbh as code, iid, zddh, djrq, hkje, zy from dd_hkb "
-                          "where %1bz = :bz and djrq <= :jsrq order by khbh, djrq, iid")
-        .arg(one ? QStringLiteral("khbh = :code and ") : QString());
+    return QStringLiteral("select %1 as code, iid, zddh, djrq, hkje, zy from dd_hkb "
+                          "where %2bz = :bz and djrq <= :jsrq order by code, djrq, iid")
+        .arg(Dialect::ciKey(QStringLiteral("khbh")), one ? oneParty(QStringLiteral("khbh")) + QStringLiteral(" and ") : QString());
 }
 
 // Runs one source statement up to `jsrq` (of one party when `code` is given), row by row.
@@ -211,6 +216,13 @@ void writeWith(Prepared &lineIns, Prepared &sumIns, const Party &party, const QD
 }
 }
 
+QString checkPeriod(const QDate &start, const QDate &end)
+{
+    // The sources are read up to the end: a start after it would leave the rows between
+    // the two out of the opening balance.
+    return start > end ? kStartAfterEnd : QString();
+}
+
 QString check(const StatementProfile &p, bool needCode, const QString &code, const QString &startText,
               const QString &endText, Request *out)
 {
@@ -225,6 +237,8 @@ QString check(const StatementProfile &p, bool needCode, const QString &code, con
         return QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入账期开始日期！").arg(startText.trimmed());
     if (!ReadTypedDate(endText.trimmed(), &end))
         return QStringLiteral("“%1”不是有效的日期，请按“年-月-日”输入账期截止日期！").arg(endText.trimmed());
+    if (const QString problem = checkPeriod(start, end); !problem.isEmpty())
+        return problem;
     out->party.code = code;
     out->start = start;
     out->end = end;
@@ -240,13 +254,21 @@ StatementSources readParty(const StatementProfile &p, const QString &code, const
 
 QVector<Party> readParties(const StatementProfile &p)
 {
-    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2 from %3 order by %1, %2")
-                                        .arg(p.partyCode, p.partyName, p.partyTable));
+    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 from %4 order by %1, %2")
+                                        .arg(p.partyCode, p.partyName, Dialect::ciKey(p.partyCode), p.partyTable));
     QSqlQuery &q = s.exec();
     QVector<Party> out;
     while (q.next())
-        out << Party{q.value(0).toString(), q.value(1).toString()};
+        out << Party{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     return out;
+}
+
+QString storedCode(const StatementProfile &p, const QString &code)
+{
+    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1 from %2 where %3").arg(p.partyCode, p.partyTable, oneParty(p.partyCode)));
+    s.bind("code", code);
+    QSqlQuery &q = s.exec();
+    return q.next() ? q.value(0).toString() : code;
 }
 
 QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end)
@@ -274,17 +296,21 @@ void writeParty(const StatementProfile &, const Party &party, const QDate &start
 
 Statement runParty(const StatementProfile &p, const Request &r, const RunValues &v, const Progress &progress)
 {
+    if (const QString problem = checkPeriod(r.start, r.end); !problem.isEmpty())
+        throw DbError(problem);
     if (progress)
         progress(10, 100);
-    const StatementSources src = readParty(p, r.party.code, r.end);
+    // The statement of the party the code names, under its stored code.
+    const Party party{storedCode(p, r.party.code), r.party.name};
+    const StatementSources src = readParty(p, party.code, r.end);
     if (progress)
         progress(50, 100);
-    const Statement s = StatementEngine::compute(p, {r.party.code, r.party.name, r.start, r.end, v.today}, src);
+    const Statement s = StatementEngine::compute(p, {party.code, party.name, r.start, r.end, v.today}, src);
     Transaction t(Tdbhouse::bdado);
     emptyWorkTables();
     if (progress)
         progress(70, 100);
-    writeParty(p, r.party, r.start, r.end, s, v, false);
+    writeParty(p, party, r.start, r.end, s, v, false);
     if (progress)
         progress(100, 100);
     t.commit();
@@ -293,6 +319,8 @@ Statement runParty(const StatementProfile &p, const Request &r, const RunValues 
 
 int runAll(const StatementProfile &p, const QDate &start, const QDate &end, const RunValues &v, const Progress &progress)
 {
+    if (const QString problem = checkPeriod(start, end); !problem.isEmpty())
+        throw DbError(problem);
     const QVector<Party> parties = readParties(p);
     const int total = int(parties.size()) + 1;
     if (progress)
@@ -305,7 +333,7 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     Prepared sumIns(Tdbhouse::bdado, kInsertSummary);
     int done = 1;
     for (const Party &party : parties) {
-        const auto it = sources.constFind(party.code);
+        const auto it = sources.constFind(party.key);
         const Statement s = StatementEngine::compute(p, {party.code, party.name, start, end, v.today},
                                                      it == sources.constEnd() ? none : *it);
         writeWith(lineIns, sumIns, party, start, end, s, v, true);

@@ -9,6 +9,7 @@ namespace StatementStore {
 
 struct Party {
     QString code, name;
+    QString key;   // the code as codes compare (lower case, no trailing blanks); read with the parties
 };
 
 // Called while a run moves on: `done` of `total` steps. It may throw to stop the run
@@ -21,17 +22,25 @@ struct Request {
     Party party;
     QDate start, end;
 };
+// Empty when the period can be computed (its start not after its end); else kStartAfterEnd.
+inline const QString kStartAfterEnd = QStringLiteral("账期开始日期不能晚于截止日期！");
+QString checkPeriod(const QDate &start, const QDate &end);
 // Empty when the request reads; else the message for the operator.
 QString check(const StatementProfile &p, bool needCode, const QString &code, const QString &startText,
               const QString &endText, Request *out);
 
-// Source rows up to `end`: of one party, or of every party grouped by code.
+// Source rows up to `end`: of one party (its code compared as codes compare: case-insensitive,
+// trailing blanks ignored), or of every party grouped by that comparison's key (Party::key).
 StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end);
 QVector<Party> readParties(const StatementProfile &p);
 QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end);
+// The stored code of the party a typed code names; the typed code when none does.
+QString storedCode(const StatementProfile &p, const QString &code);
 
 // A whole run: read, compute, then empty and fill both work tables in one local
-// transaction. A failure (database, or thrown by `progress`) leaves the previous statement.
+// transaction. A failure (database, or thrown by `progress`) leaves the previous statement;
+// a start after the end is refused (DbError with the message of checkPeriod) before anything.
+// The one-party run writes the party's stored code when the requested one names a party.
 struct RunValues {
     QDate today;
     QString operatorName;

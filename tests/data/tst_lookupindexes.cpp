@@ -53,6 +53,10 @@ private slots:
         QTest::newRow("customer's sales") << "q_xshzb" << ci("khbh", ":a");
         QTest::newRow("customer's sales lines") << "q_xsmxb" << ci("khbh", ":a");
         QTest::newRow("customer's payments") << "dd_hkb" << ci("khbh", ":a");
+        QTest::newRow("party's statement payments") << "dd_hkb" << ci("khbh", ":a") + " and bz = :c and djrq <= '2026-06-30'";
+        QTest::newRow("customer's statement lines") << "q_xszlcwb" << ci("khbh", ":a") + " and drq <= '2026-06-30'";
+        QTest::newRow("customer's returns") << "q_xsthmxb" << ci("khbh", ":a") + " and drq <= '2026-06-30'";
+        QTest::newRow("supplier's purchase lines") << "q_rkmxb" << ci("gysbh", ":a") + " and drq <= '2026-06-30'";
         QTest::newRow("fuel card") << "w_kxxb" << ci("kh", ":a");
         QTest::newRow("document number range") << "q_xshzb" << QString("djh >= :a and djh < :b");
         QTest::newRow("master code range")

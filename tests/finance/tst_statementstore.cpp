@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
 
 // The source reader on both engines, the work-table rows of a one-party and an all-parties
 // run against golden rows, a failed run keeping the previous statement, the print fill.
@@ -93,6 +94,29 @@ QStringList rows(const QString &sql, const QStringList &cols)
 const QStringList kLineCols = {"khbh", "khmc", "strdrq", "djh", "spmc", "xhgg", "sl", "je", "yfkje", "qkje", "ye", "bzsm", "pxdrq", "khbhxs"};
 const QStringList kSumCols = {"khbh", "khmc", "ksrq", "jsrq", "sqje", "sqye", "bqxsje", "bqfkje", "bqjyje", "ye", "dzrq", "zdr"};
 
+// K0001: two sales in January, a return alone in February, a sale in April, a receipt in
+// each month from January to April (two stored under the code as typed elsewhere: in lower
+// case, with a trailing blank). K0002 and G0001 stand beside it.
+void monthStream(TestDb &db)
+{
+    customer(db, "K0001", "甲厂");
+    customer(db, "K0002", "乙厂");
+    supplier(db, "G0001", "气源一");
+    saleRow(db, "K0001", QDate(2026, 1, 10), "XS1", 50);
+    saleRow(db, "K0001", QDate(2026, 1, 20), "XS2", 45);
+    saleRow(db, "K0001", QDate(2026, 4, 8), "XS3", 60);
+    saleRow(db, "K0002", QDate(2026, 1, 5), "XS5", 10);
+    returnRow(db, "K0001", QDate(2026, 2, 10), "TH1", 20);
+    money(db, "K0001", QDate(2026, 1, 25), "SK1", 20, "应收款");
+    money(db, "k0001", QDate(2026, 2, 15), "SK2", 30, "应收款");
+    money(db, "K0001 ", QDate(2026, 3, 5), "SK3", 5, "应收款");
+    money(db, "K0001", QDate(2026, 4, 9), "SK4", 25, "应收款");
+    purchaseRow(db, "G0001", QDate(2026, 1, 5), "RK1", 500);
+    money(db, "G0001", QDate(2026, 1, 6), "FK1", 300, "应付款");
+}
+
+const QStringList kGridCols = {"khbh", "strdrq", "spmc", "je", "yfkje", "qkje", "ye"};
+
 StatementStore::Request request(const QString &code, const QString &name)
 {
     StatementStore::Request r;
@@ -129,6 +153,110 @@ private slots:
         QCOMPARE(StatementStore::check(StatementProfile::receivables(), true, code, start, end, &r), message);
         if (message.isEmpty())
             QCOMPARE(r.start, QDate(2026, 1, 1));
+    }
+
+    // Hand-computed statements of one party, read from the tables on each engine.
+    void statementsOfOneParty_data()
+    {
+        QTest::addColumn<bool>("payables");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("summary");
+        const QStringList januaryToMarch = {
+            "|上期余额(欠款)||0|0|0|~",
+            "K0001|2026-01-10|液化气|50|~|~|~",
+            "K0001|2026-01-20|液化气|45|~|~|~",
+            "K0001|2026-01-25|客户付款|~|20|~|~",
+            "|小计||95|20|~|~",
+            "K0001|2026-02-10(销售退货)|液化气|-20|~|~|~",
+            "K0001|2026-02-15|客户付款|~|30|~|~",
+            "|小计||-20|30|~|~",
+            "K0001|2026-03-05|客户付款|~|5|~|~",
+            "|总计||75|55|20|~"};
+        QTest::newRow("a return alone in its month, with a receipt in that month")
+            << false << "K0001" << QDate(2026, 3, 31) << januaryToMarch << "K0001|0|75|55|20";
+        QTest::newRow("the code typed in lower case with a trailing blank")
+            << false << "k0001 " << QDate(2026, 3, 31) << januaryToMarch << "K0001|0|75|55|20";
+        QTest::newRow("the code typed with a trailing blank")
+            << false << "K0001 " << QDate(2026, 3, 31) << januaryToMarch << "K0001|0|75|55|20";
+        QTest::newRow("a return in a month between two months of sales")
+            << false << "K0001" << QDate(2026, 4, 30)
+            << QStringList{"|上期余额(欠款)||0|0|0|~",
+                           "K0001|2026-01-10|液化气|50|~|~|~",
+                           "K0001|2026-01-20|液化气|45|~|~|~",
+                           "K0001|2026-01-25|客户付款|~|20|~|~",
+                           "|小计||95|20|~|~",
+                           "K0001|2026-02-10(销售退货)|液化气|-20|~|~|~",
+                           "K0001|2026-02-15|客户付款|~|30|~|~",
+                           "|小计||-20|30|~|~",
+                           "K0001|2026-04-08|液化气|60|~|~|~",
+                           "K0001|2026-04-09|客户付款|~|25|~|~",
+                           "|小计||60|25|~|~",
+                           "K0001|2026-03-05|客户付款.|~|5|~|~",
+                           "|总计||135|80|55|~"}
+            << "K0001|0|135|80|55";
+        QTest::newRow("payables: the supplier code typed in lower case")
+            << true << "g0001 " << QDate(2026, 3, 31)
+            << QStringList{"|上期余额(欠款)||0|0|0|~", "G0001|2026-01-05|丙烷|500|~|~|~",
+                           "G0001|2026-01-06|付购货款项|~|300|~|~", "|小计||500|300|~|~", "|总计||500|300|200|~"}
+            << "G0001|0|500|300|200";
+    }
+    void statementsOfOneParty()
+    {
+        QFETCH(bool, payables);
+        QFETCH(QString, code);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, summary);
+        TestDb db;
+        monthStream(db);
+        StatementStore::Request r = request(code, "");
+        r.end = end;
+        StatementStore::runParty(payables ? StatementProfile::payables() : StatementProfile::receivables(), r, kRun);
+        QCOMPARE(rows(StatementStore::linesSql(), kGridCols), lines);
+        QCOMPARE(rows("select * from x_cwhzb", {"khbh", "sqje", "bqxsje", "bqfkje", "bqjyje"}), QStringList{summary});
+    }
+
+    // The statements of all customers group the rows as codes compare.
+    void allPartiesGroupRowsAsCodesCompare()
+    {
+        TestDb db;
+        monthStream(db);
+        StatementStore::runAll(StatementProfile::receivables(), QDate(2026, 1, 1), QDate(2026, 4, 30), kRun);
+        QCOMPARE(rows(StatementStore::summarySql(StatementStore::Filter::All), {"khbh", "sqje", "bqxsje", "bqfkje", "bqjyje", "ye"}),
+                 (QStringList{"K0001|0|135|80|55|0", "K0002|0|10|0|10|0"}));
+    }
+
+    // A period that ends before it starts is refused before anything is read or written,
+    // by the check of the typed texts and by the runs themselves.
+    void periodEndingBeforeItStartsIsRefused()
+    {
+        TestDb db;
+        receivables(db);
+        const QString message = "账期开始日期不能晚于截止日期！";
+        StatementStore::Request r;
+        QCOMPARE(StatementStore::check(StatementProfile::receivables(), true, "K1", "2026-06-30", "2026-01-01", &r), message);
+        QCOMPARE(StatementStore::check(StatementProfile::payables(), false, QString(), "2026-1-2", "2026-01-01", &r), message);
+        QCOMPARE(StatementStore::check(StatementProfile::receivables(), true, "K1", "2026-01-01", "2026-01-01", &r), QString());
+
+        StatementStore::runParty(StatementProfile::receivables(), request("K1", "甲厂"), kRun);
+        const QStringList before = rows("select * from x_cwmxb order by iid", kLineCols);
+        const QStringList beforeSum = rows("select * from x_cwhzb", kSumCols);
+        StatementStore::Request reversed = request("K1", "甲厂");
+        std::swap(reversed.start, reversed.end);
+        const auto refused = [&](const std::function<void()> &run) {
+            try {
+                run();
+            } catch (const DbError &e) {
+                return e.text() == message;
+            }
+            return false;
+        };
+        QVERIFY(refused([&] { StatementStore::runParty(StatementProfile::receivables(), reversed, kRun); }));
+        QVERIFY(refused([&] { StatementStore::runAll(StatementProfile::payables(), reversed.start, reversed.end, kRun); }));
+        QCOMPARE(rows("select * from x_cwmxb order by iid", kLineCols), before);
+        QCOMPARE(rows("select * from x_cwhzb", kSumCols), beforeSum);
     }
 
     void onePartyRows()

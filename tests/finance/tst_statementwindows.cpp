@@ -259,6 +259,50 @@ private slots:
         QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 0);
     }
 
+    // A start after the end is refused on both tabs with the focus on the start, and what
+    // the window shows stays; a code typed in lower case with a trailing blank names its customer.
+    void periodEndingBeforeItStartsAndTypedCode()
+    {
+        TFormcwskgl w;
+        w.resize(1400, 800);
+        QVERIFY(Drive::showActive(&w));
+        auto *edit1 = w.findChild<QLineEdit *>("Edit1");
+        auto *edit2 = w.findChild<QLineEdit *>("Edit2");
+        auto *edit3 = w.findChild<QLineEdit *>("Edit3");
+        QVERIFY(Drive::fill(edit1, "K1"));
+        QVERIFY(Drive::fill(edit2, "2026-01-01"));
+        QVERIFY(Drive::fill(edit3, "2026-06-30"));
+        click(&w, "BitBtn1");
+        const QStringList shown = column(w.oneGrid(), "strdrq");
+        QCOMPARE(shown.size(), 10);
+
+        QVERIFY(Drive::fill(edit2, "2026-07-01"));
+        click(&w, "BitBtn1");
+        QCOMPARE(Msg::lastText(), QString("账期开始日期不能晚于截止日期！"));
+        QVERIFY(edit2->hasFocus());
+        QCOMPARE(column(w.oneGrid(), "strdrq"), shown);
+        QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 10);
+
+        QVERIFY(Drive::fill(edit2, "2026-01-01"));
+        QVERIFY(Drive::fill(edit1, "k1 "));
+        click(&w, "BitBtn1");
+        QCOMPARE(column(w.oneGrid(), "strdrq"), shown);
+        QCOMPARE(column(w.oneGrid(), "khbh")[1], QString("K1"));
+        QCOMPARE(column(w.oneGrid(), "qkje").last(), QString("560.00"));
+
+        clickTab(w, "TabSheet3");
+        auto *edit8 = w.findChild<QLineEdit *>("Edit8");
+        QVERIFY(Drive::fill(edit8, "2026-06-30"));
+        QVERIFY(Drive::fill(w.findChild<QLineEdit *>("Edit9"), "2026-01-01"));
+        const int messages = Msg::log().size();
+        click(&w, "BitBtn18");
+        QCOMPARE(Msg::log().size(), messages + 1);
+        QCOMPARE(Msg::lastText(), QString("账期开始日期不能晚于截止日期！"));
+        QVERIFY(edit8->hasFocus());
+        QCOMPARE(w.summaryGrid()->gridModel()->rowCount(), 0);
+        QCOMPARE(m_db->localScalar("select count(*) from x_cwhzb").toInt(), 1);
+    }
+
     void supplierStatement()
     {
         TFormcwzcdzgl w;

@@ -411,6 +411,8 @@ void StatementWindow::runOne()
         Msg::information(this, message);
         if (message == m_profile.emptyCodeMessage)
             Edit1->setFocus();
+        else if (message == StatementStore::kStartAfterEnd)
+            Edit2->setFocus();
         return;
     }
     r.party.name = Edit4->text();
@@ -440,6 +442,8 @@ void StatementWindow::runAll()
     const QString message = StatementStore::check(m_profile, false, QString(), Edit8->text(), Edit9->text(), &r);
     if (!message.isEmpty()) {
         Msg::information(this, message);
+        if (message == StatementStore::kStartAfterEnd)
+            Edit8->setFocus();
         return;
     }
     setBusy(true);
