@@ -2,9 +2,28 @@
 
 namespace Dialect {
 
-QString ciEquals(const QString &column, const QString &param)
+QString ciKey(const QString &expr) { return QStringLiteral("lower(rtrim(%1))").arg(expr); }
+
+QString ciEquals(const QString &column, const QString &param) { return ciKey(column) + QStringLiteral(" = ") + ciKey(param); }
+
+QString asciiCiKey(const QString &text)
 {
-    return QStringLiteral("lower(rtrim(%1)) = lower(rtrim(%2))").arg(column, param);
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' '))
+        --n;
+    QString key = text.left(n);
+    for (QChar &c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
 }
 
 QString ciLike(const QString &column, const QString &param)

@@ -9,6 +9,12 @@ enum class Engine { SQLite, PostgreSQL };
 namespace Dialect {
 // "lower(rtrim(col)) = lower(rtrim(:param))": case-insensitive, trailing blanks ignored.
 QString ciEquals(const QString &column, const QString &param);
+// "lower(rtrim(expr))": the key ciEquals compares and the code indexes hold.
+QString ciKey(const QString &expr);
+// That key worked out here for text whose letters are ASCII, which both engines fold
+// alike; other letters are left as they are (only the engine can tell how it folds them).
+QString asciiCiKey(const QString &text);
+bool isAscii(const QString &text);
 // "lower(col) LIKE lower(:param) ESCAPE '\'": case-insensitive LIKE with escaping.
 QString ciLike(const QString &column, const QString &param);
 // Escapes %, _ and the escape character of typed text for ciLike.
