@@ -2,11 +2,28 @@
 
 namespace Dialect {
 
-QString ciKey(const QString &column) { return QStringLiteral("lower(rtrim(%1))").arg(column); }
+QString ciKey(const QString &expr) { return QStringLiteral("lower(rtrim(%1))").arg(expr); }
 
-QString ciEquals(const QString &column, const QString &param)
+QString ciEquals(const QString &column, const QString &param) { return ciKey(column) + QStringLiteral(" = ") + ciKey(param); }
+
+QString asciiCiKey(const QString &text)
 {
-    return ciKey(column) + QStringLiteral(" = ") + ciKey(param);
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' '))
+        --n;
+    QString key = text.left(n);
+    for (QChar &c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+bool isAscii(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0x7f)
+            return false;
+    return true;
 }
 
 QString ciLike(const QString &column, const QString &param)

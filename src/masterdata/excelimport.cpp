@@ -9,6 +9,7 @@
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
 #include <cmath>
+#include <optional>
 
 namespace ExcelImport {
 
@@ -18,17 +19,17 @@ const QVector<Member> &members()
 {
     static const QVector<Member> m = {
         {Kind::Gas, "TFormdrcpxx", "导入气体信息", "导入气体记录", "气体记录导入格式", "气体记录.xls",
-         {"气体编号", "气体名称", "所属公司", "备注说明"}, {0}, "qspxxcx"},
+         {"气体编号", "气体名称", "所属公司", "备注说明"}, {0}, "qspxxcx", "s_spmcb", "spbh"},
         {Kind::Supplier, "TFormdrgysxx", "导入供货商记录", "导入供货商记录", "供货商记录导入格式", "供货商记录.xls",
-         {"供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx"},
+         {"供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx", "q_gyshzb", "gysbh"},
         {Kind::SupplierOwed, "TFormdrgysxx", "导入供货商记录", "导入欠瓶记录", "供货商记录导入格式", "供货商欠瓶记录.xls",
          {"供货商编号", "供货商名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
         {Kind::Employee, "TFormdrygxx", "员工信息导入", "导入员工记录", "员工记录导入格式", "员工记录.xls",
-         {"员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"}, {0}, "qygcx"},
+         {"员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"}, {0}, "qygcx", "jf_ygb", "ygbh"},
         {Kind::Price, "TFormdrjg", "导入价格记录", "导入价格记录", "价格记录导入格式", "价格记录.xls",
          {"客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"}, {0, 3, 2}, "qsty"},
         {Kind::Customer, "TFormdrkhxx", "导入客户记录", "导入客户列表", "客户记录导入格式", "客户记录.xls",
-         {"客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx"},
+         {"客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx", "q_khhzb", "khbh"},
         {Kind::CustomerOwed, "TFormdrkhxx", "导入客户记录", "导入客户欠瓶记录", "客户记录导入格式", "客户欠瓶记录.xls",
          {"客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
     };
@@ -69,6 +70,50 @@ QString successMessage(const Result &r)
 }
 
 namespace {
+// The codes of the stored records of one table by the key the code lookups compare
+// (Dialect::ciKey), read once for an import: a workbook code names the record whose key
+// it shares and is written as that record's code; a new code is kept as the workbook
+// has it, and later rows of the same record follow its first spelling.
+class StoredCodes {
+public:
+    StoredCodes(const QString &table, const QString &column)
+    {
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(QStringLiteral("select %1 as code, %2 as ckey from %3 order by iid")
+                     .arg(column, Dialect::ciKey(column), table));
+        q.scan({QStringLiteral("code"), QStringLiteral("ckey")}, [&](const QVariantList &row) {
+            const QString key = row.at(1).toString();
+            if (!m_codes.contains(key))
+                m_codes.insert(key, row.at(0).toString());
+        });
+    }
+    QString resolve(const QString &code)
+    {
+        const QString key = keyOf(code);
+        const auto it = m_codes.constFind(key);
+        if (it != m_codes.constEnd())
+            return *it;
+        m_codes.insert(key, code);
+        return code;
+    }
+
+private:
+    // Letters beyond ASCII are folded by the engine itself, as its lookups fold them.
+    static QString keyOf(const QString &code)
+    {
+        if (Dialect::isAscii(code))
+            return Dialect::asciiCiKey(code);
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(QStringLiteral("select %1 as ckey").arg(Dialect::ciKey(QStringLiteral(":code"))));
+        q.bind(QStringLiteral(":code"), code);
+        q.open();
+        const QString key = q.value(QStringLiteral("ckey")).toString();
+        q.close();
+        return key;
+    }
+    QHash<QString, QString> m_codes;
+};
+
 Query &qup() { return dbhouse->q(QStringLiteral("qup")); }
 Query &qins() { return dbhouse->q(QStringLiteral("qins")); }
 
@@ -182,6 +227,8 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     const bool parties = kind == Kind::Customer || kind == Kind::Supplier;
     QVector<PartyStore::Header> headers;
     QVector<int> headerRows;
+    const bool records = !m.recordTable.isEmpty();
+    std::optional<StoredCodes> codes;
     for (int row = 1; row < book.rowCount(); ++row) {
         QStringList cells;
         for (int col = 0; col < m.columns.size(); ++col)
@@ -190,8 +237,8 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
         for (int k : m.keys)
             if (cells[k].isEmpty())
                 keyed = false;
-        // A customer or supplier is stored only with its name.
-        if (kind == Kind::Customer || kind == Kind::Supplier)
+        // A named record is stored only with its name: without one, no list shows it.
+        if (records)
             keyed = keyed && !cells[1].isEmpty();
         if (!keyed) {
             ++r.skipped;
@@ -199,6 +246,11 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             continue;
         }
         ++r.imported;
+        if (records) {
+            if (!codes)
+                codes.emplace(m.recordTable, m.recordCode);
+            cells[0] = codes->resolve(cells[0]);
+        }
         if (parties) {
             headers << partyHeader(cells);
             headerRows << row + 1;

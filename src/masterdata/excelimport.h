@@ -25,6 +25,11 @@ struct Member {
     QStringList columns;    // column titles of the layout, A first
     QVector<int> keys;      // columns (0 = A) that must not be empty
     QString refreshQuery;   // list query of the calling window
+    // A member that stores one named record per code (A the code, B the name): its table
+    // and code column. A row without a name is skipped; a code that differs from a stored
+    // one only in case or trailing blanks replaces that record, which keeps its code.
+    QString recordTable;
+    QString recordCode;
 };
 
 const Member &member(Kind kind);
@@ -36,8 +41,9 @@ struct Result {
     QList<int> skippedRows;   // sheet row numbers (the title row is 1) of the skipped rows
 };
 
-// Runs the import; `progress(done, total)` is called as rows are written. A customer or
-// supplier row without a name is skipped like one without its key. Throws DbError; a
+// Runs the import; `progress(done, total)` is called as rows are written. A row of a
+// named record (gas, customer, supplier, employee) without a name is skipped like one
+// without its key. Throws DbError; a
 // row that stops the import is named by its sheet row number in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
 // "导入成功" with the counts and the first skipped rows.

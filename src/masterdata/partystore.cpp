@@ -205,17 +205,7 @@ void bindList(Query &q, const QString &prefix, const QVariantList &values)
 // ASCII letters. Where an engine folds other letters as well, two codes can differ here
 // and be one party there: the unique code index then refuses the batch, and saveMany()
 // writes it again one party at a time.
-QString codeKey(const QString &code)
-{
-    qsizetype n = code.size();
-    while (n > 0 && code[n - 1] == QLatin1Char(' '))
-        --n;
-    QString key = code.left(n);
-    for (QChar &c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
+QString codeKey(const QString &code) { return Dialect::asciiCiKey(code); }
 
 // What a batch replaces, read once for a whole import, so that no batch searches a table
 // by a list of codes (PostgreSQL would rather scan the table for a long list).

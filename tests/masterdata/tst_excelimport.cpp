@@ -127,24 +127,80 @@ private slots:
         QTest::newRow("LibreOffice") << "lo/%1.xls";
     }
 
-    // Customers and suppliers without a name are skipped, counted and named by their row;
-    // the rows with a name are imported.
-    void namelessPartiesAreSkipped_data() { everyWriter_data(); }
-    void namelessPartiesAreSkipped()
+    // Gas names, customers, suppliers and employees without a name (which no list would
+    // show, to edit or delete) are skipped, counted and named by their row; the rows with
+    // a name are imported. The book's first columns fit all four layouts.
+    void namelessRecordsAreSkipped_data() { everyWriter_data(); }
+    void namelessRecordsAreSkipped()
     {
         QFETCH(QString, pattern);
         TestDb db;
-        for (auto kind : {ExcelImport::Kind::Customer, ExcelImport::Kind::Supplier}) {
+        for (auto kind : {ExcelImport::Kind::Customer, ExcelImport::Kind::Supplier, ExcelImport::Kind::Gas,
+                          ExcelImport::Kind::Employee}) {
             const auto r = import(pattern.arg("nameless"), kind);
             QCOMPARE(r.imported, 2);
             QCOMPARE(r.skipped, 2);
             QCOMPARE(r.skippedRows, (QList<int>{3, 5}));
             QVERIFY2(ExcelImport::successMessage(r).contains("第3、5行"), qPrintable(ExcelImport::successMessage(r)));
         }
-        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
-        QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
-        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 2);
-        QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
+        for (const char *table : {"q_khhzb", "q_gyshzb", "s_spmcb", "jf_ygb", "q_xszlcwb", "q_rkmxb"})
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from s_spmcb where spmc is null or spmc = ''").toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from jf_ygb where ygxm is null or ygxm = ''").toInt(), 0);
+    }
+
+    // A workbook code that differs from a stored code only in case (or trailing blanks)
+    // replaces that record, which keeps its code as stored; a code new to the database is
+    // written as the sheet first spells it.
+    void recordsKeepTheirStoredCode_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("stored");      // code already stored; empty: none
+        QTest::addColumn<QStringList>("sheet");   // codes of the sheet's rows, in order
+        QTest::addColumn<QString>("expected");    // the one code stored afterwards
+        const auto gas = int(ExcelImport::Kind::Gas), customer = int(ExcelImport::Kind::Customer),
+                   supplier = int(ExcelImport::Kind::Supplier), employee = int(ExcelImport::Kind::Employee);
+        QTest::newRow("gas") << gas << "s_spmcb" << "S0002" << QStringList{"s0002"} << "S0002";
+        QTest::newRow("customer") << customer << "q_khhzb" << "K0001" << QStringList{"k0001"} << "K0001";
+        QTest::newRow("supplier") << supplier << "q_gyshzb" << "G0001" << QStringList{"g0001"} << "G0001";
+        QTest::newRow("employee") << employee << "jf_ygb" << "Y0001" << QStringList{"y0001"} << "Y0001";
+        QTest::newRow("stored with a trailing blank") << customer << "q_khhzb" << "K0001 " << QStringList{"k0001"} << "K0001 ";
+        QTest::newRow("beyond ascii") << gas << "s_spmcb" << "气S1" << QStringList{"气s1"} << "气S1";
+        QTest::newRow("twice in the sheet") << supplier << "q_gyshzb" << "G0001" << QStringList{"g0001", "G0001", "g0001"} << "G0001";
+        QTest::newRow("new: first spelling") << gas << "s_spmcb" << "" << QStringList{"Sx1", "SX1"} << "Sx1";
+        QTest::newRow("new customer: first spelling") << customer << "q_khhzb" << "" << QStringList{"kA1", "Ka1"} << "kA1";
+        QTest::newRow("new employee: first spelling") << employee << "jf_ygb" << "" << QStringList{"yB2", "YB2"} << "yB2";
+    }
+    void recordsKeepTheirStoredCode()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, sheet);
+        QFETCH(QString, expected);
+        TestDb db;
+        const ExcelImport::Member &m = ExcelImport::member(ExcelImport::Kind(kind));
+        const QString name = table == "s_spmcb" ? "spmc" : table == "jf_ygb" ? "ygxm" : table == "q_khhzb" ? "khmc" : "gysmc";
+        if (!stored.isEmpty())
+            db.exec(QStringLiteral("insert into %1 (%2, %3) values (:code, '旧名称')").arg(table, m.recordCode, name),
+                    {{"code", stored}});
+        QVector<QStringList> rows{m.columns};
+        for (int i = 0; i < sheet.size(); ++i) {
+            QStringList row(m.columns.size());
+            row[0] = sheet[i];
+            row[1] = QStringLiteral("名称%1").arg(i + 1);
+            rows << row;
+        }
+        const auto r = ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind(kind));
+        QCOMPARE(r.imported, sheet.size());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select %1 from %2").arg(m.recordCode, table)).toString(), expected);
+        QCOMPARE(db.scalar(QStringLiteral("select %1 from %2").arg(name, table)).toString(), QStringLiteral("名称%1").arg(sheet.size()));
+        if (kind == int(ExcelImport::Kind::Customer) || kind == int(ExcelImport::Kind::Supplier)) {
+            const QString opening = kind == int(ExcelImport::Kind::Customer) ? "select khbh from q_xszlcwb" : "select gysbh from q_rkmxb";
+            QCOMPARE(db.scalar(opening).toString(), expected);
+        }
     }
 
     // Codes in another case or with trailing blanks find the stored rows, as everywhere.
