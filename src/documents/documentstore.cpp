@@ -4,6 +4,8 @@
 #include "documents/stockcounters.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "data/storedcodes.h"
+#include <QSet>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -115,6 +117,21 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     }
 }
 
+void DocumentStore::requireStoredCodes(const DocumentData &doc) const
+{
+    if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh"))
+        StoredCodes::require(m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier,
+                             doc.header.value(m_p.partnerCodeColumn).toString());
+    QSet<QString> seen;
+    for (const QVariantMap &l : doc.lines) {
+        const QString code = l.value(QStringLiteral("spbh")).toString();
+        if (!seen.contains(code.trimmed().toLower())) {
+            seen.insert(code.trimmed().toLower());
+            StoredCodes::require(StoredCodes::Kind::Gas, code);
+        }
+    }
+}
+
 DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &loadedNumber)
 {
     Result res;
@@ -151,6 +168,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
+    requireStoredCodes(doc);
 
     // Gas rows of the lines, read once per code.
     QHash<QString, QVariantMap> gas;

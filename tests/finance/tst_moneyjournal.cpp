@@ -66,6 +66,9 @@ private slots:
         m_db = std::make_unique<TestDb>();
         Session::CurrentOperatorName = "操作员甲";
         Session::CurrentOperatorId = "001";
+        // the party the entries name: a customer, and a supplier of the same code
+        m_db->exec("insert into q_khhzb (khbh, khmc) values ('K0001', '华东厂')");
+        m_db->exec("insert into q_gyshzb (gysbh, gysmc) values ('K0001', '华东厂')");
     }
     void cleanup() { m_db.reset(); }
 
@@ -280,8 +283,8 @@ private slots:
     {
         Entry e = receipt("-12.5");
         QCOMPARE(previewRow(e, "").jedx, QString("负壹拾贰元伍角整"));
-        e.amountText = "12345678901234567";   // beyond the capitals: empty, no crash
-        QCOMPARE(previewRow(e, "").jedx, QString());
+        e.amountText = "12345678901234567";   // beyond the bound of every amount: refused
+        QVERIFY_THROWS_EXCEPTION(DbError, previewRow(e, ""));
         QCOMPARE(reprintRow({{"hkje", 1e20}}).jedx, QString());
         QVERIFY_THROWS_EXCEPTION(DbError, previewRow(receipt("1.2.3"), ""));
     }

@@ -9,7 +9,7 @@ bool ReadNumberEdit(QWidget *parent, QLineEdit *edit, const QString &label, doub
         edit->setText(QStringLiteral("0"));
     if (ReadTypedNumber(edit->text(), value))
         return true;
-    Msg::information(parent, QStringLiteral("%1“%2”不是有效的数字！").arg(label, edit->text()));
+    Msg::information(parent, TypedNumberProblem(label, edit->text()));
     edit->setFocus();
     return false;
 }
