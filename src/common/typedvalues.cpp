@@ -42,11 +42,17 @@ QString boundText(const QString &label, const QString &value)
 }
 }
 
-QString TypedNumberProblem(const QString &label, const QString &text)
+bool TypedNumberOutOfBounds(const QString &text)
 {
     // Written as a number, but too large ("1e20") or too large to be held at all ("1e999").
     static const QRegularExpression shape(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
-    if (shape.match(text).hasMatch())
+    double v = 0;
+    return shape.match(text).hasMatch() && !ReadTypedNumber(text, &v);
+}
+
+QString TypedNumberProblem(const QString &label, const QString &text)
+{
+    if (TypedNumberOutOfBounds(text))
         return boundText(label, text.trimmed());
     return QStringLiteral("%1“%2”不是有效的数字！").arg(label, text);
 }

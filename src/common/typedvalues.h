@@ -16,6 +16,8 @@ bool ReadTypedDate(const QString &text, QDate *value);
 constexpr double NumberLimit = 1e10;
 // Finite and below NumberLimit in magnitude.
 bool NumberInBounds(double value);
+// The text is written as a number but does not read: it is outside the bound.
+bool TypedNumberOutOfBounds(const QString &text);
 // Why `text`, typed into the field `label`, does not read as a number: "label“text”不是有效的
 // 数字！" or, for a number outside the bound, the message that names the bound.
 QString TypedNumberProblem(const QString &label, const QString &text);

@@ -5,6 +5,8 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "data/storedcodes.h"
+#include "data/columnlimits.h"
+#include "common/typedvalues.h"
 #include <QSet>
 #include <QHash>
 #include <QRandomGenerator>
@@ -138,6 +140,10 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     QString number = doc.header.value(QStringLiteral("djh")).toString().trimmed();
     if (number.isEmpty())
         throw DbError(QStringLiteral("单据号不能为空！"));
+    for (const QVariantMap &l : doc.lines)
+        FieldMapping::checkLineNumbers(m_p, l);
+    if (const double total = doc.header.value(QStringLiteral("zje")).toDouble(); !NumberInBounds(total))
+        throw DbError(NumberBoundProblem(m_p.totalCaption.isEmpty() ? ColumnLimits::label(QStringLiteral("zje")) : m_p.totalCaption, total));
 
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();

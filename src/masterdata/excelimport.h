@@ -25,6 +25,8 @@ struct Member {
     QStringList columns;    // column titles of the layout, A first
     QVector<int> keys;      // columns (0 = A) that must not be empty
     QString refreshQuery;   // list query of the calling window
+    QString table;          // the table the rows go into
+    QStringList fields;     // its column of each layout column, A first
 };
 
 const Member &member(Kind kind);
@@ -37,8 +39,10 @@ struct Result {
 };
 
 // Runs the import; `progress(done, total)` is called as rows are written. A customer or
-// supplier row without a name is skipped like one without its key. Throws DbError; a
-// row that stops the import is named by its sheet row number in the error's text.
+// supplier row without a name is skipped like one without its key. A cell longer than its
+// column holds, or a number of 10^10 or more, stops the import before anything is stored.
+// Throws DbError; a row that stops the import is named by its sheet row number (and the
+// cell by its column) in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
 // "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);
