@@ -6,11 +6,7 @@
 #include "finance/expenses.h"
 #include "finance/moneyjournal.h"
 #include "masterdata/partystore.h"
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
-#include <QUuid>
 #include <functional>
 
 using namespace SalesFixture;
@@ -21,32 +17,6 @@ using namespace SalesFixture;
 class TstInputBounds : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDb> m_db;
-
-    // A second workstation: its own connection to the same business database.
-    void otherExec(const QString &sql)
-    {
-        const QString name = "other-" + QUuid::createUuid().toString();
-        {
-            QSqlDatabase db;
-            if (TestDb::onPostgres()) {
-                const auto p = TestDb::pgParams();
-                db = QSqlDatabase::addDatabase("QPSQL", name);
-                db.setHostName(p.host);
-                db.setPort(p.port);
-                db.setUserName(p.user);
-                db.setDatabaseName(m_db->pgDatabase());
-            } else {
-                db = QSqlDatabase::addDatabase("QSQLITE", name);
-                db.setDatabaseName(m_db->businessPath());
-            }
-            if (!db.open())
-                qFatal("second connection: %s", qPrintable(db.lastError().text()));
-            QSqlQuery q(db);
-            if (!q.exec(sql))
-                qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
 
     // Every row of the tables the saves below write, as text.
     QString everything()
@@ -178,14 +148,14 @@ private slots:
                 "气体编号“X9”没有登记（或已被其他工作站删除），请重新选择气体！本次没有保存任何数据。");
 
         // The receipt dialog was opened on K0002; another workstation deletes the customer.
-        otherExec("delete from q_khhzb where khbh = 'K0002'");
+        m_db->otherExec("delete from q_khhzb where khbh = 'K0002'");
         refused([] { MoneyJournal::save(MoneyJournal::receipts(), receipt("K0002")); },
                 "客户编号“K0002”没有登记（或已被其他工作站删除），请重新选择客户！本次没有保存任何数据。");
         refused([] { MoneyJournal::save(MoneyJournal::payments(), receipt("G0099")); },
                 "供货商编号“G0099”没有登记（或已被其他工作站删除），请重新选择供货商！本次没有保存任何数据。");
         // a customer replaced meanwhile (delete, then insert) is still the one named
-        otherExec("delete from q_khhzb where khbh = 'K0001'");
-        otherExec("insert into q_khhzb (khbh, khmc) values ('K0001', '华东厂')");
+        m_db->otherExec("delete from q_khhzb where khbh = 'K0001'");
+        m_db->otherExec("insert into q_khhzb (khbh, khmc) values ('K0001', '华东厂')");
         MoneyJournal::save(MoneyJournal::receipts(), receipt("K0001"));
         MoneyJournal::save(MoneyJournal::payments(), receipt("G0001"));
         QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 2);
