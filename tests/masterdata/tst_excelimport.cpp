@@ -61,6 +61,55 @@ private slots:
         QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = 'S0002'").toString(), QString("丙烷"));
     }
 
+    // A cell its column cannot hold (a text longer than the column, a number of 10^10 or
+    // more) stops the import with the row and column named; nothing is stored, on both
+    // engines alike.
+    void cellsOutsideTheirColumnsStopTheImport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");   // "…" stands for the number as the sheet shows it
+        const QString none = "本次导入没有保存任何数据。";
+        const QString bound = "”超出允许的范围：数值的绝对值必须小于10000000000！" + none;
+        QTest::newRow("customer name") << "longname.xls" << int(ExcelImport::Kind::Customer) << "q_khhzb"
+                                       << "第3行B列（客户名称）：客户名称不能超过100个字符（现有101个字符）！" + none;
+        QTest::newRow("gas remark") << "longremark.xls" << int(ExcelImport::Kind::Gas) << "s_spmcb"
+                                    << "第3行D列（备注说明）：备注说明不能超过200个字符（现有201个字符）！" + none;
+        QTest::newRow("supplier code") << "longcode.xlsx" << int(ExcelImport::Kind::Supplier) << "q_gyshzb"
+                                       << "第3行A列（供货商编号）：供货商编号不能超过20个字符（现有21个字符）！" + none;
+        QTest::newRow("price") << "hugeprice.xls" << int(ExcelImport::Kind::Price) << "q_khspjgb"
+                               << "第3行G列（单价）：单价“…" + bound;
+        QTest::newRow("wage") << "hugewage.xlsx" << int(ExcelImport::Kind::Employee) << "jf_ygb"
+                              << "第3行E列（基本工资）：基本工资“10000000000" + bound;
+        QTest::newRow("opening debt") << "hugedebt.xls" << int(ExcelImport::Kind::Customer) << "q_khhzb"
+                                      << "第3行F列（期初欠款金额）：期初欠款金额“-99999999999999999999" + bound;
+        QTest::newRow("cylinder size") << "hugeowed.xlsx" << int(ExcelImport::Kind::CustomerOwed) << "q_khmxb"
+                                       << "第3行E列（型号规格）：型号规格“1e300" + bound;
+    }
+    void cellsOutsideTheirColumnsStopTheImport()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        TestDb db;
+        QString text;
+        try {
+            import(file, ExcelImport::Kind(kind));
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        const int dots = message.indexOf(QStringLiteral("…"));
+        if (dots < 0) {
+            QCOMPARE(text, message);
+        } else {   // the number as the reader shows it
+            QVERIFY2(text.startsWith(message.left(dots)) && text.endsWith(message.mid(dots + 1)), qPrintable(text));
+        }
+        QCOMPARE(db.scalar("select count(*) from " + table).toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt() + db.scalar("select count(*) from q_rkmxb").toInt(), 0);
+    }
+
     void suppliersTwiceLeaveOneRowAndOneOpeningLine()
     {
         TestDb db;
