@@ -1,6 +1,7 @@
 #include "common/typedvalues.h"
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 bool ReadTypedNumber(const QString &text, double *value)
@@ -12,7 +13,7 @@ bool ReadTypedNumber(const QString &text, double *value)
     }
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    if (!ok || !NumberInBounds(v))
         return false;
     *value = v;
     return true;
@@ -30,4 +31,33 @@ bool ReadTypedDate(const QString &text, QDate *value)
         return false;
     *value = d;
     return true;
+}
+
+bool NumberInBounds(double value) { return std::isfinite(value) && std::fabs(value) < NumberLimit; }
+
+namespace {
+QString boundText(const QString &label, const QString &value)
+{
+    return QStringLiteral("%1“%2”超出允许的范围：数值的绝对值必须小于10000000000！").arg(label, value);
+}
+}
+
+bool TypedNumberOutOfBounds(const QString &text)
+{
+    // Written as a number, but too large ("1e20") or too large to be held at all ("1e999").
+    static const QRegularExpression shape(QStringLiteral(R"(^\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*$)"));
+    double v = 0;
+    return shape.match(text).hasMatch() && !ReadTypedNumber(text, &v);
+}
+
+QString TypedNumberProblem(const QString &label, const QString &text)
+{
+    if (TypedNumberOutOfBounds(text))
+        return boundText(label, text.trimmed());
+    return QStringLiteral("%1“%2”不是有效的数字！").arg(label, text);
+}
+
+QString NumberBoundProblem(const QString &label, double value)
+{
+    return boundText(label, QString::number(value, 'g', 15));
 }

@@ -1,4 +1,6 @@
 #include "data/query.h"
+#include "data/columnlimits.h"
+#include "data/dbhouse.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -186,6 +188,13 @@ void Query::scan(const QStringList &fields, const std::function<void(const QVari
 void Query::run(bool select)
 {
     close();
+    if (!select && m_connection == Tdbhouse::adoacccon) {
+        QVector<QPair<QString, QVariant>> binds;
+        binds.reserve(m_binds.size());
+        for (const auto &b : m_binds)
+            binds.append({b.first.mid(1), b.second});
+        ColumnLimits::checkWrite(m_sql, binds);
+    }
     QSqlQuery local(database());
     std::shared_ptr<QSqlQuery> kept;
     if (Transaction::active(m_connection) && cacheable(m_sql)) {

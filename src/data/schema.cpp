@@ -109,11 +109,33 @@ QMap<QString, QStringList> describe(const QString &connection, Engine engine)
     return out;
 }
 
-QMap<QString, QStringList> expected(Kind kind)
+QStringList splitOutsideParentheses(const QString &text)
 {
-    QMap<QString, QStringList> out;
+    QStringList out;
+    int depth = 0;
+    QString part;
+    for (QChar c : text) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (c == QLatin1Char(',') && depth == 0) {
+            out << part.trimmed();
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    out << part.trimmed();
+    return out;
+}
+
+QMap<QString, QVector<QPair<QString, QString>>> definitions(Kind kind)
+{
+    QMap<QString, QVector<QPair<QString, QString>>> out;
     static const QRegularExpression create(QStringLiteral("^\\s*create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?\"?([A-Za-z_][A-Za-z0-9_]*)\"?\\s*\\((.*)\\)\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
     static const QStringList constraints{QStringLiteral("primary"), QStringLiteral("unique"), QStringLiteral("constraint"),
                                          QStringLiteral("foreign"), QStringLiteral("check")};
     for (const QString &path : files(kind)) {
@@ -124,27 +146,27 @@ QMap<QString, QStringList> expected(Kind kind)
             const auto m = create.match(st);
             if (!m.hasMatch())
                 continue;
-            QStringList cols;
+            QVector<QPair<QString, QString>> cols;
             // column definitions are split at commas outside parentheses (VARCHAR(20), ...)
-            int depth = 0;
-            QString part;
-            const QString body = m.captured(2) + QLatin1Char(',');
-            for (QChar c : body) {
-                if (c == QLatin1Char('('))
-                    ++depth;
-                else if (c == QLatin1Char(')'))
-                    --depth;
-                if (c == QLatin1Char(',') && depth == 0) {
-                    const QString name = part.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).remove(QLatin1Char('"')).toLower();
-                    if (!name.isEmpty() && !constraints.contains(name))
-                        cols << name;
-                    part.clear();
-                } else {
-                    part += c;
-                }
+            for (const QString &def : splitOutsideParentheses(m.captured(2))) {
+                const QString name = def.section(blanks, 0, 0).remove(QLatin1Char('"')).toLower();
+                if (!name.isEmpty() && !constraints.contains(name))
+                    cols.append({name, def.section(blanks, 1).trimmed()});
             }
             out.insert(m.captured(1).toLower(), cols);
         }
+    }
+    return out;
+}
+
+QMap<QString, QStringList> expected(Kind kind)
+{
+    QMap<QString, QStringList> out;
+    const auto defs = definitions(kind);
+    for (auto it = defs.begin(); it != defs.end(); ++it) {
+        QStringList &cols = out[it.key()];
+        for (const auto &c : it.value())
+            cols << c.first;
     }
     return out;
 }

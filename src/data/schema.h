@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QMap>
+#include <QPair>
+#include <QVector>
 #include "data/dialect.h"
 
 // Creates the tables and delivered rows of a database from the schema files compiled
@@ -21,6 +24,11 @@ QStringList statements(const QString &sql);            // split on ';' at line e
 void install(const QString &connection, Kind kind, Engine engine);
 // Table -> column names (lower case), read back from the connection.
 QMap<QString, QStringList> describe(const QString &connection, Engine engine);
+// The parts of a list separated by commas outside parentheses, each trimmed.
+QStringList splitOutsideParentheses(const QString &text);
+// Table -> its columns (lower case) with the rest of each column's definition as written
+// ("VARCHAR(20)", "@FLOAT@ DEFAULT 0"), as the schema files of the kind create them.
+QMap<QString, QVector<QPair<QString, QString>>> definitions(Kind kind);
 // Table -> column names (lower case) as the schema files of the kind create them.
 QMap<QString, QStringList> expected(Kind kind);
 // The tables and columns of the kind that the connection lacks ("table" or "table.column",

@@ -4,6 +4,10 @@
 #include "documents/stockcounters.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "data/storedcodes.h"
+#include "data/columnlimits.h"
+#include "common/typedvalues.h"
+#include <QSet>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
@@ -115,12 +119,31 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     }
 }
 
+void DocumentStore::requireStoredCodes(const DocumentData &doc) const
+{
+    if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh"))
+        StoredCodes::require(m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier,
+                             doc.header.value(m_p.partnerCodeColumn).toString());
+    QSet<QString> seen;
+    for (const QVariantMap &l : doc.lines) {
+        const QString code = l.value(QStringLiteral("spbh")).toString();
+        if (!seen.contains(code.trimmed().toLower())) {
+            seen.insert(code.trimmed().toLower());
+            StoredCodes::require(StoredCodes::Kind::Gas, code);
+        }
+    }
+}
+
 DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &loadedNumber)
 {
     Result res;
     QString number = doc.header.value(QStringLiteral("djh")).toString().trimmed();
     if (number.isEmpty())
         throw DbError(QStringLiteral("单据号不能为空！"));
+    for (const QVariantMap &l : doc.lines)
+        FieldMapping::checkLineNumbers(m_p, l);
+    if (const double total = doc.header.value(QStringLiteral("zje")).toDouble(); !NumberInBounds(total))
+        throw DbError(NumberBoundProblem(m_p.totalCaption.isEmpty() ? ColumnLimits::label(QStringLiteral("zje")) : m_p.totalCaption, total));
 
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();
@@ -151,6 +174,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
+    requireStoredCodes(doc);
 
     // Gas rows of the lines, read once per code.
     QHash<QString, QVariantMap> gas;

@@ -43,6 +43,8 @@ public:
 
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
+    // The partner and the gases the document names must be stored (inside the transaction).
+    void requireStoredCodes(const DocumentData &doc) const;
     QVariantMap lockHeader(Statements &st, const QString &number);
     QVector<QVariantMap> readStored(Statements &st, const QString &number) const;
     void undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored);

@@ -1,4 +1,6 @@
 #include "documents/fieldmapping.h"
+#include "common/typedvalues.h"
+#include "data/columnlimits.h"
 #include "data/dialect.h"
 #include "data/dberror.h"
 
@@ -66,4 +68,30 @@ QDate parseDate(const QString &text)
 }
 
 bool isEmptyText(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+}
+
+namespace FieldMapping {
+QString fieldTitle(const TDocumentProfile &p, const QString &field)
+{
+    for (const GridColumnDef &c : p.gridColumns)
+        if (c.field == field && !c.title.isEmpty())
+            return c.title;
+    return ColumnLimits::label(field);
+}
+
+void checkLineNumbers(const TDocumentProfile &p, const QVariantMap &line)
+{
+    QStringList fields;
+    for (const GridColumnDef &c : p.gridColumns)
+        fields << c.field;
+    for (auto it = line.begin(); it != line.end(); ++it)
+        if (!fields.contains(it.key()))
+            fields << it.key();
+    for (const QString &f : fields) {
+        const QVariant v = line.value(f);
+        const int type = v.typeId();
+        if ((type == QMetaType::Double || type == QMetaType::Float) && !NumberInBounds(v.toDouble()))
+            throw DbError(NumberBoundProblem(fieldTitle(p, f), v.toDouble()));
+    }
+}
 }

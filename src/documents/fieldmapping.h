@@ -23,6 +23,11 @@ QString text(const QVariant &v);
 QDate parseDate(const QString &text);
 // Null and blank text are "empty"; numbers never are.
 bool isEmptyText(const QVariant &v);
+// The grid title of a line field (its common label when the grid does not show it).
+QString fieldTitle(const TDocumentProfile &p, const QString &field);
+// Every number of a line, typed or computed, is within the bound of stored amounts; throws
+// DbError naming the first field outside it (in the order of the grid's columns).
+void checkLineNumbers(const TDocumentProfile &p, const QVariantMap &line);
 }
 
 // Short constructors of column mappings for the document profiles.

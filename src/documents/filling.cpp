@@ -6,6 +6,7 @@
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "data/storedcodes.h"
 #include <algorithm>
 
 namespace Filling {
@@ -125,17 +126,21 @@ bool read(const Texts &t, Record *r, QString *error)
         return false;
     }
     if (t.size.trimmed().isEmpty() || !ReadTypedNumber(t.size, &x.size)) {
-        *error = QStringLiteral("规格“%1”不是有效的数字！").arg(t.size);
+        *error = TypedNumberProblem(QStringLiteral("规格"), t.size);
         return false;
     }
     if (!ReadTypedNumber(t.count, &x.count)) {
-        *error = QStringLiteral("充装数量“%1”不是有效的数字！").arg(t.count);
+        *error = TypedNumberProblem(QStringLiteral("充装数量"), t.count);
         return false;
     }
     // The tons stored are those of the size and count stored, whatever the box still shows.
     x.tons = x.size * x.count / 1000.0;
     if (x.tons == 0) {
         *error = QStringLiteral("充装吨数不能为0");
+        return false;
+    }
+    if (!NumberInBounds(x.tons)) {
+        *error = NumberBoundProblem(QStringLiteral("充装吨数"), x.tons);
         return false;
     }
     *r = x;
@@ -152,6 +157,7 @@ SaveResult save(Record r, const QString &loadedNumber)
     Transaction t(Tdbhouse::adoacccon);
     Statements st(Tdbhouse::adoacccon);
     const QVariantMap stored = lockStored(st, r.number);
+    StoredCodes::require(StoredCodes::Kind::Gas, r.gasCode);
     QVector<Move> tons, cylinders;
     if (!stored.isEmpty() && r.number == loadedNumber.trimmed()) {
         res.mode = Mode::Change;

@@ -1,4 +1,6 @@
 #include "documents/scratchtable.h"
+#include "common/typedvalues.h"
+#include "data/columnlimits.h"
 #include "documents/fieldmapping.h"
 #include "documents/statements.h"
 #include "data/dbhouse.h"
@@ -115,10 +117,26 @@ QString ScratchTable::totalText(const QVariant &total)
     return QString::number(total.toDouble(), 'g', 15);
 }
 
+int ScratchTable::textLimit(const QString &field) const
+{
+    // The scratch column's length, and that of the server column the line is written into.
+    int limit = ColumnLimits::textLength(m_p.scratchTable, field, Schema::Kind::Local);
+    for (const FieldMap &f : m_p.lineColumns) {
+        if (f.from != QLatin1String("l.") + field)
+            continue;
+        const int server = ColumnLimits::textLength(m_p.lineTable, f.column);
+        if (server > 0 && (limit <= 0 || server < limit))
+            limit = server;
+    }
+    return limit;
+}
+
 void ScratchTable::post(QVariantMap &line)
 {
     if (m_p.beforePost)
         m_p.beforePost(line);
+    // Typed and computed numbers alike stay within the bound of every stored amount.
+    FieldMapping::checkLineNumbers(m_p, line);
     QStringList sets;
     QVariantMap values;
     for (const FieldMap &f : m_p.scratchColumns) {
@@ -191,6 +209,12 @@ int ScratchModel::columnOf(const QString &field) const
 int ScratchModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows.size(); }
 int ScratchModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_table.profile().gridColumns.size(); }
 
+QString ScratchModel::numberProblem(const QString &title, const QString &text)
+{
+    return TypedNumberOutOfBounds(text) ? TypedNumberProblem(title, text)
+                                        : QStringLiteral("%1“%2”不是有效的数值！").arg(title, text);
+}
+
 QString ScratchModel::displayNumber(const QVariant &v)
 {
     if (v.isNull() || v.toString().isEmpty())
@@ -224,7 +248,8 @@ bool ScratchModel::setLineValues(int row, const QVariantMap &values)
         line.insert(it.key(), it.value());
     try {
         m_table.post(line);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        emit refused(e.text());
         return false;   // a line that cannot be posted stays as it was
     }
     m_rows[row] = line;
@@ -244,10 +269,11 @@ bool ScratchModel::setData(const QModelIndex &index, const QVariant &value, int 
         if (s.isEmpty()) {
             v = QVariant();
         } else {
-            bool ok = false;
-            const double d = s.toDouble(&ok);
-            if (!ok)
+            double d = 0;
+            if (!ReadTypedNumber(s, &d)) {
+                emit refused(numberProblem(c.title, s));
                 return false;
+            }
             v = d;
         }
     }

@@ -28,8 +28,11 @@ public:
     // Sum of the total column over the table; null when there is nothing to sum.
     QVariant total() const;
     static QString totalText(const QVariant &total);   // "1234.5"; "0" for null
-    // Runs the line formula and stores the line (by its iid).
+    // Runs the line formula and stores the line (by its iid). A number of the line, typed or
+    // computed, outside the bound of stored amounts throws DbError naming its grid column.
     void post(QVariantMap &line);
+    // The most characters a text field of a line can hold (0: no limit).
+    int textLimit(const QString &field) const;
     // Appends a line the operator added after the prepared ones (every column null).
     int appendEmpty();
     // Print pages: every line in entry order gets number + "_" + page, `perPage` lines a page
@@ -68,9 +71,12 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     static QString displayNumber(const QVariant &v);
+    // Why a number cell refuses the text typed into it.
+    static QString numberProblem(const QString &title, const QString &text);
 
 signals:
     void posted();    // a line was stored: the total may have changed
+    void refused(const QString &message);   // a value or line was not stored, and why
 
 private:
     ScratchTable &m_table;

@@ -1,10 +1,13 @@
 #include "documents/statements.h"
 #include "data/dberror.h"
+#include "data/columnlimits.h"
+#include "data/dbhouse.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
-Statements::Statements(const QString &connection) : m_db(QSqlDatabase::database(connection, false))
+Statements::Statements(const QString &connection)
+    : m_db(QSqlDatabase::database(connection, false)), m_business(connection == Tdbhouse::adoacccon)
 {
     if (!m_db.isValid() || !m_db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
@@ -35,7 +38,15 @@ QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
         it = m_prepared.insert(sql, q);
     }
     QSqlQuery &q = it.value();
-    for (const QString &n : m_params.value(sql))
+    const QStringList &names = m_params[sql];
+    if (m_business) {
+        QVector<QPair<QString, QVariant>> binds;
+        binds.reserve(names.size());
+        for (const QString &n : names)
+            binds.append({n, values.value(n)});
+        ColumnLimits::checkWrite(sql, binds);
+    }
+    for (const QString &n : names)
         q.bindValue(QLatin1Char(':') + n, values.value(n));
     ++m_count;
     if (!q.exec())

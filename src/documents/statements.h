@@ -28,4 +28,5 @@ private:
     QHash<QString, QSqlQuery> m_prepared;
     QHash<QString, QStringList> m_params;
     int m_count = 0;
+    bool m_business = false;   // writes are checked against the business columns
 };

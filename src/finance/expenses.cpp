@@ -77,7 +77,7 @@ Problem check(const Entry &e, QDate *date, double *amount)
     if (!ReadTypedDate(e.dateText, date))
         return {QStringLiteral("日期“%1”不是有效的日期，请按2024-03-05的样式输入！").arg(e.dateText), Problem::Date};
     if (!ReadTypedNumber(e.amountText, amount))
-        return {QStringLiteral("支出金额“%1”不是有效的数字！").arg(e.amountText), Problem::Amount};
+        return {TypedNumberProblem(QStringLiteral("支出金额"), e.amountText), Problem::Amount};
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "finance/moneyjournal.h"
+#include "data/storedcodes.h"
 #include "admin/session.h"
 #include "common/helpers.h"
 #include "common/moneysum.h"
@@ -76,7 +77,7 @@ void insertRow(const Row &r)
 }
 }
 
-QString insertNumbered(Row row)
+QString insertNumbered(Row row, std::optional<StoredCodes::Kind> party)
 {
     QString number = row.zddh.trimmed();
     if (number.isEmpty())
@@ -87,6 +88,8 @@ QString insertNumbered(Row row)
     for (int attempt = 0;; ++attempt) {
         try {
             Transaction t(Tdbhouse::adoacccon);
+            if (party)
+                StoredCodes::require(*party, row.khbh);
             if (numberTaken(number))
                 number = GetNextCashNo();
             row.zddh = number;
@@ -143,7 +146,7 @@ Problem check(const Profile &p, const Entry &e, double *amount, QDate *date)
     if (e.partyCode.trimmed().isEmpty())
         return {p.codeMissing, Problem::Code};
     if (!ReadTypedNumber(e.amountText, amount))
-        return {QStringLiteral("收款金额“%1”不是有效的数字！").arg(e.amountText), Problem::Amount};
+        return {TypedNumberProblem(QStringLiteral("收款金额"), e.amountText), Problem::Amount};
     if (!ReadTypedDate(e.dateText, date))
         return {QStringLiteral("登记日期“%1”不是有效的日期，请按2024-03-05的样式输入！").arg(e.dateText), Problem::Date};
     return {};
@@ -165,7 +168,7 @@ QString save(const Profile &p, const Entry &e)
     r.khmc = e.partyName;
     r.bz = p.bz;
     r.khbh = e.partyCode;
-    return insertNumbered(r);
+    return insertNumbered(r, p.kind == Kind::Receipt ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier);
 }
 
 void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("dd_hkb"), iid); }

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
+#include "data/storedcodes.h"
 
 class Query;
 
@@ -68,8 +70,10 @@ struct Row {
 };
 // Inserts the row in its own transaction under `row.zddh` (a new cash number when empty),
 // or under the next free number when another workstation stored that one meanwhile; returns
-// the number stored under. Database errors throw DbError; nothing is stored then.
-QString insertNumbered(Row row);
+// the number stored under. With `party`, the row's khbh must name a stored customer or
+// supplier (looked up in the same transaction). Database errors throw DbError; nothing is
+// stored then.
+QString insertNumbered(Row row, std::optional<StoredCodes::Kind> party = std::nullopt);
 // Deletes the journal row of that iid.
 void remove(int iid);
 

@@ -16,7 +16,7 @@ PaymentProblem convert(const QString &amountTitle, const QString &amountText, co
                        QDate *date)
 {
     if (!ReadTypedNumber(amountText, amount))
-        return {QStringLiteral("%1“%2”不是有效的数字！").arg(amountTitle, amountText), PaymentProblem::Amount};
+        return {TypedNumberProblem(amountTitle, amountText), PaymentProblem::Amount};
     if (!ReadTypedDate(dateText, date))
         return {kDateProblem.arg(dateText), PaymentProblem::Date};
     return {};

@@ -154,7 +154,7 @@ QString checkLine(const QString &je, const QString &yfkje, const QString &qkje, 
         if (!ReadTypedNumber(texts[i], &check) || !Decimal::parse(texts[i], &d)) {
             if (badField)
                 *badField = i;
-            return QStringLiteral("%1“%2”不是有效的数字！").arg(labels[i], texts[i]);
+            return TypedNumberProblem(labels[i], texts[i]);
         }
         values[i] = d;
     }

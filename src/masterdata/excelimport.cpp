@@ -2,6 +2,7 @@
 #include "admin/session.h"
 #include "common/helpers.h"
 #include "common/typedvalues.h"
+#include "data/columnlimits.h"
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
 #include "data/dialect.h"
@@ -19,19 +20,26 @@ const QVector<Member> &members()
 {
     static const QVector<Member> m = {
         {Kind::Gas, "TFormdrcpxx", "导入气体信息", "导入气体记录", "气体记录导入格式", "气体记录.xls",
-         {"气体编号", "气体名称", "所属公司", "备注说明"}, {0}, "qspxxcx", "s_spmcb", "spbh"},
+         {"气体编号", "气体名称", "所属公司", "备注说明"}, {0}, "qspxxcx",
+         "s_spmcb", {"spbh", "spmc", "ssgs", "bzsm"}},
         {Kind::Supplier, "TFormdrgysxx", "导入供货商记录", "导入供货商记录", "供货商记录导入格式", "供货商记录.xls",
-         {"供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx", "q_gyshzb", "gysbh"},
+         {"供货商编号", "供货商名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx",
+         "q_gyshzb", {"gysbh", "gysmc", "lxr", "lxdh", "addr", "qcqkje", "bzsm"}},
         {Kind::SupplierOwed, "TFormdrgysxx", "导入供货商记录", "导入欠瓶记录", "供货商记录导入格式", "供货商欠瓶记录.xls",
-         {"供货商编号", "供货商名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
+         {"供货商编号", "供货商名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty",
+         "q_gysmxb", {"gysbh", "gysmc", "spbh", "spmc", "xhgg", "dw", "qcqsl"}},
         {Kind::Employee, "TFormdrygxx", "员工信息导入", "导入员工记录", "员工记录导入格式", "员工记录.xls",
-         {"员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"}, {0}, "qygcx", "jf_ygb", "ygbh"},
+         {"员工编号", "员工姓名", "联系电话", "职务", "基本工资", "入职日期", "备注说明"}, {0}, "qygcx",
+         "jf_ygb", {"ygbh", "ygxm", "lxdh", "zw", "jbgz", "rzdrq", "bzsm"}},
         {Kind::Price, "TFormdrjg", "导入价格记录", "导入价格记录", "价格记录导入格式", "价格记录.xls",
-         {"客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"}, {0, 3, 2}, "qsty"},
+         {"客户编号", "客户名称", "客户还是供货商", "气体编号", "气体名称", "单位", "单价", "备注"}, {0, 3, 2}, "qsty",
+         "q_khspjgb", {"khbh", "khmc", "bz", "spbh", "spmc", "dw", "dj", "bzsm"}},
         {Kind::Customer, "TFormdrkhxx", "导入客户记录", "导入客户列表", "客户记录导入格式", "客户记录.xls",
-         {"客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx", "q_khhzb", "khbh"},
+         {"客户编号", "客户名称", "联系人", "联系电话", "地址", "期初欠款金额", "备注说明"}, {0}, "qkhzlcx",
+         "q_khhzb", {"khbh", "khmc", "lxr", "lxdh", "addr", "qcqkje", "bzsm"}},
         {Kind::CustomerOwed, "TFormdrkhxx", "导入客户记录", "导入客户欠瓶记录", "客户记录导入格式", "客户欠瓶记录.xls",
-         {"客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty"},
+         {"客户编号", "客户名称", "气体编号", "气体名称", "型号规格", "单位", "期初欠瓶数量"}, {0, 2}, "qsty",
+         "q_khmxb", {"khbh", "khmc", "spbh", "spmc", "xhgg", "dw", "qcqsl"}},
     };
     return m;
 }
@@ -203,6 +211,23 @@ void writePrice(const QStringList &c)
     PriceStore::replace(p);
 }
 
+// Every cell of a row fits its column: a text no longer than the column's declared length,
+// a number below the bound of stored amounts.
+void checkCells(const Member &m, const QStringList &cells, int sheetRow)
+{
+    for (int col = 0; col < cells.size() && col < m.fields.size(); ++col) {
+        const ColumnLimits::Column c = ColumnLimits::column(Schema::Kind::Business, m.table, m.fields[col]);
+        QString problem;
+        if (c.number && TypedNumberOutOfBounds(cells[col]))
+            problem = TypedNumberProblem(m.columns[col], cells[col]);
+        else if (c.length > 0 && cells[col].size() > c.length && ColumnLimits::characters(cells[col]) > c.length)
+            problem = ColumnLimits::textProblem(m.columns[col], c.length, ColumnLimits::characters(cells[col]));
+        if (!problem.isEmpty())
+            throw DbError(QStringLiteral("第%1行%2列（%3）：%4本次导入没有保存任何数据。")
+                              .arg(sheetRow).arg(QChar(QLatin1Char('A' + col))).arg(m.columns[col], problem));
+    }
+}
+
 void write(Kind kind, const QStringList &c)
 {
     switch (kind) {
@@ -227,7 +252,8 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     const bool parties = kind == Kind::Customer || kind == Kind::Supplier;
     QVector<PartyStore::Header> headers;
     QVector<int> headerRows;
-    const bool records = !m.recordTable.isEmpty();
+    const bool records = m.kind == Kind::Gas || m.kind == Kind::Supplier || m.kind == Kind::Employee
+                         || m.kind == Kind::Customer;
     std::optional<StoredCodes> codes;
     for (int row = 1; row < book.rowCount(); ++row) {
         QStringList cells;
@@ -245,10 +271,11 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             r.skippedRows << row + 1;
             continue;
         }
+        checkCells(m, cells, row + 1);
         ++r.imported;
         if (records) {
             if (!codes)
-                codes.emplace(m.recordTable, m.recordCode);
+                codes.emplace(m.table, m.fields.first());
             cells[0] = codes->resolve(cells[0]);
         }
         if (parties) {

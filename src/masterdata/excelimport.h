@@ -25,11 +25,8 @@ struct Member {
     QStringList columns;    // column titles of the layout, A first
     QVector<int> keys;      // columns (0 = A) that must not be empty
     QString refreshQuery;   // list query of the calling window
-    // A member that stores one named record per code (A the code, B the name): its table
-    // and code column. A row without a name is skipped; a code that differs from a stored
-    // one only in case or trailing blanks replaces that record, which keeps its code.
-    QString recordTable;
-    QString recordCode;
+    QString table;          // the table the rows go into
+    QStringList fields;     // its column of each layout column, A first
 };
 
 const Member &member(Kind kind);
@@ -43,8 +40,11 @@ struct Result {
 
 // Runs the import; `progress(done, total)` is called as rows are written. A row of a
 // named record (gas, customer, supplier, employee) without a name is skipped like one
-// without its key. Throws DbError; a
-// row that stops the import is named by its sheet row number in the error's text.
+// without its key; a code that differs from a stored one only in case or trailing blanks
+// replaces that record, which keeps its code. A cell longer than its column holds, or a
+// number of 10^10 or more, stops the import before anything is stored. Throws DbError; a
+// row that stops the import is named by its sheet row number (and the cell by its column)
+// in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
 // "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);

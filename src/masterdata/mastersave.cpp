@@ -36,7 +36,7 @@ double typedNumber(const QString &text)
 {
     double v = 0;
     if (!ReadTypedNumber(text, &v))
-        throw DbError(QStringLiteral("“%1”不是有效的数字！").arg(text));
+        throw DbError(TypedNumberProblem(QString(), text));
     return v;
 }
 

@@ -1,4 +1,5 @@
 #include "masterdata/partystore.h"
+#include "data/storedcodes.h"
 #include "admin/session.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
@@ -566,6 +567,9 @@ QString deleteParty(Party p, const QString &code)
 {
     const Tables &t = tables(p);
     Transaction tr(Tdbhouse::adoacccon);
+    // A save naming the party waits for the delete, or the delete for the save and then
+    // sees what it stored.
+    StoredCodes::lockForDelete(p == Party::Customer ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier, code);
     if (p == Party::Customer) {
         const QStringList refs = customerReferences(code);
         if (!refs.isEmpty()) {

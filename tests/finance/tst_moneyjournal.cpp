@@ -25,40 +25,6 @@ class TstMoneyJournal : public QObject {
     }
     int rows(const QString &table) { return m_db->scalar("select count(*) from " + table).toInt(); }
 
-    // A second workstation: its own connection to the same business database.
-    QSqlDatabase otherConnection()
-    {
-        const QString name = "other-" + QUuid::createUuid().toString();
-        QSqlDatabase db;
-        if (TestDb::onPostgres()) {
-            const auto p = TestDb::pgParams();
-            db = QSqlDatabase::addDatabase("QPSQL", name);
-            db.setHostName(p.host);
-            db.setPort(p.port);
-            db.setUserName(p.user);
-            db.setDatabaseName(m_db->pgDatabase());
-        } else {
-            db = QSqlDatabase::addDatabase("QSQLITE", name);
-            db.setDatabaseName(m_db->businessPath());
-        }
-        if (!db.open())
-            qFatal("second connection: %s", qPrintable(db.lastError().text()));
-        return db;
-    }
-    void otherExec(const QString &sql)
-    {
-        QSqlDatabase db = otherConnection();
-        {
-            QSqlQuery q(db);
-            if (!q.exec(sql))
-                qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        }
-        const QString name = db.connectionName();
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-
 private slots:
     void init()
     {
@@ -66,6 +32,9 @@ private slots:
         m_db = std::make_unique<TestDb>();
         Session::CurrentOperatorName = "操作员甲";
         Session::CurrentOperatorId = "001";
+        // the party the entries name: a customer, and a supplier of the same code
+        m_db->exec("insert into q_khhzb (khbh, khmc) values ('K0001', '华东厂')");
+        m_db->exec("insert into q_gyshzb (gysbh, gysmc) values ('K0001', '华东厂')");
     }
     void cleanup() { m_db.reset(); }
 
@@ -218,7 +187,7 @@ private slots:
         Entry e = receipt("50");
         e.number = "CW" + today() + "00100001";
         // stored by the other workstation after this dialog took the number
-        otherExec("insert into dd_hkb (zddh, khmc, bz, hkje, khbh) values ('" + e.number + "', '别人', '应收款', 9, 'K9')");
+        m_db->otherExec("insert into dd_hkb (zddh, khmc, bz, hkje, khbh) values ('" + e.number + "', '别人', '应收款', 9, 'K9')");
         const QString stored = save(receipts(), e);
         QCOMPARE(stored, "CW" + today() + "00100002");
         QCOMPARE(m_db->scalar("select khmc from dd_hkb where zddh = :n", {{"n", e.number}}).toString(), QString("别人"));
@@ -280,8 +249,8 @@ private slots:
     {
         Entry e = receipt("-12.5");
         QCOMPARE(previewRow(e, "").jedx, QString("负壹拾贰元伍角整"));
-        e.amountText = "12345678901234567";   // beyond the capitals: empty, no crash
-        QCOMPARE(previewRow(e, "").jedx, QString());
+        e.amountText = "12345678901234567";   // beyond the bound of every amount: refused
+        QVERIFY_THROWS_EXCEPTION(DbError, previewRow(e, ""));
         QCOMPARE(reprintRow({{"hkje", 1e20}}).jedx, QString());
         QVERIFY_THROWS_EXCEPTION(DbError, previewRow(receipt("1.2.3"), ""));
     }
@@ -419,7 +388,7 @@ private slots:
     void expenseNewNeverReplaces()
     {
         const QString no = "ZC" + today() + "0010001";
-        otherExec("insert into s_rczcb (djh, fymc, zy, je) values ('" + no + "', '别人', '别人的', 5)");
+        m_db->otherExec("insert into s_rczcb (djh, fymc, zy, je) values ('" + no + "', '别人', '别人的', 5)");
         const auto res = Expenses::save({no, "2024-03-05", "水费", "我的", "1", "", ""}, QString());
         QVERIFY(!res.changed);
         QCOMPARE(res.number, "ZC" + today() + "0010002");

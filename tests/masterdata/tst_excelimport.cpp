@@ -61,6 +61,55 @@ private slots:
         QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = 'S0002'").toString(), QString("丙烷"));
     }
 
+    // A cell its column cannot hold (a text longer than the column, a number of 10^10 or
+    // more) stops the import with the row and column named; nothing is stored, on both
+    // engines alike.
+    void cellsOutsideTheirColumnsStopTheImport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");   // "…" stands for the number as the sheet shows it
+        const QString none = "本次导入没有保存任何数据。";
+        const QString bound = "”超出允许的范围：数值的绝对值必须小于10000000000！" + none;
+        QTest::newRow("customer name") << "longname.xls" << int(ExcelImport::Kind::Customer) << "q_khhzb"
+                                       << "第3行B列（客户名称）：客户名称不能超过100个字符（现有101个字符）！" + none;
+        QTest::newRow("gas remark") << "longremark.xls" << int(ExcelImport::Kind::Gas) << "s_spmcb"
+                                    << "第3行D列（备注说明）：备注说明不能超过200个字符（现有201个字符）！" + none;
+        QTest::newRow("supplier code") << "longcode.xlsx" << int(ExcelImport::Kind::Supplier) << "q_gyshzb"
+                                       << "第3行A列（供货商编号）：供货商编号不能超过20个字符（现有21个字符）！" + none;
+        QTest::newRow("price") << "hugeprice.xls" << int(ExcelImport::Kind::Price) << "q_khspjgb"
+                               << "第3行G列（单价）：单价“…" + bound;
+        QTest::newRow("wage") << "hugewage.xlsx" << int(ExcelImport::Kind::Employee) << "jf_ygb"
+                              << "第3行E列（基本工资）：基本工资“10000000000" + bound;
+        QTest::newRow("opening debt") << "hugedebt.xls" << int(ExcelImport::Kind::Customer) << "q_khhzb"
+                                      << "第3行F列（期初欠款金额）：期初欠款金额“-99999999999999999999" + bound;
+        QTest::newRow("cylinder size") << "hugeowed.xlsx" << int(ExcelImport::Kind::CustomerOwed) << "q_khmxb"
+                                       << "第3行E列（型号规格）：型号规格“1e300" + bound;
+    }
+    void cellsOutsideTheirColumnsStopTheImport()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        TestDb db;
+        QString text;
+        try {
+            import(file, ExcelImport::Kind(kind));
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        const int dots = message.indexOf(QStringLiteral("…"));
+        if (dots < 0) {
+            QCOMPARE(text, message);
+        } else {   // the number as the reader shows it
+            QVERIFY2(text.startsWith(message.left(dots)) && text.endsWith(message.mid(dots + 1)), qPrintable(text));
+        }
+        QCOMPARE(db.scalar("select count(*) from " + table).toInt(), 0);
+        QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt() + db.scalar("select count(*) from q_rkmxb").toInt(), 0);
+    }
+
     void suppliersTwiceLeaveOneRowAndOneOpeningLine()
     {
         TestDb db;
@@ -183,7 +232,7 @@ private slots:
         const ExcelImport::Member &m = ExcelImport::member(ExcelImport::Kind(kind));
         const QString name = table == "s_spmcb" ? "spmc" : table == "jf_ygb" ? "ygxm" : table == "q_khhzb" ? "khmc" : "gysmc";
         if (!stored.isEmpty())
-            db.exec(QStringLiteral("insert into %1 (%2, %3) values (:code, '旧名称')").arg(table, m.recordCode, name),
+            db.exec(QStringLiteral("insert into %1 (%2, %3) values (:code, '旧名称')").arg(table, m.fields.first(), name),
                     {{"code", stored}});
         QVector<QStringList> rows{m.columns};
         for (int i = 0; i < sheet.size(); ++i) {
@@ -195,7 +244,7 @@ private slots:
         const auto r = ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind(kind));
         QCOMPARE(r.imported, sheet.size());
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 1);
-        QCOMPARE(db.scalar(QStringLiteral("select %1 from %2").arg(m.recordCode, table)).toString(), expected);
+        QCOMPARE(db.scalar(QStringLiteral("select %1 from %2").arg(m.fields.first(), table)).toString(), expected);
         QCOMPARE(db.scalar(QStringLiteral("select %1 from %2").arg(name, table)).toString(), QStringLiteral("名称%1").arg(sheet.size()));
         if (kind == int(ExcelImport::Kind::Customer) || kind == int(ExcelImport::Kind::Supplier)) {
             const QString opening = kind == int(ExcelImport::Kind::Customer) ? "select khbh from q_xszlcwb" : "select gysbh from q_rkmxb";

@@ -135,3 +135,28 @@ bool TestDb::openWorker(Tdbhouse &house, const QStringList &a, QString *error)
         return house.openBusinessSqlite(a.value(1), error);
     return house.openBusinessPg(a.value(1), a.value(2).toInt(), a.value(4), a.value(3), QString(), error);
 }
+
+void TestDb::otherExec(const QString &sql)
+{
+    const QString name = QStringLiteral("other-%1").arg(QRandomGenerator::global()->generate64());
+    {
+        QSqlDatabase db;
+        if (onPostgres()) {
+            const PgParams p = pgParams();
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(p.host);
+            db.setPort(p.port);
+            db.setUserName(p.user);
+            db.setDatabaseName(m_pgDb);
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_businessPath);
+        }
+        if (!db.open())
+            qFatal("second connection: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+}

@@ -29,6 +29,9 @@ public:
     QVariant localScalar(const QString &sql, const QVariantMap &params = {});
     void exec(const QString &sql, const QVariantMap &params = {});
     void localExec(const QString &sql, const QVariantMap &params = {});
+    // Runs a statement on a connection of its own to the business database, as another
+    // workstation would (committed at once).
+    void otherExec(const QString &sql);
 
     // Another workstation in a child process: the five arguments that name this business
     // database, and their opening on the child's data module.

@@ -1,6 +1,8 @@
 #include "common/ui/typedfields.h"
 #include "common/typedvalues.h"
+#include "data/columnlimits.h"
 #include "platform/ui/msg.h"
+#include <QComboBox>
 #include <QLineEdit>
 
 bool ReadNumberEdit(QWidget *parent, QLineEdit *edit, const QString &label, double *value)
@@ -9,7 +11,7 @@ bool ReadNumberEdit(QWidget *parent, QLineEdit *edit, const QString &label, doub
         edit->setText(QStringLiteral("0"));
     if (ReadTypedNumber(edit->text(), value))
         return true;
-    Msg::information(parent, QStringLiteral("%1“%2”不是有效的数字！").arg(label, edit->text()));
+    Msg::information(parent, TypedNumberProblem(label, edit->text()));
     edit->setFocus();
     return false;
 }
@@ -21,4 +23,21 @@ bool ReadDateEdit(QWidget *parent, QLineEdit *edit, const QString &label, QDate 
     Msg::information(parent, QStringLiteral("%1“%2”不是有效的日期，请按2024-03-05的样式输入！").arg(label, edit->text()));
     edit->setFocus();
     return false;
+}
+
+void LimitToColumn(QLineEdit *edit, const QString &table, const QString &column)
+{
+    if (const int n = ColumnLimits::textLength(table, column); n > 0)
+        edit->setMaxLength(n);
+}
+
+void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> fields)
+{
+    for (const auto &f : fields) {
+        QLineEdit *edit = qobject_cast<QLineEdit *>(f.first);
+        if (auto *combo = qobject_cast<QComboBox *>(f.first))
+            edit = combo->lineEdit();
+        if (edit)
+            LimitToColumn(edit, table, QString::fromLatin1(f.second));
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -10,3 +12,9 @@ class QWidget;
 // A number field left empty becomes "0" first.
 bool ReadNumberEdit(QWidget *parent, QLineEdit *edit, const QString &label, double *value);
 bool ReadDateEdit(QWidget *parent, QLineEdit *edit, const QString &label, QDate *value);
+
+// The field takes no more characters than the business column it is stored in declares
+// (nothing changes for a column without a declared length).
+void LimitToColumn(QLineEdit *edit, const QString &table, const QString &column);
+// The same for several fields of one table; a field may be an editable drop-down.
+void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> fields);

@@ -1,7 +1,10 @@
 #include "documents/ui/documententryform.h"
 #include "common/ui/dialogparts.h"
+#include "common/ui/typedfields.h"
 #include "documents/documentprint.h"
 #include "documents/fieldmapping.h"
+#include "common/typedvalues.h"
+#include "data/columnlimits.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "platform/ui/dbgrid.h"
@@ -77,22 +80,24 @@ const QRegularExpression &numberInput()
 bool acceptableNumber(const QLineEdit *e) { return e->text().trimmed().isEmpty() || e->hasAcceptableInput(); }
 
 // Shown once the editor has closed, outside the focus change that stored it.
-void refuseNumber(EntryGrid *grid, const QString &field, const QString &text)
+void refuseCell(QWidget *parent, const QString &message)
 {
-    QTimer::singleShot(0, grid, [grid, field, text] { Msg::warning(grid, QStringLiteral("%1“%2”不是有效的数值！").arg(field, text)); });
+    QTimer::singleShot(0, parent, [parent, message] { Msg::warning(parent, message); });
 }
 
 // The cells of the entry grid: number cells take only number input; the pick column's
 // current cell and its editor carry the ">>>" button; Enter stores the cell and moves on.
 class EntryDelegate : public QStyledItemDelegate {
 public:
-    EntryDelegate(EntryGrid *grid, const TDocumentProfile &p) : QStyledItemDelegate(grid), m_grid(grid), m_p(p) {}
+    EntryDelegate(EntryGrid *grid, const ScratchTable &table)
+        : QStyledItemDelegate(grid), m_grid(grid), m_table(table), m_p(table.profile()) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &o, const QModelIndex &index) const override
     {
         if (index.column() == m_grid->pickColumn()) {
             auto *e = new PickEdit(parent);
             e->setFrame(false);
+            limitText(e, index);
             const QPersistentModelIndex at(index);
             QObject::connect(e->button(), &QToolButton::clicked, m_grid, [g = m_grid, at] {
                 if (at.isValid())
@@ -103,6 +108,8 @@ public:
         QWidget *w = QStyledItemDelegate::createEditor(parent, o, index);
         if (auto *e = qobject_cast<QLineEdit *>(w); e && isNumber(index))
             e->setValidator(new QRegularExpressionValidator(numberInput(), e));
+        else if (e)
+            limitText(e, index);
         return w;
     }
 
@@ -110,11 +117,9 @@ public:
     {
         if (auto *e = qobject_cast<QLineEdit *>(editor); e && isNumber(index)) {
             const QString s = e->text().trimmed();
-            bool ok = s.isEmpty();
-            if (!ok)
-                s.toDouble(&ok);
-            if (!ok) {
-                refuseNumber(m_grid, title(index), s);
+            double d = 0;
+            if (!ReadTypedNumber(s, &d)) {
+                refuseCell(m_grid, ScratchModel::numberProblem(title(index), s));
                 return;
             }
         }
@@ -188,13 +193,19 @@ protected:
             while (now && now != editor)
                 now = now->parentWidget();
             if (e && e->validator() && !now && !acceptableNumber(e))
-                refuseNumber(m_grid, title(m_grid->indexAt(editor->geometry().center())), e->text().trimmed());
+                refuseCell(m_grid, ScratchModel::numberProblem(title(m_grid->indexAt(editor->geometry().center())), e->text().trimmed()));
         }
         return QStyledItemDelegate::eventFilter(object, ev);
     }
 
 private:
     bool isNumber(const QModelIndex &index) const { return m_p.gridColumns.value(index.column()).number; }
+    // A text cell takes no more characters than its column holds.
+    void limitText(QLineEdit *e, const QModelIndex &index) const
+    {
+        if (const int n = m_table.textLimit(m_p.gridColumns.value(index.column()).field); n > 0)
+            e->setMaxLength(n);
+    }
     QString title(const QModelIndex &index) const { return m_p.gridColumns.value(index.column()).title; }
     bool showsButton(const QModelIndex &index) const
     {
@@ -202,6 +213,7 @@ private:
     }
 
     EntryGrid *m_grid;
+    const ScratchTable &m_table;
     const TDocumentProfile &m_p;
     QPersistentModelIndex m_armed;
 };
@@ -387,7 +399,8 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
         if (profile.gridColumns[i].pickButton)
             m_grid->setPickColumn(i);
     }
-    m_grid->setItemDelegate(new EntryDelegate(m_grid, profile));
+    m_grid->setItemDelegate(new EntryDelegate(m_grid, m_scratch));
+    connect(m_model, &ScratchModel::refused, this, [this](const QString &why) { refuseCell(this, why); });
     SortOnTitleClick(m_grid, [this](int section, Qt::SortOrder o) {
         m_grid->commitEditor();
         m_model->sort(section, o);
@@ -416,6 +429,13 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
         auto slot = h.slot;
         connect(b, &QPushButton::clicked, this, [this, slot] { guarded(this, [&] { (this->*slot)(); }); });
     }
+
+    LimitToColumn(Edit21, profile.headerTable, profile.partnerCodeColumn);
+    LimitToColumn(Edit3, profile.headerTable, profile.partnerNameColumn);
+    LimitToColumn(Edit4, profile.headerTable, QStringLiteral("lxr"));
+    LimitToColumn(Edit20, profile.headerTable, QStringLiteral("bzsm"));
+    if (Edit17)
+        LimitToColumn(Edit17, profile.headerTable, profile.referenceColumn);
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(m_grid, 1);

@@ -1,4 +1,5 @@
 #include "documents/ui/formrkglyhp.h"
+#include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "app/ui/windowregistry.h"
@@ -54,6 +55,7 @@ TFormxzqcz::TFormxzqcz(QWidget *parent) : QDialog(parent)
     cbgg->setEditable(true);
     cbgg->setInsertPolicy(QComboBox::NoInsert);
     cbgg->setMaxVisibleItems(22);
+    LimitToColumns(QStringLiteral("q_czb"), {{Edit3, "spbh"}, {Edit4, "spmc"}, {Edit7, "bzsm"}});
     FilterNumericKey(Edit5);
     Edit5->installEventFilter(this);   // Enter is dropped too
 

@@ -72,7 +72,7 @@ void StockCorrectionDialog::confirm()
     for (int i = 0; i < m_counters.size(); ++i) {
         double x = 0;
         if (!ReadTypedNumber(m_counters[i]->text(), &x)) {
-            Msg::information(this, QStringLiteral("%1“%2”不是有效的数字！").arg(m_p.counters[i].label, m_counters[i]->text()));
+            Msg::information(this, TypedNumberProblem(m_p.counters[i].label, m_counters[i]->text()));
             m_counters[i]->setFocus();
             return;
         }

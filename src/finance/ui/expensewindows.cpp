@@ -1,4 +1,5 @@
 #include "finance/ui/expensewindows.h"
+#include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
 #include "common/moneysum.h"
@@ -49,6 +50,7 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
     Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
     cbjbr = MakeFreeCombo(this, QStringLiteral("cbjbr"));
     Edit5 = MakeEdit(this, QStringLiteral("Edit5"));
+    LimitToColumns(QStringLiteral("s_rczcb"), {{cbfymc, "fymc"}, {Edit3, "zy"}, {cbjbr, "jbr"}, {Edit5, "bzsm"}});
     int r = 0;
     AddFieldRow(g, r++, QStringLiteral("日期"), Edit1, BitBtn3);
     AddFieldRow(g, r++, QStringLiteral("自动编号"), Edit2);

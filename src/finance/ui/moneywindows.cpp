@@ -1,4 +1,5 @@
 #include "finance/ui/moneywindows.h"
+#include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "app/ui/windowregistry.h"
 #include "common/numbering.h"
@@ -240,6 +241,8 @@ MoneyEntryDialog::MoneyEntryDialog(const MoneyUiProfile &p, QWidget *parent) : Q
     bg->addWidget(new QLabel(p.codeLabel, box), 1, 0);
     bg->addWidget(Edit7, 1, 1);
     v->addWidget(box);
+
+    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit1, "zy"}, {Edit6, "sgdh"}, {Edit4, "khmc"}, {Edit7, "khbh"}});
 
     // Hidden: the automatic number, the settlement kind, the reset button.
     edjh = line("edjh");

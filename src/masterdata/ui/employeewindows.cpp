@@ -62,6 +62,9 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
     cbzw->setEditable(true);
     cbzw->setInsertPolicy(QComboBox::NoInsert);
 
+    LimitToColumns(QStringLiteral("jf_ygb"), {{Edit5, "ygbh"}, {Edit1, "ygxm"}, {Edit2, "pyzjh"}, {Edit3, "lxdh"},
+                                              {Edit6, "lxr"}, {cbzw, "zw"}, {Edit4, "bzsm"}});
+
     auto *g = new QGridLayout;
     addField(g, 0, 0, QStringLiteral("员工编号"), Edit5);
     addField(g, 0, 1, QStringLiteral("员工姓名"), Edit1);

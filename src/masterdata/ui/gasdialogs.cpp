@@ -1,4 +1,5 @@
 #include "masterdata/ui/gasdialogs.h"
+#include "common/ui/typedfields.h"
 #include "common/numbering.h"
 #include "common/ui/dialogparts.h"
 #include "platform/ui/guard.h"
@@ -35,6 +36,9 @@ GasFieldsPanel::GasFieldsPanel(const QString &nameCaption, QWidget *parent) : QW
     // hidden fields: what they hold is still carried into the saves
     for (int i : {3, 5, 6, 7, 8, 9, 10})
         m_edits[i]->hide();
+
+    LimitToColumns(QStringLiteral("s_spmcb"), {{m_edits[1], "spbh"}, {m_edits[2], "spmc"}, {m_edits[3], "xhgg"},
+                                               {m_edits[4], "bzsm"}, {cbssgs, "ssgs"}, {cbdw, "dw"}});
     cbdw->hide();
 }
 

@@ -127,6 +127,7 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
     addField(g, 2, 0, QStringLiteral("单位"), e10);
     addField(g, 3, 0, QStringLiteral("规格型号"), e12);
     addField(g, 4, 0, QStringLiteral("欠瓶数量"), e11);
+    LimitToColumns(QStringLiteral("q_khmxb"), {{e8, "spbh"}, {e9, "spmc"}, {e10, "dw"}, {e12, "xhgg"}});
     m_panel = new GasRowPanel(this, e8, b5, e9, e10, e12, e11);
     auto *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     auto *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
@@ -157,6 +158,11 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
     addField(head, 2, 1, QStringLiteral("期初欠费"), edit(6));
     addField(head, 3, 0, QStringLiteral("备注说明"), edit(7));
     FilterDecimalKey(edit(6));
+    const QString header = customer ? QStringLiteral("q_khhzb") : QStringLiteral("q_gyshzb");
+    LimitToColumns(header, {{edit(1), customer ? "khbh" : "gysbh"}, {edit(2), customer ? "khmc" : "gysmc"},
+                            {edit(3), "lxr"}, {edit(4), "lxdh"}, {edit(5), "addr"}, {edit(7), "bzsm"}});
+    LimitToColumns(customer ? QStringLiteral("q_khmxb") : QStringLiteral("q_gysmxb"),
+                   {{edit(8), "spbh"}, {edit(9), "spmc"}, {edit(10), "dw"}, {edit(12), "xhgg"}});
 
     auto *save = MakeButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
     auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));

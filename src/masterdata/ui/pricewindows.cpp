@@ -61,6 +61,8 @@ PriceDialog::PriceDialog(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
     Edit6 = newEdit(this, QStringLiteral("Edit6"), true);
     Edit7 = newEdit(this, QStringLiteral("Edit7"));
     Edit8 = newEdit(this, QStringLiteral("Edit8"));
+    LimitToColumns(QStringLiteral("q_khspjgb"), {{Edit1, "khbh"}, {Edit2, "khmc"}, {Edit3, "spbh"}, {Edit4, "spmc"},
+                                                 {Edit5, "xhgg"}, {Edit6, "dw"}, {Edit8, "bzsm"}});
     if (add)
         FilterNumericKey(Edit7);
     BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
