@@ -301,6 +301,38 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
     }
 
+    // The PDF text reads back as the Chinese it is, whatever family the template names: a
+    // Chinese name, an installed Latin face, a face that is not installed. (A Japanese face
+    // of the system's fallback writes 日 as the Kangxi radical ⽇ and may drop digits.)
+    void pdfTextReadsAsChinese_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("宋体") << "宋体";
+        QTest::newRow("黑体") << "黑体";
+        QTest::newRow("installed Latin face") << "DejaVu Sans";
+        QTest::newRow("missing sans face") << "Tahoma";
+    }
+    void pdfTextReadsAsChinese()
+    {
+        QFETCH(QString, family);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString line = QStringLiteral("日期 气体编号 客户名称 规格(公斤) 金额 S0001 1300.50");
+        const QByteArray json = QStringLiteral(
+            "{\"title\": \"t\", \"page\": {\"width\": 200, \"height\": 60}, \"bands\": {\"pageHeader\": {\"height\": 20, "
+            "\"items\": [{\"type\": \"text\", \"x\": 0, \"y\": 0, \"w\": 180, \"h\": 10, \"text\": \"%1\", "
+            "\"font\": {\"family\": \"%2\", \"size\": 12}}]}}}").arg(line, family).toUtf8();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fonts.pdf");
+        ReportRender::exportPdf(ReportEngine::prepare(ReportTemplate::parse(json, "t"), ReportData()), path);
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", path, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        QCOMPARE(text, line);
+    }
+
     // A template whose text holds a 100,000-term expression is reported as broken (it once
     // overflowed the stack); limits of length and size, not of real texts.
     void hugeExpressionIsABrokenTemplate()
