@@ -29,12 +29,15 @@ QString reportDir();                                  // <program>/report
 QString templatePath(const QString &templateName);
 // The datasets above, read now from the local database.
 ReportData loadPrintData();
-// Load + data + prepare (what the preview shows). A staged document names the printout:
+// Load + data + prepare (what the preview shows). The printed document names the printout:
 // "<title>_<document number>", which the PDF export suggests as the file name.
 PreparedReport prepareTemplate(const QString &templateName);
 PreparedReport prepareFile(const QString &templatePath);
-// The document number of the staged printout (ddbh of its first page); empty when none.
-QString documentNumber(const ReportData &data);
+// The number of the document a template prints: of the first row of its master dataset
+// (ddbh of a page in tb_khb, zddh of the receipt in dd_hkbdy); empty when none. A template
+// over one dataset never takes the number of what another one holds (a receipt is not
+// named after the sales note printed before it).
+QString documentNumber(const ReportData &data, const QString &masterDataset);
 // Orders page keys as "XS..._1" < "XS..._2" < "XS..._10".
 bool pageKeyLess(const QString &a, const QString &b);
 
