@@ -116,11 +116,12 @@ PreparedReport prepareTemplate(const QString &templateName) { return prepareFile
 void setUiRunner(UiRunner r) { runner() = std::move(r); }
 }
 
-void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action)
+void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action,
+                       const ReportExport::Formats &exports)
 {
     const QString path = PrintPipeline::templatePath(templateName);
     const PrintPipeline::UiRunner &run = PrintPipeline::runner();
     if (!run)
         throw ReportError(QStringLiteral("报表窗口没有安装"));
-    run(component, path, action);
+    run(component, path, action, exports);
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include "platform/report/reportengine.h"
+#include "platform/report/reportexport.h"
 
 class QWidget;
 
@@ -19,8 +20,10 @@ enum class ReportAction { Preview, Print, Design };
 // then the printer; Design: the designer on the template (a missing one starts empty),
 // whatever the staging tables hold. A missing or broken template, a dataset or field the
 // template names that does not exist, or a database error throws (DbError/ReportError,
-// with the template's path): run it inside guarded().
-void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action);
+// with the template's path): run it inside guarded(). `exports`: the file formats the
+// preview offers.
+void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action,
+                       const ReportExport::Formats &exports = {ReportExport::Format::Pdf});
 
 namespace PrintPipeline {
 QString reportDir();                                  // <program>/report
@@ -42,6 +45,7 @@ QString documentNumber(const ReportData &data, const QString &masterDataset);
 bool pageKeyLess(const QString &a, const QString &b);
 
 // The window layer installs the preview, print and designer windows here.
-using UiRunner = std::function<void(QWidget *component, const QString &templatePath, ReportAction action)>;
+using UiRunner = std::function<void(QWidget *component, const QString &templatePath, ReportAction action,
+                                     const ReportExport::Formats &exports)>;
 void setUiRunner(UiRunner runner);
 }

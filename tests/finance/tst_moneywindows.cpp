@@ -1,6 +1,7 @@
 #include "testdb.h"
 #include "uidrive.h"
 #include "uiscript.h"
+#include "savedialog.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -58,12 +59,8 @@ class TstMoneyWindows : public QObject {
                 }
             return p->result();
         }
-        if (auto *fd = qobject_cast<QFileDialog *>(d)) {
-            const QString name = QFileInfo(fd->selectedFiles().value(0)).fileName();
-            m_suggested << name;
-            fd->selectFile(QDir(m_saveDir).filePath(name));   // the suggested name in another folder
-            return int(QDialog::Accepted);
-        }
+        if (auto *fd = qobject_cast<QFileDialog *>(d))
+            return saveKeepingTheName(fd, m_saveDir, &m_suggested);
         if (auto *pv = qobject_cast<ReportPreview *>(d); pv && m_previewPerson)
             return Drive::runModal(pv, [this](QDialog *d) { m_previewPerson(static_cast<ReportPreview *>(d)); });
         if (qobject_cast<ReportPreview *>(d)) {
