@@ -361,7 +361,8 @@ private slots:
     // The Excel export puts each page's texts in the rows and columns they stand in (texts
     // starting at the same place share a column), one page after the other with an empty
     // row between; a plain number that reads exactly as shown is a number cell, every other
-    // text ("100.50", "合计601.50 ...") the label it is.
+    // text ("100.50", "合计601.50 ...") the label it is. The yen sign is written as the
+    // full-width one of the sheet's code page; a character the code page lacks is counted.
     void excelExportLaysTheTextsOut()
     {
         XLSREAD_OR_SKIP();
@@ -370,8 +371,13 @@ private slots:
         const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(2), "t");
         ReportData data = noteData({{"XS1", 3}});
         data["d"].rows[1][1] = QStringLiteral("250");   // a plain number
-        const QStringList written = ReportExport::write(ReportEngine::prepare(tpl, data), path, ReportExport::Format::Xls);
+        data["m"].rows[0][1] = QStringLiteral("¥客户XS1");
+        data["d"].rows[2][1] = QStringLiteral("液化气€3");
+        int lost = -1;
+        const QStringList written =
+            ReportExport::write(ReportEngine::prepare(tpl, data), path, ReportExport::Format::Xls, &lost);
         QCOMPARE(written, QStringList{path});
+        QCOMPARE(lost, 1);
         QString error;
         const QJsonArray sheet = XlsRead::sheet(path, &error);
         QStringList rows;
@@ -383,8 +389,8 @@ private slots:
             }
             rows << cells.join('|');
         }
-        QCOMPARE(rows, (QStringList{"好运燃气送货单|", "客户：客户XS1|", "气体名称|", "液化气1|100.50", "#250|200.50",
-                                    "第1页 共2页|", "|", "好运燃气送货单|", "气体名称|", "液化气3|300.50",
+        QCOMPARE(rows, (QStringList{"好运燃气送货单|", "客户：￥客户XS1|", "气体名称|", "液化气1|100.50", "#250|200.50",
+                                    "第1页 共2页|", "|", "好运燃气送货单|", "气体名称|", "液化气?3|300.50",
                                     "合计601.50 共3行 大写(601.50)|", "第2页 共2页|"}));
     }
 

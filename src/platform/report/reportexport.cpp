@@ -82,7 +82,7 @@ bool plainNumber(const QString &text, double *value)
     return ok && QString::number(*value, 'g', QLocale::FloatingPointShortest) == text;
 }
 
-void writeXls(const PreparedReport &report, const QString &path)
+int writeXls(const PreparedReport &report, const QString &path)
 {
     struct Cell {
         double top, left;
@@ -94,7 +94,8 @@ void writeXls(const PreparedReport &report, const QString &path)
         QVector<Cell> cells;
         for (const ReportElement &e : page.elements)
             if (e.type == ReportItem::Type::Text && !e.text.trimmed().isEmpty()) {
-                cells.append({e.rect.top(), e.rect.left(), e.text.trimmed()});
+                // The sheet's code page (GBK) has the full-width yen sign only.
+                cells.append({e.rect.top(), e.rect.left(), e.text.trimmed().replace(QChar(0x00A5), QChar(0xFFE5))});
                 edges << e.rect.left();
             }
         std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) {
@@ -130,6 +131,7 @@ void writeXls(const PreparedReport &report, const QString &path)
         }
     }
     XlsCloseFile(*f);
+    return f->lostCells();
 }
 }
 
@@ -177,8 +179,10 @@ QString pageFile(const QString &path, int page)
     return QDir(fi.path()).filePath(name);
 }
 
-QStringList write(const PreparedReport &report, const QString &path, Format f)
+QStringList write(const PreparedReport &report, const QString &path, Format f, int *lostCells)
 {
+    if (lostCells)
+        *lostCells = 0;
     switch (f) {
     case Format::Pdf:
         ReportRender::exportPdf(report, path);
@@ -187,9 +191,12 @@ QStringList write(const PreparedReport &report, const QString &path, Format f)
         return writeImages(report, path, "BMP");
     case Format::Jpeg:
         return writeImages(report, path, "JPEG");
-    case Format::Xls:
-        writeXls(report, path);
+    case Format::Xls: {
+        const int lost = writeXls(report, path);
+        if (lostCells)
+            *lostCells = lost;
         return {path};
+    }
     }
     return {};
 }

@@ -24,8 +24,10 @@ QString suffix(Format f);
 //   Xls   one Excel 2.1 sheet: each page's texts in the rows and columns they stand in
 //         (texts that start at the same place across the report share a column), an
 //         empty row between pages; a text that is a plain number written exactly as it
-//         reads becomes a number cell, every other text a label.
-QStringList write(const PreparedReport &report, const QString &path, Format f);
+//         reads becomes a number cell, every other text a label. `lostCells` gets the
+//         number of labels holding characters the sheet's code page (GBK) lacks, which
+//         were written as "?".
+QStringList write(const PreparedReport &report, const QString &path, Format f, int *lostCells = nullptr);
 
 // The file of page `page` (0-based) of an image export to `path`.
 QString pageFile(const QString &path, int page);

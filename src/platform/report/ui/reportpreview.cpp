@@ -1,5 +1,6 @@
 #include "platform/report/ui/reportpreview.h"
 #include "platform/report/reportrender.h"
+#include "platform/xlswriter.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QComboBox>
@@ -149,10 +150,14 @@ void ReportPreview::exportFile(ReportExport::Format format)
         ReportPrinting::askExportPath(this, format, m_report.title + QLatin1Char('.') + ReportExport::suffix(format));
     if (path.isEmpty())
         return;
-    QStringList files = ReportExport::write(m_report, path, format);
+    int lost = 0;
+    QStringList files = ReportExport::write(m_report, path, format, &lost);
     for (QString &f : files)
         f = QDir::toNativeSeparators(f);
-    Msg::information(this, QStringLiteral("已导出到：%1").arg(files.join(QLatin1Char('\n'))), QStringLiteral("提示"));
+    QString text = QStringLiteral("已导出到：%1").arg(files.join(QLatin1Char('\n')));
+    if (lost > 0)
+        text += QLatin1Char('\n') + Xls::lostCellsNote(lost);
+    Msg::information(this, text, QStringLiteral("提示"));
 }
 
 void ReportPreview::print() { ReportPrinting::printWithDialog(this, m_report); }
