@@ -67,10 +67,5 @@ bool write(const GridModel &model, const QVector<int> &columns, const QString &p
     return true;
 }
 
-QString lostCellsNote(int lostCells)
-{
-    if (lostCells <= 0)
-        return QString();
-    return QStringLiteral("有%1个单元格含有Excel 2.1文件不能保存的字符，这些字符已写成“?”。").arg(lostCells);
-}
+QString lostCellsNote(int lostCells) { return Xls::lostCellsNote(lostCells); }
 }

@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <functional>
+#include "platform/report/reportexport.h"
 
 class Statements;
 
@@ -126,6 +127,7 @@ struct TDocumentProfile {
     bool printTotalAsQuantity = true;   // tb_khb ddsl: the total as text (else 0)
     bool printPartnerOnLines = false;   // tb_mxb khmc, lxr: the partner name and contact
     bool printPriceRoundedInPreview = false;   // tb_mxb dj to cents in the preview
+    ReportExport::Formats previewExports = {ReportExport::Format::Pdf};   // the files the preview writes
 };
 
 namespace DocumentProfiles {

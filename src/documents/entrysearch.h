@@ -5,9 +5,10 @@
 
 class Query;
 
-// Searches of the stock-in, recovery and rental-return entry forms (bound values only).
+// Searches of the stock-in, recovery and rental-return entry forms and of the filling
+// dialog (bound values only).
 namespace EntrySearch {
-// Gas names (s_spmcb) whose name, size text or code contains the grid cell's text, ordered
+// Gas names (s_spmcb) whose name, size text or code contains the cell's (or field's) text, ordered
 // by code and name. A cell that never held a value (null) matches no row.
 void setGasNameSearch(Query &q, const QVariant &cell);
 // Rental (recovery) documents whose customer name contains the text, dated within the

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace PrintPipeline {
@@ -87,11 +88,16 @@ ReportData loadPrintData()
     return data;
 }
 
-QString documentNumber(const ReportData &data)
+QString documentNumber(const ReportData &data, const QString &masterDataset)
 {
-    const ReportDataset pages = data.value(QStringLiteral("qkhdb_s"));
-    const int col = pages.fieldIndex(QStringLiteral("ddbh"));
-    return col < 0 || pages.rows.isEmpty() ? QString() : pages.rows.first().value(col).toString().trimmed();
+    static const QHash<QString, QString> numberField = {{QStringLiteral("qkhdb_s"), QStringLiteral("ddbh")},
+                                                        {QStringLiteral("qkdst2_s"), QStringLiteral("zddh")}};
+    const QString field = numberField.value(masterDataset);
+    if (field.isEmpty())
+        return QString();
+    const ReportDataset master = data.value(masterDataset);
+    const int col = master.fieldIndex(field);
+    return col < 0 || master.rows.isEmpty() ? QString() : master.rows.first().value(col).toString().trimmed();
 }
 
 PreparedReport prepareFile(const QString &path)
@@ -99,7 +105,7 @@ PreparedReport prepareFile(const QString &path)
     const ReportTemplate tpl = ReportTemplate::load(path);
     const ReportData data = loadPrintData();
     PreparedReport report = ReportEngine::prepare(tpl, data, QFileInfo(path).absolutePath());
-    const QString number = documentNumber(data);
+    const QString number = documentNumber(data, tpl.masterDataset);
     if (!number.isEmpty())
         report.title += QLatin1Char('_') + number;
     return report;
@@ -110,11 +116,12 @@ PreparedReport prepareTemplate(const QString &templateName) { return prepareFile
 void setUiRunner(UiRunner r) { runner() = std::move(r); }
 }
 
-void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action)
+void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action,
+                       const ReportExport::Formats &exports)
 {
     const QString path = PrintPipeline::templatePath(templateName);
     const PrintPipeline::UiRunner &run = PrintPipeline::runner();
     if (!run)
         throw ReportError(QStringLiteral("报表窗口没有安装"));
-    run(component, path, action);
+    run(component, path, action, exports);
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include "platform/report/reportengine.h"
+#include "platform/report/reportexport.h"
 
 class QWidget;
 
@@ -19,8 +20,10 @@ enum class ReportAction { Preview, Print, Design };
 // then the printer; Design: the designer on the template (a missing one starts empty),
 // whatever the staging tables hold. A missing or broken template, a dataset or field the
 // template names that does not exist, or a database error throws (DbError/ReportError,
-// with the template's path): run it inside guarded().
-void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action);
+// with the template's path): run it inside guarded(). `exports`: the file formats the
+// preview offers.
+void RunReportTemplate(QWidget *component, const QString &templateName, ReportAction action,
+                       const ReportExport::Formats &exports = {ReportExport::Format::Pdf});
 
 namespace PrintPipeline {
 QString reportDir();                                  // <program>/report
@@ -29,16 +32,20 @@ QString reportDir();                                  // <program>/report
 QString templatePath(const QString &templateName);
 // The datasets above, read now from the local database.
 ReportData loadPrintData();
-// Load + data + prepare (what the preview shows). A staged document names the printout:
+// Load + data + prepare (what the preview shows). The printed document names the printout:
 // "<title>_<document number>", which the PDF export suggests as the file name.
 PreparedReport prepareTemplate(const QString &templateName);
 PreparedReport prepareFile(const QString &templatePath);
-// The document number of the staged printout (ddbh of its first page); empty when none.
-QString documentNumber(const ReportData &data);
+// The number of the document a template prints: of the first row of its master dataset
+// (ddbh of a page in tb_khb, zddh of the receipt in dd_hkbdy); empty when none. A template
+// over one dataset never takes the number of what another one holds (a receipt is not
+// named after the sales note printed before it).
+QString documentNumber(const ReportData &data, const QString &masterDataset);
 // Orders page keys as "XS..._1" < "XS..._2" < "XS..._10".
 bool pageKeyLess(const QString &a, const QString &b);
 
 // The window layer installs the preview, print and designer windows here.
-using UiRunner = std::function<void(QWidget *component, const QString &templatePath, ReportAction action)>;
+using UiRunner = std::function<void(QWidget *component, const QString &templatePath, ReportAction action,
+                                     const ReportExport::Formats &exports)>;
 void setUiRunner(UiRunner runner);
 }

@@ -75,6 +75,8 @@ TDocumentProfile makeStockIn()
     p.partnerCodeColumn = QStringLiteral("gysbh");
     p.partnerNameColumn = QStringLiteral("gysmc");
     p.reportTemplate = QStringLiteral("wbq_yhpr.rmf");
+    p.previewExports = {ReportExport::Format::Pdf, ReportExport::Format::Bmp, ReportExport::Format::Jpeg,
+                        ReportExport::Format::Xls};
     p.printQuantity = QStringLiteral("rkmpsl");
     p.printReturnedEmpties = QStringLiteral("fhkpsl");
     p.printCylinderCounts = true;

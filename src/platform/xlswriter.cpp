@@ -264,6 +264,13 @@ void XlsWriteLabel(XlsFile &f, int row, int column, const QString &text) { f.lab
 void XlsCloseFile(XlsFile &f) { f.close(); }
 
 namespace Xls {
+QString lostCellsNote(int lostCells)
+{
+    if (lostCells <= 0)
+        return QString();
+    return QStringLiteral("有%1个单元格含有Excel 2.1文件不能保存的字符，这些字符已写成“?”。").arg(lostCells);
+}
+
 int gbkPrefix(const char *gbk, int size, int max)
 {
     if (size <= max)

@@ -85,4 +85,6 @@ constexpr int MaxLabelBytes = 255;
 // character boundary.
 int gbkPrefix(const char *gbk, int size, int max);
 QByteArray cutGbk(const QByteArray &gbk, int max);
+// The line shown after writing a file in which `lostCells` labels lost characters (empty for 0).
+QString lostCellsNote(int lostCells);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/msg.h"
 #include "xlsread.h"
+#include "printedpdf.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -360,6 +362,53 @@ private slots:
         QVERIFY(text.contains("客户0号"));
         QVERIFY(text.contains("客户119号"));
         QVERIFY(text.contains("148.75"));
+    }
+
+    // The footer row ("合计：" and the sums under their columns) is printed once, after the
+    // last row; when the last page is full it goes on a page of its own. A hidden column's
+    // footer text is not printed.
+    void footerRowFollowsTheLastRow()
+    {
+        if (!PrintedPdf::canRead())
+            QSKIP("pdftotext is not installed");
+        const auto printedPages = [this](DBGrid &g) {
+            const QString pdf = m_dir.filePath("footer.pdf");
+            QFile::remove(pdf);
+            PrintedPdf::previewsPrintInto(pdf);
+            PreviewGridEh(&g, "客户金额表", "s");
+            Modal::clearHook();
+            QStringList pages = PrintedPdf::text(pdf).split('\f');
+            if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+                pages.removeLast();
+            return pages;
+        };
+        const QStringList footer{"合计：", "隐藏", "248.75", "19900", ""};
+        DBGrid g;
+        longGrid(g, 200);
+        g.setFooterTexts(footer);
+        QStringList pages = printedPages(g);
+        QVERIFY(pages.size() >= 2);
+        const int perPage = int(pages.first().count(QRegularExpression("客户\\d+号")));
+        QVERIFY(perPage > 10);
+        QCOMPARE(QStringList(pages).join("").count("合计："), 1);
+        QString last = pages.last();
+        QVERIFY2(last.contains("合计：") && last.indexOf("合计：") > last.indexOf("客户199号"), qPrintable(last));
+        const QString totalsLine = last.mid(last.indexOf("合计：")).section('\n', 0, 0).simplified();
+        QCOMPARE(totalsLine, QString("合计： 248.75 19900"));
+        QVERIFY(!QStringList(pages).join("").contains("隐藏"));
+
+        // the rows fill the last page exactly: the totals on a page of their own, under the titles
+        longGrid(g, 2 * perPage);
+        pages = printedPages(g);
+        QCOMPARE(pages.size(), 3);
+        QVERIFY(pages[1].contains(QString("客户%1号").arg(2 * perPage - 1)));
+        QVERIFY(!pages[1].contains("合计："));
+        QVERIFY(!pages[2].contains(QRegularExpression("客户\\d+号")));
+        QVERIFY(pages[2].contains("合计：") && pages[2].contains("金额"));
+
+        // no footer texts: no totals row
+        g.setFooterTexts({});
+        QVERIFY(!printedPages(g).join("").contains("合计"));
     }
 
     void previewOfAnEmptyListShowsNothing()

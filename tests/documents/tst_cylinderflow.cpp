@@ -1,6 +1,8 @@
 #include "cylinderfixture.h"
 #include "uidrive.h"
 #include "uiscript.h"
+#include "savedialog.h"
+#include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
@@ -15,6 +17,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -38,6 +46,9 @@ class TstCylinderFlow : public QObject {
     std::function<void(TDocumentEntryForm *)> m_entry;
     std::function<void(TFormdczlxx *)> m_rental;
     int m_printDialogs = 0;
+    std::function<void(ReportPreview *)> m_previewPerson;   // set: the preview opens and a person works in it
+    QString m_saveDir;                                      // the folder the export file dialogs save into
+    QStringList m_suggested;                                // the names the export file dialogs suggested
 
     static void clickRow(QAbstractItemView *grid, int row, int column = 0) { Drive::clickCell(grid, row, column); }
 
@@ -67,6 +78,10 @@ class TstCylinderFlow : public QObject {
         }
         if (auto *r = qobject_cast<TFormdczlxx *>(d))
             return Drive::runModal(r, [this](QDialog *d) { m_rental(static_cast<TFormdczlxx *>(d)); });
+        if (auto *fd = qobject_cast<QFileDialog *>(d))
+            return saveKeepingTheName(fd, m_saveDir, &m_suggested);
+        if (auto *pv = qobject_cast<ReportPreview *>(d); pv && m_previewPerson)
+            return Drive::runModal(pv, [this](QDialog *d) { m_previewPerson(static_cast<ReportPreview *>(d)); });
         if (qobject_cast<ReportPreview *>(d)) {
             m_previewText = PrintPipeline::prepareTemplate(m_template).allText();
             return QDialog::Accepted;
@@ -143,6 +158,9 @@ private slots:
         Session::CurrentOperatorId = "001";
         m_previewText.clear();
         m_printDialogs = 0;
+        m_previewPerson = nullptr;
+        m_saveDir = m_db->dir();
+        m_suggested.clear();
         Modal::setHook([this](QDialog *d) { return hook(d); });
     }
     void cleanup()
@@ -262,6 +280,79 @@ private slots:
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G01'").toDouble(), 100.0);
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G02'").toDouble(), 50.0);
+    }
+
+    // The stock-in preview writes the printout as page images (BMP, JPEG: a file per page)
+    // and as an Excel sheet, besides the PDF; each format has its button in the preview.
+    void stockInPreviewWritesImagesAndExcel()
+    {
+        XLSREAD_OR_SKIP();
+        m_template = "wbq_yhpr.rmf";
+        Global->ss_dyhs = "1";   // a page per line: two pages
+        QStringList buttons;
+        m_previewPerson = [&](ReportPreview *pv) {
+            for (QPushButton *b : pv->findChildren<QPushButton *>())
+                if (b->isVisible() && b->text().startsWith("导出"))
+                    buttons << b->text();
+            for (const char *name : {"btnBmp", "btnJpeg", "btnXls"})
+                QVERIFY2(Drive::press(pv->findChild<QPushButton *>(name)), name);
+        };
+        QString number;
+        m_entry = [&](TDocumentEntryForm *f) {
+            number = edit(f, "Edit2")->text();
+            m_pickField = "gysbh";
+            m_pickValue = "S0001";
+            typeInto(edit(f, "Edit21"), "长江");
+            Drive::key(Qt::Key_Return);
+            pickGas(f, 0, "G01");
+            typeCell(f, 0, "rkmpsl", "10");
+            pickGas(f, 1, "G02");
+            typeCell(f, 1, "rkmpsl", "2.5");
+            typeCell(f, 1, "dj", "2000");
+            clickButton(f, "BitBtn5");
+            clickButton(f, "BitBtn9");
+        };
+        TFormrkglyhpq list;
+        activate(&list);
+        clickButton(&list, "btnAdd");
+        QCOMPARE(buttons, (QStringList{"导出PDF", "导出BMP", "导出JPEG", "导出Excel"}));
+        const QString base = QDir(m_saveDir).filePath("气体入库单_" + number);
+        QCOMPARE(m_suggested, (QStringList{"气体入库单_" + number + ".bmp", "气体入库单_" + number + ".jpg",
+                                           "气体入库单_" + number + ".xls"}));
+        for (const QString &file : {base + ".bmp", base + "_2.bmp", base + ".jpg", base + "_2.jpg"}) {
+            const QImage image(file);
+            QVERIFY2(!image.isNull(), qPrintable(file));
+            QVERIFY2(image.width() > 1000 && image.width() > image.height(), qPrintable(file));   // 241 x 140 mm at 150 dpi
+        }
+        QVERIFY(!QFile::exists(base + "_3.bmp"));
+        QCOMPARE(QImageReader(base + ".jpg").format(), QByteArray("jpeg"));
+        QCOMPARE(QImageReader(base + ".bmp").format(), QByteArray("bmp"));
+        QVERIFY(Msg::lastText().contains(QDir::toNativeSeparators(base + ".xls")));
+
+        QString error;
+        const QJsonArray sheet = XlsRead::sheet(base + ".xls", &error);
+        QVERIFY2(!sheet.isEmpty(), qPrintable(error));
+        QStringList texts;
+        QList<double> numbers;
+        int emptyRows = 0;
+        for (const QJsonValue &row : sheet) {
+            bool empty = true;
+            for (const QJsonValue &cell : row.toArray()) {
+                const QJsonObject c = cell.toObject();
+                if (c["t"].toString() == "text")
+                    texts << c["v"].toString();
+                else if (c["t"].toString() == "number")
+                    numbers << c["v"].toDouble();
+                empty = empty && c["t"].toString() == "empty";
+            }
+            emptyRows += empty;
+        }
+        const QString all = texts.join('|');
+        QCOMPARE(all.count("气体入库单"), 2);   // the title on both pages
+        QVERIFY2(all.contains("长江气源") && all.contains("氧气") && all.contains("氮气") && all.contains("30000.00"),
+                 qPrintable(all));
+        QVERIFY2(numbers.contains(10.0) && numbers.contains(2.5), qPrintable(all));   // the quantities as numbers
+        QVERIFY(emptyRows >= 1);   // between the pages
     }
 
     // An all-blank document with printing after the save: nothing printed, the save ends.

@@ -2,6 +2,7 @@
 #include "uiscript.h"
 #include "typing.h"
 #include "xlsread.h"
+#include "printedpdf.h"
 #include "filesizelimit.h"
 #include "common/exactsum.h"
 #include "common/gridfileexport.h"
@@ -207,6 +208,62 @@ private slots:
         const QString text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
         QVERIFY2(text.contains("销售单报表") && text.contains("时间段:2024-03-01 到 2024-03-31") && text.contains("华东二厂"),
                  qPrintable(text.left(400)));
+    }
+
+    // The printed list ends with the footer row the screen shows ("合计：" and the sums), and
+    // its text reads back as the Chinese it is: no Kangxi radicals in place of 日, 气 ...
+    void printedListCarriesTheTotalsRow_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("sums");
+        QTest::newRow("sales lines") << true << "2024-03-01" << "2024-03-31"
+                                     << QStringList{"销售单报表", "客户名称", "日期", "气体编号", "销售金额", "华东二厂"}
+                                     << QStringList{"15.5", "0.30"};
+        QTest::newRow("stock-in lines") << false << "2023-01-01" << "2024-12-31"
+                                        << QStringList{"入库明细报表", "入库日期", "供货商名称", "气体名称", "北方气体"}
+                                        << QStringList{"13.5", "10500.55"};
+    }
+    void printedListCarriesTheTotalsRow()
+    {
+        QFETCH(bool, sales);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, sums);
+        if (!PrintedPdf::canRead())
+            QSKIP("pdftotext is not installed");
+        std::unique_ptr<LineQueryWindow> w;
+        if (sales)
+            w = std::make_unique<TFormckmxcx>();
+        else
+            w = std::make_unique<TFormrkmxcx>();
+        w->show();
+        setPeriod(*w, from, to);
+        ByHand::click(w.get(), "BitBtn1");
+        QCOMPARE(w->footer()->text(sums.first() == "15.5" ? "xsmpsl" : "rkmpsl"), sums.first());
+        const QString pdf = m_out.filePath("totals.pdf");
+        PrintedPdf::previewsPrintInto(pdf);
+        ByHand::click(w.get(), "BitBtn3");
+        const QString text = PrintedPdf::text(pdf);
+        for (const QString &t : texts)
+            QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QString("radical U+%1\n").arg(c.unicode(), 4, 16) + text));
+        // the totals row: the label and the sums on one printed line, after the last row
+        const QStringList lines = text.split('\n');
+        int at = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("合计："))
+                at = i;
+        QVERIFY2(at >= 0, qPrintable(text));
+        QStringList cells = lines[at].simplified().split(' ');
+        for (const QString &sum : sums)
+            QVERIFY2(cells.contains(sum), qPrintable(lines[at]));
+        for (int i = 0; i < at; ++i)
+            QVERIFY2(!lines[i].contains("合计"), qPrintable(text));
     }
 
     void extensionRule_data()

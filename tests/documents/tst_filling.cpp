@@ -1,6 +1,7 @@
 #include "testdb.h"
 #include "uiscript.h"
 #include "typing.h"
+#include "uidrive.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/filling.h"
@@ -223,6 +224,53 @@ private slots:
         // an empty number is refused and nothing is written
         QVERIFY_THROWS_EXCEPTION(DbError, Filling::save(record("  ", "G01", 15, 1), QString()));
         QCOMPARE(m_db->scalar("select count(*) from q_czb").toInt(), 2);
+    }
+
+    // The gas pick searches name, size or code: the code typed into the field and ">>>"
+    // clicked lists the gas, and a double-click on it fills code and name.
+    void gasPickFindsNameSizeOrCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("whole code") << "S0001";
+        QTest::newRow("part of the code, lower case") << "s000";
+        QTest::newRow("part of the name") << "丙";
+        QTest::newRow("size text") << "YSP";
+    }
+    void gasPickFindsNameSizeOrCode()
+    {
+        QFETCH(QString, typed);
+        m_db->exec("insert into s_spmcb (spbh, spmc, xhgg) values ('S0001', '丙烷', 'YSP-15')");
+        TFormrkglyhp list;
+        QVERIFY(Drive::showActive(&list));
+        QString code, name;
+        bool sizeFocused = false;
+        QStringList listed;
+        Modal::setHook([&](QDialog *d) {
+            if (auto *p = qobject_cast<PickListDialog *>(d))
+                return Drive::runModal(p, [&](QDialog *) {
+                    const GridModel *m = p->grid()->gridModel();
+                    for (int r = 0; r < m->rowCount(); ++r)
+                        listed << m->value(r, "spbh").toString();
+                    const int r = m->findRow("spbh", "S0001");
+                    if (r >= 0)
+                        Drive::doubleClickCell(p->grid(), r, 0);
+                });
+            if (auto *f = qobject_cast<TFormxzqcz *>(d))
+                return Drive::runModal(f, [&](QDialog *) {
+                    QVERIFY(Drive::fill(edit(f, "Edit3"), typed));
+                    QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn5")));
+                    code = edit(f, "Edit3")->text();
+                    name = edit(f, "Edit4")->text();
+                    sizeFocused = f->sizeBox()->hasFocus();
+                });
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(Drive::press(list.findChild<QPushButton *>("spSkinButton2")));
+        QVERIFY2(!Msg::lastText().contains("没有查询到"), qPrintable(Msg::lastText()));
+        QCOMPARE(listed, QStringList{"S0001"});
+        QCOMPARE(code, QString("S0001"));
+        QCOMPARE(name, QString("丙烷"));
+        QVERIFY(sizeFocused);
     }
 
     void listAndDialogByHand()

@@ -1,6 +1,7 @@
 #include "testdb.h"
 #include "uidrive.h"
 #include "uiscript.h"
+#include "savedialog.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +35,9 @@ class TstMoneyWindows : public QObject {
     QString m_pickValue;                      // pick lists: the row whose first column holds it
     QString m_previewText;
     QStringList m_seen;                       // class names of the modal dialogs shown
+    std::function<void(ReportPreview *)> m_previewPerson;   // set: the preview opens and a person works in it
+    QString m_saveDir;                        // the folder the PDF file dialog saves into
+    QStringList m_suggested;                  // the file names the PDF file dialogs suggested
 
     static bool showActive(QDialog *d)
     {
@@ -53,6 +59,10 @@ class TstMoneyWindows : public QObject {
                 }
             return p->result();
         }
+        if (auto *fd = qobject_cast<QFileDialog *>(d))
+            return saveKeepingTheName(fd, m_saveDir, &m_suggested);
+        if (auto *pv = qobject_cast<ReportPreview *>(d); pv && m_previewPerson)
+            return Drive::runModal(pv, [this](QDialog *d) { m_previewPerson(static_cast<ReportPreview *>(d)); });
         if (qobject_cast<ReportPreview *>(d)) {
             m_previewText = PrintPipeline::prepareTemplate("stpt.rmf").allText();
             return QDialog::Accepted;
@@ -132,6 +142,9 @@ private slots:
         m_dialog = nullptr;
         m_previewText.clear();
         m_seen.clear();
+        m_previewPerson = nullptr;
+        m_saveDir = m_db->dir();
+        m_suggested.clear();
         Modal::setHook([this](QDialog *d) { return hook(d); });
     }
     void cleanup()
@@ -231,6 +244,44 @@ private slots:
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
         QCOMPARE(total(&list), QString("0"));
         QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 0);
+    }
+
+    // A receipt's PDF is named after the receipt's own number, whatever document the print
+    // staging tables held before (here a sales note): from the entry dialog's preview and
+    // from the list's reprint alike.
+    void receiptPdfIsNamedAfterItsNumber()
+    {
+        m_db->localExec("insert into tb_khb (ddbh, khmc, zdjh) values ('XS2612170010001', '城东饭店', 'XS2612170010001_1')");
+        m_db->exec("insert into dd_hkb (zddh, sgdh, zy, hkje, djrq, czy, khmc, bz, khbh) values "
+                   "('CW2401020010007', '', '旧款', 88, :d, '甲', '华东厂', '应收款', 'K0001')",
+                   {{"d", QDate(2024, 1, 2)}});
+        m_previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        TFormcwszgl list;
+        QVERIFY(Drive::showActive(&list));
+        QString number;
+        m_dialog = [&](QDialog *d) {
+            number = edit(d, "edjh")->text();
+            type(d, "Edit1", "收到货款");
+            type(d, "Edit2", "500");
+            type(d, "Edit4", "华东");
+            m_pickValue = "K0001";
+            click(d, "BitBtn5");
+            click(d, "BitBtn6");
+            click(d, "BitBtn2");
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(m_suggested, QStringList{"收款收据_" + number + ".pdf"});
+        QVERIFY(QFile::exists(QDir(m_saveDir).filePath("收款收据_" + number + ".pdf")));
+
+        type(&list, "Edit2", "2024-01-01");
+        click(&list, "BitBtn1");
+        QCOMPARE(column(list.grid(), "zddh"), QStringList{"CW2401020010007"});
+        clickRow(list.grid(), 0);
+        click(&list, "BitBtn17");
+        QCOMPARE(m_suggested.last(), QString("收款收据_CW2401020010007.pdf"));
+        QVERIFY(QFile::exists(QDir(m_saveDir).filePath("收款收据_CW2401020010007.pdf")));
+        QCOMPARE(QDir(m_saveDir).entryList({"*.pdf"}).size(), 2);
     }
 
     // The phrase pick: no match does nothing, one match fills directly, more open the list,

@@ -1,6 +1,12 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/reportexpr.h"
 #include "platform/report/reportrender.h"
+#include "platform/report/reportexport.h"
+#include "xlsread.h"
+#include <QDir>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QDate>
 #include <QFile>
 #include <QFontDatabase>
@@ -301,6 +307,38 @@ private slots:
         QCOMPARE(text.count(QLatin1Char('\f')), 3);
     }
 
+    // The PDF text reads back as the Chinese it is, whatever family the template names: a
+    // Chinese name, an installed Latin face, a face that is not installed. (A Japanese face
+    // of the system's fallback writes 日 as the Kangxi radical ⽇ and may drop digits.)
+    void pdfTextReadsAsChinese_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("宋体") << "宋体";
+        QTest::newRow("黑体") << "黑体";
+        QTest::newRow("installed Latin face") << "DejaVu Sans";
+        QTest::newRow("missing sans face") << "Tahoma";
+    }
+    void pdfTextReadsAsChinese()
+    {
+        QFETCH(QString, family);
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        const QString line = QStringLiteral("日期 气体编号 客户名称 规格(公斤) 金额 S0001 1300.50");
+        const QByteArray json = QStringLiteral(
+            "{\"title\": \"t\", \"page\": {\"width\": 200, \"height\": 60}, \"bands\": {\"pageHeader\": {\"height\": 20, "
+            "\"items\": [{\"type\": \"text\", \"x\": 0, \"y\": 0, \"w\": 180, \"h\": 10, \"text\": \"%1\", "
+            "\"font\": {\"family\": \"%2\", \"size\": 12}}]}}}").arg(line, family).toUtf8();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fonts.pdf");
+        ReportRender::exportPdf(ReportEngine::prepare(ReportTemplate::parse(json, "t"), ReportData()), path);
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", path, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        QCOMPARE(text, line);
+    }
+
     // A template whose text holds a 100,000-term expression is reported as broken (it once
     // overflowed the stack); limits of length and size, not of real texts.
     void hugeExpressionIsABrokenTemplate()
@@ -320,18 +358,82 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ReportError, ReportExpr::compile(chain.repeated(10)));
     }
 
-    void unwritablePdfIsReported()
+    // The Excel export puts each page's texts in the rows and columns they stand in (texts
+    // starting at the same place share a column), one page after the other with an empty
+    // row between; a plain number that reads exactly as shown is a number cell, every other
+    // text ("100.50", "合计601.50 ...") the label it is. The yen sign is written as the
+    // full-width one of the sheet's code page; a character the code page lacks is counted.
+    void excelExportLaysTheTextsOut()
     {
-        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
-        const PreparedReport r = ReportEngine::prepare(tpl, noteData({{"A", 1}}));
-        QVERIFY_THROWS_EXCEPTION(ReportError, ReportRender::exportPdf(r, "/nonexistent-folder/x.pdf"));
+        XLSREAD_OR_SKIP();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("note.xls");
+        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(2), "t");
+        ReportData data = noteData({{"XS1", 3}});
+        data["d"].rows[1][1] = QStringLiteral("250");   // a plain number
+        data["m"].rows[0][1] = QStringLiteral("¥客户XS1");
+        data["d"].rows[2][1] = QStringLiteral("液化气€3");
+        int lost = -1;
+        const QStringList written =
+            ReportExport::write(ReportEngine::prepare(tpl, data), path, ReportExport::Format::Xls, &lost);
+        QCOMPARE(written, QStringList{path});
+        QCOMPARE(lost, 1);
+        QString error;
+        const QJsonArray sheet = XlsRead::sheet(path, &error);
+        QStringList rows;
+        for (const QJsonValue &row : sheet) {
+            QStringList cells;
+            for (const QJsonValue &cell : row.toArray()) {
+                const QJsonObject c = cell.toObject();
+                cells << (c["t"].toString() == "number" ? "#" + QString::number(c["v"].toDouble()) : c["v"].toString());
+            }
+            rows << cells.join('|');
+        }
+        QCOMPARE(rows, (QStringList{"好运燃气送货单|", "客户：￥客户XS1|", "气体名称|", "液化气1|100.50", "#250|200.50",
+                                    "第1页 共2页|", "|", "好运燃气送货单|", "气体名称|", "液化气?3|300.50",
+                                    "合计601.50 共3行 大写(601.50)|", "第2页 共2页|"}));
     }
 
-    // A PDF that does not fit on the disk: the old file stays and the message says why.
-    void pdfOnAFullDiskKeepsTheOldFile()
+    // Page images: a file per page, the first at the chosen name, the others beside it.
+    void imageExportWritesAPagePerFile_data()
     {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("reads");
+        QTest::newRow("bmp") << int(ReportExport::Format::Bmp) << QByteArray("bmp");
+        QTest::newRow("jpeg") << int(ReportExport::Format::Jpeg) << QByteArray("jpeg");
+    }
+    void imageExportWritesAPagePerFile()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, reads);
         QTemporaryDir dir;
-        const QString path = dir.filePath("note.pdf");
+        const QString path = dir.filePath("送货单.图片");
+        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
+        const QStringList written =
+            ReportExport::write(ReportEngine::prepare(tpl, noteData({{"XS1", 13}})), path, ReportExport::Format(format));
+        QCOMPARE(written, (QStringList{path, dir.filePath("送货单_2.图片"), dir.filePath("送货单_3.图片")}));
+        for (const QString &f : written) {
+            QImageReader r(f);
+            QCOMPARE(r.format(), reads);
+            QCOMPARE(r.size(), QSize(qRound(200 / 25.4 * 150), qRound(140 / 25.4 * 150)));   // 150 dpi
+        }
+    }
+
+    // A PDF, page image or Excel file that does not fit on the disk: the old file stays and
+    // the message says why.
+    void exportOnAFullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("pdf") << int(ReportExport::Format::Pdf);
+        QTest::newRow("bmp") << int(ReportExport::Format::Bmp);
+        QTest::newRow("jpeg") << int(ReportExport::Format::Jpeg);
+        QTest::newRow("xls") << int(ReportExport::Format::Xls);
+    }
+    void exportOnAFullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("note.out");
         {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -341,17 +443,25 @@ private slots:
         const PreparedReport r = ReportEngine::prepare(tpl, noteData({{"XS20260101", 13}}));
         QString message;
         {
-            FileSizeLimit limit(2000);
+            FileSizeLimit limit(600);
             try {
-                ReportRender::exportPdf(r, path);
-            } catch (const ReportError &e) {
+                ReportExport::write(r, path, ReportExport::Format(format));
+            } catch (const DbError &e) {
                 message = e.text();
             }
         }
-        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))) && message.contains("note.out"), qPrintable(message));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"note.out"});   // nothing left behind
+    }
+
+    void unwritablePdfIsReported()
+    {
+        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
+        const PreparedReport r = ReportEngine::prepare(tpl, noteData({{"A", 1}}));
+        QVERIFY_THROWS_EXCEPTION(ReportError, ReportRender::exportPdf(r, "/nonexistent-folder/x.pdf"));
     }
 };
 

@@ -57,6 +57,7 @@ GridFooter::GridFooter(DBGrid *grid, QWidget *parent)
 void GridFooter::setTexts(const QStringList &texts)
 {
     m_model->reset(m_grid->gridModel()->columnCount(), texts);
+    m_grid->setFooterTexts(texts);
     sync();
 }
 

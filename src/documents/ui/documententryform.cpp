@@ -645,7 +645,8 @@ void TDocumentEntryForm::prt()
         pv.companyAddress = Global->s_gsdz;
     }
     DocumentPrint::fill(m_scratch, pv, m_previewing);
-    RunReportTemplate(this, m_p.reportTemplate, m_previewing ? ReportAction::Preview : ReportAction::Print);
+    RunReportTemplate(this, m_p.reportTemplate, m_previewing ? ReportAction::Preview : ReportAction::Print,
+                      m_p.previewExports);
 }
 
 void TDocumentEntryForm::preview()

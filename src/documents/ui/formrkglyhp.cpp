@@ -11,6 +11,7 @@
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "documents/documentlist.h"
+#include "documents/entrysearch.h"
 #include "documents/printpipeline.h"
 #include "masterdata/picklists.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -172,7 +173,11 @@ bool TFormxzqcz::check(Filling::Texts &t)
 
 void TFormxzqcz::pickGas()
 {
-    const PickListDialog::Result r = PickListDialog::pickBy(this, PickLists::dcsp(), Edit3->text());
+    // The caller's search takes the code as well as the name and size (the dialog's own
+    // "查询" searches name and size only).
+    const PickListProfile profile = PickLists::dcsp();
+    EntrySearch::setGasNameSearch(dbhouse->q(profile.queryName), QVariant(Edit3->text()));
+    const PickListDialog::Result r = PickListDialog::pick(this, profile);
     if (r) {
         Edit3->setText(r.row.str(QStringLiteral("spbh")));
         Edit4->setText(r.row.str(QStringLiteral("spmc")));

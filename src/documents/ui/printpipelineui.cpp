@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 namespace {
-void runTemplate(QWidget *component, const QString &path, ReportAction action)
+void runTemplate(QWidget *component, const QString &path, ReportAction action, const ReportExport::Formats &exports)
 {
     if (action == ReportAction::Design) {
         // The designer sees whatever the staging tables hold; a broken template opens as text.
@@ -25,7 +25,7 @@ void runTemplate(QWidget *component, const QString &path, ReportAction action)
         ReportPrinting::printWithDialog(component, report);
         return;
     }
-    ReportPreview preview(std::move(report), component);
+    ReportPreview preview(std::move(report), component, exports);
     Modal::exec(&preview);
 }
 

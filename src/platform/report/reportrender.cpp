@@ -53,9 +53,19 @@ QString fontFamily(const QString &templateFamily)
     return chosen;
 }
 
+QStringList fontFamilies(const QString &templateFamily)
+{
+    const QString family = fontFamily(templateFamily);
+    const QString chinese = fontFamily(sansName(templateFamily) ? QStringLiteral("黑体") : QStringLiteral("宋体"));
+    if (family.compare(chinese, Qt::CaseInsensitive) == 0)
+        return {family};
+    return {family, chinese};
+}
+
 QFont font(const ReportFont &f, double dotsPerMm)
 {
-    QFont q(fontFamily(f.family));
+    QFont q;
+    q.setFamilies(fontFamilies(f.family));
     q.setPixelSize(qMax(1, qRound(f.size * 25.4 / 72.0 * dotsPerMm)));
     q.setBold(f.bold);
     q.setItalic(f.italic);

@@ -13,6 +13,12 @@ namespace ReportRender {
 // is used as it is; "宋体", "黑体" and other missing (Chinese) families map to an installed
 // CJK family whose text stays searchable in PDF files.
 QString fontFamily(const QString &templateFamily);
+// The families text named `templateFamily` is set in: fontFamily() and, when that is not
+// the Chinese face itself, the installed Chinese face (as for "宋体", or "黑体" for a sans
+// name) for every character it lacks. So no Chinese character falls to the system's
+// fallback, which may choose a Japanese face whose PDF text reads back as other code
+// points (日 as the Kangxi radical ⽇).
+QStringList fontFamilies(const QString &templateFamily);
 QFont font(const ReportFont &f, double dotsPerMm);
 
 // Paints one page with its top left corner at `origin` (device pixels), `dotsPerMm` pixels a mm.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QTableView>
 #include "platform/gridmodel.h"
 #include <functional>
@@ -21,10 +22,15 @@ public:
     QVector<int> visibleColumns() const;
     // Moves the cursor to the row whose field holds the value; false when none does.
     bool locate(const QString &field, const QVariant &value);
+    // The footer row under the grid ("合计：", sums), one text per model column; set by the
+    // footer shown on screen, printed after the last row. Empty: no footer row.
+    void setFooterTexts(const QStringList &texts) { m_footerTexts = texts; }
+    const QStringList &footerTexts() const { return m_footerTexts; }
 signals:
     void rowActivated(int row);   // Enter or double-click
 private:
     GridModel *m_model;
+    QStringList m_footerTexts;
 protected:
     void keyPressEvent(QKeyEvent *e) override;
 };

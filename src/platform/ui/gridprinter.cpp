@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 GridPrinter::GridPrinter(DBGrid *grid) : m_grid(grid)
@@ -46,6 +47,14 @@ void GridPrinter::print(QPrinter *printer) const
     if (!p.isActive() || columns.isEmpty())
         return;
 
+    // Every text in a Chinese face: a character the system's fallback would set in a
+    // Japanese face reads back from the PDF as another character (日 as the radical ⽇).
+    QFont titleFont = m_titleFont;
+    titleFont.setFamilies(ReportRender::fontFamilies(m_titleFont.family()));
+    QFont cellFont = m_grid->font();
+    cellFont.setFamilies(ReportRender::fontFamilies(QStringLiteral("宋体")));
+    cellFont.setPixelSize(QFontInfo(m_grid->font()).pixelSize());
+
     const double pageWidth = printer->width();
     const double pageHeight = printer->height();
     // the grid fitted to the page width; a narrow grid is not blown up past 1.5 times its size
@@ -53,45 +62,59 @@ void GridPrinter::print(QPrinter *printer) const
     const double scale = std::min(pageWidth / gridWidth, 1.5 * screenScale);
     // one line of space under the title, whatever number of lines it has
     const double titleHeight =
-        m_title.isEmpty() ? 0 : QFontMetricsF(m_titleFont, printer).height() * (m_title.count(QLatin1Char('\n')) + 2);
+        m_title.isEmpty() ? 0 : QFontMetricsF(titleFont, printer).height() * (m_title.count(QLatin1Char('\n')) + 2);
     const double rowHeight = m_grid->verticalHeader()->defaultSectionSize();
     const double headerHeight = std::max<double>(rowHeight, m_grid->horizontalHeader()->sizeHint().height());
     const double available = (pageHeight - titleHeight) / scale;
     const int rowsPerPage = std::max(1, int(std::floor((available - headerHeight) / rowHeight)));
 
-    QFont cellFont = m_grid->font();
-    cellFont.setPixelSize(QFontInfo(m_grid->font()).pixelSize());
     const QPen linePen(Qt::black, 0);
     const int rows = model->rowCount();
+    // The footer row ("合计：" and the sums) follows the last row, on a page of its own
+    // when the last page is full.
+    QStringList footer;
+    for (int c : columns)
+        footer << m_grid->footerTexts().value(c);
+    const bool hasFooter = std::any_of(footer.cbegin(), footer.cend(), [](const QString &t) { return !t.isEmpty(); });
+    const int dataPages = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
+    const bool footerPage = hasFooter && rows > 0 && rows % rowsPerPage == 0;
+    const int pages = dataPages + (footerPage ? 1 : 0);
 
     auto drawCell = [&](const QRectF &r, const QString &text, Qt::Alignment align) {
         p.drawRect(r);
         p.drawText(r.adjusted(3, 0, -3, 0), int(align) | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(text, Qt::ElideRight, int(r.width() - 6)));
     };
+    auto drawBand = [&](double y, double height, const QStringList &texts, Qt::Alignment align) {
+        double x = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRectF r(x, y, widths[i], height);
+            p.fillRect(r, QColor(235, 235, 235));
+            drawCell(r, texts.value(i), align);
+            x += widths[i];
+        }
+    };
+    QStringList titles;
+    for (int c : columns)
+        titles << model->columns()[c].title;
 
-    for (int first = 0; first == 0 || first < rows; first += rowsPerPage) {
-        if (first > 0)
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
             printer->newPage();
         p.save();
         if (!m_title.isEmpty()) {
-            p.setFont(m_titleFont);
+            p.setFont(titleFont);
             p.drawText(QRectF(0, 0, pageWidth, titleHeight), Qt::AlignCenter, m_title);
         }
         p.translate(0, titleHeight);
         p.scale(scale, scale);
         p.setFont(cellFont);
         p.setPen(linePen);
-        double x = 0;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QRectF r(x, 0, widths[i], headerHeight);
-            p.fillRect(r, QColor(235, 235, 235));
-            drawCell(r, model->columns()[columns[i]].title, Qt::AlignCenter);
-            x += widths[i];
-        }
+        drawBand(0, headerHeight, titles, Qt::AlignCenter);
         double y = headerHeight;
+        const int first = page * rowsPerPage;
         for (int row = first; row < std::min(rows, first + rowsPerPage); ++row, y += rowHeight) {
-            x = 0;
+            double x = 0;
             for (int i = 0; i < columns.size(); ++i) {
                 const QModelIndex idx = model->index(row, columns[i]);
                 const QVariant a = model->data(idx, Qt::TextAlignmentRole);
@@ -100,6 +123,8 @@ void GridPrinter::print(QPrinter *printer) const
                 x += widths[i];
             }
         }
+        if (hasFooter && page == pages - 1)
+            drawBand(y, rowHeight, footer, Qt::AlignRight | Qt::AlignVCenter);
         p.restore();
     }
 }

@@ -1,10 +1,12 @@
 #include "platform/report/ui/reportpreview.h"
 #include "platform/report/reportrender.h"
+#include "platform/xlswriter.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -26,7 +28,8 @@ QPushButton *button(QWidget *parent, QLayout *layout, const QString &name, const
 }
 }
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(parent), m_report(std::move(report))
+ReportPreview::ReportPreview(PreparedReport report, QWidget *parent, const ReportExport::Formats &exports)
+    : QDialog(parent), m_report(std::move(report))
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_report.title));
@@ -35,7 +38,15 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     auto *bar = new QHBoxLayout;
     top->addLayout(bar);
     QPushButton *bPrint = button(this, bar, QStringLiteral("btnPrint"), QStringLiteral("打印"));
-    QPushButton *bPdf = button(this, bar, QStringLiteral("btnPdf"), QStringLiteral("导出PDF"));
+    // btnPdf, btnBmp, btnJpeg, btnXls
+    static const QHash<ReportExport::Format, QString> names = {{ReportExport::Format::Pdf, QStringLiteral("btnPdf")},
+                                                               {ReportExport::Format::Bmp, QStringLiteral("btnBmp")},
+                                                               {ReportExport::Format::Jpeg, QStringLiteral("btnJpeg")},
+                                                               {ReportExport::Format::Xls, QStringLiteral("btnXls")}};
+    for (ReportExport::Format f : exports) {
+        QPushButton *b = button(this, bar, names.value(f), ReportExport::buttonText(f));
+        connect(b, &QPushButton::clicked, this, [this, f] { guarded(this, [&] { exportFile(f); }); });
+    }
     bar->addSpacing(12);
     QPushButton *bFirst = button(this, bar, QStringLiteral("btnFirst"), QStringLiteral("首页"));
     QPushButton *bPrior = button(this, bar, QStringLiteral("btnPrior"), QStringLiteral("上一页"));
@@ -67,7 +78,6 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent) : QDialog(p
     top->addWidget(m_scroll, 1);
 
     connect(bPrint, &QPushButton::clicked, this, [this] { guarded(this, [&] { print(); }); });
-    connect(bPdf, &QPushButton::clicked, this, [this] { guarded(this, [&] { exportPdf(); }); });
     connect(bFirst, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(bPrior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(bNext, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
@@ -134,13 +144,20 @@ void ReportPreview::render()
     m_view->adjustSize();
 }
 
-void ReportPreview::exportPdf()
+void ReportPreview::exportFile(ReportExport::Format format)
 {
-    const QString path = ReportPrinting::askPdfPath(this, m_report.title + QStringLiteral(".pdf"));
+    const QString path =
+        ReportPrinting::askExportPath(this, format, m_report.title + QLatin1Char('.') + ReportExport::suffix(format));
     if (path.isEmpty())
         return;
-    ReportRender::exportPdf(m_report, path);
-    Msg::information(this, QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(path)), QStringLiteral("提示"));
+    int lost = 0;
+    QStringList files = ReportExport::write(m_report, path, format, &lost);
+    for (QString &f : files)
+        f = QDir::toNativeSeparators(f);
+    QString text = QStringLiteral("已导出到：%1").arg(files.join(QLatin1Char('\n')));
+    if (lost > 0)
+        text += QLatin1Char('\n') + Xls::lostCellsNote(lost);
+    Msg::information(this, text, QStringLiteral("提示"));
 }
 
 void ReportPreview::print() { ReportPrinting::printWithDialog(this, m_report); }
@@ -165,15 +182,15 @@ bool printWithDialog(QWidget *parent, const PreparedReport &report)
     return true;
 }
 
-QString askPdfPath(QWidget *parent, const QString &suggestedName)
+QString askExportPath(QWidget *parent, ReportExport::Format format, const QString &suggestedName)
 {
-    QFileDialog dlg(parent, QStringLiteral("导出PDF"));
-    dlg.setObjectName(QStringLiteral("PdfFileDialog"));
+    QFileDialog dlg(parent, ReportExport::buttonText(format));
+    dlg.setObjectName(QStringLiteral("ExportFileDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(QStringLiteral("PDF文件 (*.pdf)"));
-    dlg.setDefaultSuffix(QStringLiteral("pdf"));
+    dlg.setNameFilter(ReportExport::filter(format));
+    dlg.setDefaultSuffix(ReportExport::suffix(format));
     dlg.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dlg.selectFile(suggestedName);
     if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include "platform/report/reportengine.h"
+#include "platform/report/reportexport.h"
 
 class QLabel;
 class QComboBox;
@@ -8,11 +9,13 @@ class QScrollArea;
 class QToolButton;
 
 // The preview window of a prepared report: the pages with zoom and page navigation,
-// print (the system's print dialog) and export to PDF.
+// print (the system's print dialog) and export to PDF; a preview can offer further file
+// formats (page images, Excel), each with its own button.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    explicit ReportPreview(PreparedReport report, QWidget *parent = nullptr);
+    explicit ReportPreview(PreparedReport report, QWidget *parent = nullptr,
+                           const ReportExport::Formats &exports = {ReportExport::Format::Pdf});
 
     int currentPage() const { return m_page; }   // 0-based
     int pageCount() const { return int(m_report.pages.size()); }
@@ -21,8 +24,9 @@ public:
     void showPage(int page);
     const PreparedReport &report() const { return m_report; }
 
-    // Asks for a file name (a file dialog through the modal seam) and writes the PDF.
-    void exportPdf();
+    // Asks for a file name (a file dialog through the modal seam) and writes the file.
+    void exportFile(ReportExport::Format format);
+    void exportPdf() { exportFile(ReportExport::Format::Pdf); }
     // The system's print dialog, then the printer.
     void print();
 
@@ -48,6 +52,6 @@ namespace ReportPrinting {
 // Shows the system's print dialog (through the modal seam) and prints the chosen pages.
 // Returns false when the dialog was cancelled.
 bool printWithDialog(QWidget *parent, const PreparedReport &report);
-// The PDF file name a file dialog returned (empty: cancelled).
-QString askPdfPath(QWidget *parent, const QString &suggestedName);
+// The file name a save dialog for the format returned (empty: cancelled).
+QString askExportPath(QWidget *parent, ReportExport::Format format, const QString &suggestedName);
 }
