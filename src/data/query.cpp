@@ -94,6 +94,9 @@ void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, i
 // runs the same few statements for every row and prepares each once.
 struct StatementCache {
     QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+    // Statements whose first run failed: freed with the others once the transaction has
+    // ended (a failed transaction refuses the statement that frees one on PostgreSQL).
+    QVector<std::shared_ptr<QSqlQuery>> failed;
 };
 QHash<QString, StatementCache> &statementCaches()
 {
@@ -193,7 +196,12 @@ void Query::run(bool select)
         kept = cache.byText.value(m_sql);
         if (!kept) {
             kept = std::make_shared<QSqlQuery>(database());
-            execute(*kept, m_sql);
+            try {
+                execute(*kept, m_sql);
+            } catch (const DbError &) {
+                cache.failed.append(kept);
+                throw;
+            }
             cache.byText.insert(m_sql, kept);
         } else {
             bindAndExec(*kept, m_binds, -1);
@@ -315,6 +323,12 @@ void Savepoint::rollback()
     execPlain(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     // What spoiled the transaction after the point is undone with it.
     states()[m_connection].spoiled = m_spoiled;
+}
+
+void Transaction::lockTable(const QString &table)
+{
+    if (QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QPSQL"))
+        execPlain(m_connection, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
 }
 
 bool Transaction::active(const QString &connection)

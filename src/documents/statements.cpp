@@ -48,6 +48,20 @@ QString Statements::forUpdate() const
     return m_db.driverName() == QLatin1String("QPSQL") ? QStringLiteral(" for update") : QString();
 }
 
+QVector<QVariantMap> Statements::lock(const QString &table, const QString &where, const QVariantMap &values)
+{
+    const QString lockSql = QStringLiteral("select * from %1 where %2%3").arg(table, where, forUpdate());
+    if (forUpdate().isEmpty())
+        return select(lockSql, values);
+    const QString countSql = QStringLiteral("select count(*) from %1 where %2").arg(table, where);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QVector<QVariantMap> rows = select(lockSql, values);
+        if (scalar(countSql, values).toInt() == rows.size())
+            return rows;
+    }
+    throw DbError::conflict(QStringLiteral("%1: 记录正被其他工作站反复修改").arg(table));
+}
+
 int Statements::exec(const QString &sql, const QVariantMap &values)
 {
     QSqlQuery &q = run(sql, values);
