@@ -43,6 +43,7 @@ public:
 
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
+    bool removeOnce(const QString &number);
     QVariantMap lockHeader(Statements &st, const QString &number);
     QVector<QVariantMap> readStored(Statements &st, const QString &number) const;
     void undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored);
@@ -51,5 +52,4 @@ private:
     const TDocumentProfile &m_p;
     mutable std::unique_ptr<Statements> m_st;
     int m_actionStart = 0;
-    bool m_headerClash = false;   // the header insert met a stored number
 };
