@@ -39,7 +39,7 @@ bool LoginCheck::connect(const QString &serverName)
 
 QString LoginCheck::notConnectedText(const QString &reason, const QString &password)
 {
-    QString why = reason.trimmed();
+    QString why = reason.simplified();   // the driver's lines as one
     if (!password.isEmpty())
         why.replace(password, QStringLiteral("***"));
     return why.isEmpty() ? kNotConnected : QStringLiteral("%1（%2）").arg(kNotConnected, why);

@@ -321,15 +321,15 @@ private slots:
         QVERIFY(!Session::LoginOk);
     }
 
-    // The driver's reason is appended as it stands, a password in it never.
+    // The driver's reason is appended on one line, a password in it never.
     void reasonOfARefusedConnection_data()
     {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("shown");
         QTest::newRow("no reason") << "" << "pw" << kNoServer;
-        QTest::newRow("refused") << "FATAL:  password authentication failed for user \"sa\"\n" << "pw9"
-                                 << kNoServer + "（FATAL:  password authentication failed for user \"sa\"）";
+        QTest::newRow("refused") << "FATAL:  password authentication failed for user \"sa\"\n\tQPSQL" << "pw9"
+                                 << kNoServer + "（FATAL: password authentication failed for user \"sa\" QPSQL）";
         QTest::newRow("password in it") << "bad option password=pw9x" << "pw9x" << kNoServer + "（bad option password=***）";
     }
     void reasonOfARefusedConnection()
