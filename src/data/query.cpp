@@ -94,9 +94,10 @@ void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, i
 // runs the same few statements for every row and prepares each once.
 struct StatementCache {
     QHash<QString, std::shared_ptr<QSqlQuery>> byText;
-    // Statements whose first run failed: freed with the others once the transaction has
-    // ended (a failed transaction refuses the statement that frees one on PostgreSQL).
-    QVector<std::shared_ptr<QSqlQuery>> failed;
+    // Statements let go of during the transaction (their first run failed, or their owner
+    // went): freed with the others once it has ended, as a failed transaction refuses the
+    // statement that frees one on PostgreSQL.
+    QVector<std::shared_ptr<QSqlQuery>> released;
 };
 QHash<QString, StatementCache> &statementCaches()
 {
@@ -199,7 +200,7 @@ void Query::run(bool select)
             try {
                 execute(*kept, m_sql);
             } catch (const DbError &) {
-                cache.failed.append(kept);
+                cache.released.append(kept);
                 throw;
             }
             cache.byText.insert(m_sql, kept);
@@ -323,6 +324,12 @@ void Savepoint::rollback()
     execPlain(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     // What spoiled the transaction after the point is undone with it.
     states()[m_connection].spoiled = m_spoiled;
+}
+
+void Transaction::keepUntilEnd(const QString &connection, const QSqlQuery &statement)
+{
+    if (active(connection))
+        statementCaches()[connection].released.append(std::make_shared<QSqlQuery>(statement));
 }
 
 void Transaction::lockTable(const QString &table)

@@ -1,5 +1,6 @@
 #include "documents/statements.h"
 #include "data/dberror.h"
+#include "data/query.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -8,6 +9,12 @@ Statements::Statements(const QString &connection) : m_db(QSqlDatabase::database(
 {
     if (!m_db.isValid() || !m_db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
+}
+
+Statements::~Statements()
+{
+    for (const QSqlQuery &q : std::as_const(m_prepared))
+        Transaction::keepUntilEnd(m_db.connectionName(), q);
 }
 
 bool Statements::isOn(const QString &connection) const

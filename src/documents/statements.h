@@ -12,6 +12,7 @@
 class Statements {
 public:
     explicit Statements(const QString &connection);
+    ~Statements();
     int exec(const QString &sql, const QVariantMap &values = {});
     QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});
