@@ -31,9 +31,18 @@ LoginCheck::LoginCheck(TGlobal &settings, Connector connector)
 
 bool LoginCheck::connect(const QString &serverName)
 {
+    m_connectError.clear();
     if (m_connector)
         return m_connector(serverName);
-    return dbhouse && dbhouse->openBusiness(serverName, m_settings.server_user, m_settings.server_password);
+    return dbhouse && dbhouse->openBusiness(serverName, m_settings.server_user, m_settings.server_password, &m_connectError);
+}
+
+QString LoginCheck::notConnectedText(const QString &reason, const QString &password)
+{
+    QString why = reason.simplified();   // the driver's lines as one
+    if (!password.isEmpty())
+        why.replace(password, QStringLiteral("***"));
+    return why.isEmpty() ? kNotConnected : QStringLiteral("%1（%2）").arg(kNotConnected, why);
 }
 
 bool LoginCheck::isWholeNumber(const QString &text)
@@ -59,8 +68,12 @@ LoginCheck::Result LoginCheck::attempt(const QString &serverName, const QString 
     Result r;
     if (!connect(serverName.trimmed())) {
         r.outcome = Outcome::NotConnected;
-        // a damaged embedded file is named as such, not taken for a wrong connection
-        r.message = dbhouse && !dbhouse->businessDamage().isEmpty() ? dbhouse->businessDamage() : kNotConnected;
+        // a damaged embedded file is named as such, not taken for a wrong connection; else
+        // the driver's reason tells a refused login from a server that is not there
+        r.message = dbhouse && !dbhouse->businessDamage().isEmpty()
+                        ? dbhouse->businessDamage()
+                        : notConnectedText(m_connectError, m_settings.server_password);
+        qWarning("%s", qUtf8Printable(r.message));
         r.endProgram = true;
         return r;
     }

@@ -43,6 +43,8 @@ public:
     void setConnector(Connector c) { m_connector = std::move(c); }
 
     static bool isWholeNumber(const QString &text);
+    // "SQL数据库连接不对！" with the driver's reason appended, the password never shown.
+    static QString notConnectedText(const QString &reason, const QString &password);
 
 private:
     bool connect(const QString &serverName);
@@ -53,4 +55,5 @@ private:
     TGlobal &m_settings;
     Connector m_connector;
     int m_failures = 0;
+    QString m_connectError;   // why the last connection failed (the driver's text)
 };

@@ -12,6 +12,7 @@ public:
         Other,
         Duplicate,   // a unique key already holds the value
         Conflict,    // deadlock, lock timeout or busy database: nothing was stored, repeat
+        DiskFull,    // the database's disk (or its size limit) is full: nothing was stored
     };
     explicit DbError(const QString &text, Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}
@@ -19,9 +20,15 @@ public:
     Kind kind() const { return m_kind; }
 
     // The driver's error, classified; a conflict carries a message that says nothing was
-    // stored and the action can be repeated, followed by the driver's text.
+    // stored and the action can be repeated, a full disk one that says so, each followed
+    // by the driver's text.
     static DbError fromSql(const QSqlError &error);
     static Kind classify(const QSqlError &error);
+
+    // The conflict with another workstation, with `reason` (the driver's text) appended.
+    static DbError conflict(const QString &reason);
+    // A key taken by another workstation, reported as that conflict; other kinds unchanged.
+    DbError settled() const;
 
 private:
     QString m_text;

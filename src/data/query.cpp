@@ -96,6 +96,10 @@ void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, i
 // runs the same few statements for every row and prepares each once.
 struct StatementCache {
     QHash<QString, std::shared_ptr<QSqlQuery>> byText;
+    // Statements let go of during the transaction (their first run failed, or their owner
+    // went): freed with the others once it has ended, as a failed transaction refuses the
+    // statement that frees one on PostgreSQL.
+    QVector<std::shared_ptr<QSqlQuery>> released;
 };
 QHash<QString, StatementCache> &statementCaches()
 {
@@ -202,7 +206,12 @@ void Query::run(bool select)
         kept = cache.byText.value(m_sql);
         if (!kept) {
             kept = std::make_shared<QSqlQuery>(database());
-            execute(*kept, m_sql);
+            try {
+                execute(*kept, m_sql);
+            } catch (const DbError &) {
+                cache.released.append(kept);
+                throw;
+            }
             cache.byText.insert(m_sql, kept);
         } else {
             bindAndExec(*kept, m_binds, -1);
@@ -324,6 +333,18 @@ void Savepoint::rollback()
     execPlain(m_connection, QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     // What spoiled the transaction after the point is undone with it.
     states()[m_connection].spoiled = m_spoiled;
+}
+
+void Transaction::keepUntilEnd(const QString &connection, const QSqlQuery &statement)
+{
+    if (active(connection))
+        statementCaches()[connection].released.append(std::make_shared<QSqlQuery>(statement));
+}
+
+void Transaction::lockTable(const QString &table)
+{
+    if (QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QPSQL"))
+        execPlain(m_connection, QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
 }
 
 bool Transaction::active(const QString &connection)

@@ -100,6 +100,13 @@ public:
     void commit();
     // True while a Transaction is open on the connection (an action then joins it).
     static bool active(const QString &connection);
+    // A prepared statement its owner lets go of while a transaction is open, freed once the
+    // transaction has ended (a failed one refuses to free it on PostgreSQL).
+    static void keepUntilEnd(const QString &connection, const QSqlQuery &statement);
+    // PostgreSQL: no other transaction writes the table until this one ends (a second one
+    // waits here), as an SQLite transaction holds its whole file; reads go on. Nothing on
+    // SQLite.
+    void lockTable(const QString &table);
 private:
     QString m_connection;
     bool m_done = false;

@@ -98,6 +98,11 @@ struct TDocumentProfile {
     QStringList gasColumns;           // columns read from s_spmcb for each line ("g." sources)
 
     QVector<CounterEffect> counters;
+    // Headers of other documents that afterSave / afterDelete change (the rental document
+    // of a return), locked right after the document's own header and before any counter
+    // row, so that every write path takes its locks in one order. The save hands the header
+    // it writes and the one it replaces, the delete an empty one and the stored one.
+    std::function<void(Statements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> lockReferenced;
     // Run inside the save / delete transaction after everything else (derived values
     // of other documents, e.g. the returned counts of a rental document). The save hands
     // the header it wrote and the header it replaced (empty for a new document).

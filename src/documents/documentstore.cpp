@@ -2,15 +2,13 @@
 #include "documents/fieldmapping.h"
 #include "documents/statements.h"
 #include "documents/stockcounters.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "data/storedcodes.h"
 #include "data/columnlimits.h"
 #include "common/typedvalues.h"
 #include <QSet>
 #include <QHash>
-#include <QRandomGenerator>
-#include <QThread>
 
 namespace {
 int g_failAfter = -1;
@@ -62,21 +60,10 @@ QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
 
 QVariantMap DocumentStore::lockHeader(Statements &st, const QString &number)
 {
-    // On PostgreSQL the stored header is locked until the end of the transaction, so a
-    // second workstation re-saving or deleting the same document waits and then sees the
-    // first one's result. A header replaced meanwhile (a re-save deletes and inserts it)
-    // is no longer the row waited for: look again.
-    const QString lockSql = QStringLiteral("select * from %1 where djh = :djh%2").arg(m_p.headerTable, st.forUpdate());
-    const QString countSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const auto rows = st.select(lockSql, {{"djh", number}});
-        if (!rows.isEmpty())
-            return rows.first();
-        if (st.forUpdate().isEmpty() || st.scalar(countSql, {{"djh", number}}).toInt() == 0)
-            return QVariantMap();
-    }
-    throw DbError(QStringLiteral("单据%1正被其他工作站反复修改，本次操作没有保存任何数据，请稍后再做一次。").arg(number),
-                  DbError::Kind::Conflict);
+    // A second workstation re-saving or deleting the same document waits here and then sees
+    // the first one's result.
+    const auto rows = st.lock(m_p.headerTable, QStringLiteral("djh = :djh"), {{"djh", number}});
+    return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
 QVector<QVariantMap> DocumentStore::readStored(Statements &st, const QString &number) const
@@ -101,22 +88,9 @@ void DocumentStore::undo(Statements &st, const QString &number, const QVector<QV
 
 DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loadedNumber)
 {
-    // A new document whose number another workstation's save took after we looked (its
-    // header reached the unique index first) is saved again from the start: it then finds
-    // the number stored and takes the next free one. Inside a larger transaction the
-    // failure belongs to that action and is passed on.
-    const bool joined = Transaction::active(Tdbhouse::adoacccon);
-    for (int attempt = 1;; ++attempt) {
-        m_headerClash = false;
-        try {
-            return saveOnce(doc, loadedNumber);
-        } catch (const DbError &e) {
-            if (!m_headerClash || joined || attempt >= 10)
-                throw;
-        }
-        // a short, random pause, so two workstations entering documents in step part
-        QThread::msleep(QRandomGenerator::global()->bounded(5, 20 * attempt));
-    }
+    // A new document whose number another workstation's save took after we looked is saved
+    // again from the start: it then finds the number stored and takes the next free one.
+    return RetryCollisions([&] { return saveOnce(doc, loadedNumber); });
 }
 
 void DocumentStore::requireStoredCodes(const DocumentData &doc) const
@@ -167,7 +141,6 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(doc.header.value(QStringLiteral("djh")).toString()));
         if (st.scalar(existsSql, {{"djh", number}}).toInt() > 0) {
             // stored by another workstation right after the generator looked
-            m_headerClash = true;
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(number), DbError::Kind::Duplicate);
         }
         res.renumbered = true;
@@ -206,6 +179,8 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         written << row;
         gasOf << g;
     }
+    if (m_p.lockReferenced)
+        m_p.lockReferenced(st, doc.header, replaced);
     StockCounters::lockRows(st, m_p.counters, {&stored, &written});
 
     if (res.mode == Mode::Change)
@@ -229,12 +204,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         checkFailure(st);
     }
     MappingSources hs{&doc.header, nullptr, nullptr, nullptr};
-    try {
-        st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
-    } catch (const DbError &e) {
-        m_headerClash = e.kind() == DbError::Kind::Duplicate;
-        throw;
-    }
+    st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
     checkFailure(st);
     if (m_p.afterSave) {
         m_p.afterSave(st, doc.header, replaced);
@@ -248,12 +218,19 @@ bool DocumentStore::remove(const QString &number)
 {
     if (number.trimmed().isEmpty())
         return false;   // lines without a document (opening-debt lines) are never touched
+    return RetryCollisions([&] { return removeOnce(number); });
+}
+
+bool DocumentStore::removeOnce(const QString &number)
+{
     Transaction t(Tdbhouse::adoacccon);
     Statements &st = statements();
     m_actionStart = st.count();
     const QVariantMap header = lockHeader(st, number);
     if (header.isEmpty())
         return false;
+    if (m_p.lockReferenced)
+        m_p.lockReferenced(st, QVariantMap(), header);
     const QVector<QVariantMap> stored = readStored(st, number);
     StockCounters::lockRows(st, m_p.counters, {&stored});
     undo(st, number, stored);

@@ -45,6 +45,7 @@ private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
     // The partner and the gases the document names must be stored (inside the transaction).
     void requireStoredCodes(const DocumentData &doc) const;
+    bool removeOnce(const QString &number);
     QVariantMap lockHeader(Statements &st, const QString &number);
     QVector<QVariantMap> readStored(Statements &st, const QString &number) const;
     void undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored);
@@ -53,5 +54,4 @@ private:
     const TDocumentProfile &m_p;
     mutable std::unique_ptr<Statements> m_st;
     int m_actionStart = 0;
-    bool m_headerClash = false;   // the header insert met a stored number
 };

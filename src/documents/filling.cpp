@@ -4,7 +4,7 @@
 #include "documents/stockcounters.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "data/storedcodes.h"
 #include <algorithm>
@@ -72,12 +72,10 @@ QVariantMap keyRow(const QVariant &code, const QVariant &name, const QVariant &s
             {QStringLiteral("xhgg"), size.toDouble()}};
 }
 
-// Locks the stored record (a write on its row) and returns it; empty when not stored.
+// Locks the stored record and returns it; empty when not stored.
 QVariantMap lockStored(Statements &st, const QString &number)
 {
-    if (st.exec(QStringLiteral("update q_czb set djh = djh where djh = :djh"), {{"djh", number}}) == 0)
-        return {};
-    const auto rows = st.select(QStringLiteral("select * from q_czb where djh = :djh"), {{"djh", number}});
+    const auto rows = st.lock(QStringLiteral("q_czb"), QStringLiteral("djh = :djh"), {{"djh", number}});
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 }
@@ -147,13 +145,9 @@ bool read(const Texts &t, Record *r, QString *error)
     return true;
 }
 
-SaveResult save(Record r, const QString &loadedNumber)
+static SaveResult saveOnce(Record r, const QString &loadedNumber)
 {
     SaveResult res;
-    r.number = r.number.trimmed();
-    if (r.number.isEmpty())
-        throw DbError(QStringLiteral("充装单号不能为空！"));
-
     Transaction t(Tdbhouse::adoacccon);
     Statements st(Tdbhouse::adoacccon);
     const QVariantMap stored = lockStored(st, r.number);
@@ -168,8 +162,10 @@ SaveResult save(Record r, const QString &loadedNumber)
     } else if (!stored.isEmpty()) {
         // Another dialog stored a record under this number meanwhile: never touch it.
         const QString next = GetNextFillingNo();
-        if (next.isEmpty() || !lockStored(st, next).isEmpty())
+        if (next.isEmpty())
             throw DbError(QStringLiteral("充装单号%1已经存在！").arg(r.number));
+        if (!lockStored(st, next).isEmpty())   // stored right after the generator looked
+            throw DbError(QStringLiteral("充装单号%1已经存在！").arg(next), DbError::Kind::Duplicate);
         r.number = next;
         res.renumbered = true;
     }
@@ -188,7 +184,16 @@ SaveResult save(Record r, const QString &loadedNumber)
     return res;
 }
 
-bool remove(const QString &number)
+SaveResult save(Record r, const QString &loadedNumber)
+{
+    r.number = r.number.trimmed();
+    if (r.number.isEmpty())
+        throw DbError(QStringLiteral("充装单号不能为空！"));
+    // A number another workstation's save took meanwhile: run again, it then takes the next.
+    return RetryCollisions([&] { return saveOnce(r, loadedNumber); });
+}
+
+static bool removeOnce(const QString &number)
 {
     Transaction t(Tdbhouse::adoacccon);
     Statements st(Tdbhouse::adoacccon);
@@ -201,6 +206,11 @@ bool remove(const QString &number)
     st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", number}});
     t.commit();
     return true;
+}
+
+bool remove(const QString &number)
+{
+    return RetryCollisions([&] { return removeOnce(number); });
 }
 
 void setListQuery(Query &q, const QString &name, const QDate &from, const QDate &to)

@@ -136,6 +136,11 @@ TDocumentProfile makeReturn()
     held.quantity = QStringLiteral("sl");
     held.sign = -1;
     p.counters = {rented, returned, held};
+    // The rental documents whose counts the return changes: locked before the counters, as
+    // a re-save of the rental document locks its header before them.
+    p.lockReferenced = [](Statements &st, const QVariantMap &header, const QVariantMap &replaced) {
+        RentalReturns::lockRentals(st, {rental(header), rental(replaced)});
+    };
     // The rental document's counts, and those of the one the return referred to before.
     p.afterSave = [](Statements &st, const QVariantMap &header, const QVariantMap &replaced) {
         QStringList numbers{rental(header)};

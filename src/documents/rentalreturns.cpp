@@ -27,6 +27,15 @@ bool hasReturns(Statements &st, const QString &rental)
     return st.scalar(QStringLiteral("select count(*) from q_ghmxb where zldjh = :zldjh"), {{"zldjh", rental}}).toInt() > 0;
 }
 
+void lockRentals(Statements &st, QStringList rentals)
+{
+    rentals.removeIf([](const QString &n) { return n.trimmed().isEmpty(); });
+    rentals.sort();
+    rentals.removeDuplicates();
+    for (const QString &n : rentals)
+        st.lock(QStringLiteral("q_zlhzb"), QStringLiteral("djh = :djh"), {{"djh", n}});
+}
+
 void recompute(Statements &st, const QString &rental)
 {
     if (rental.trimmed().isEmpty())
@@ -34,7 +43,7 @@ void recompute(Statements &st, const QString &rental)
     // The rental header locked (PostgreSQL; SQLite writes one at a time anyway): a second
     // return against the same rental document waits here and then reads the returns
     // committed meanwhile.
-    st.select(QStringLiteral("select djh from q_zlhzb where djh = :djh") + st.forUpdate(), {{"djh", rental}});
+    lockRentals(st, {rental});
     QHash<QString, QVector<double>> returned;
     for (const QVariantMap &r : st.select(QStringLiteral("select spbh, sl from q_ghmxb where zldjh = :zldjh order by iid"),
                                           {{"zldjh", rental}}))

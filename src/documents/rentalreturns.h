@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class Statements;
 
@@ -12,6 +13,10 @@ namespace RentalReturns {
 // Runs inside the caller's transaction; locks the rental header first, so two returns
 // against one rental document recompute one after the other. Nothing for an empty number.
 void recompute(Statements &st, const QString &rental);
+// Locks the headers of these rental documents (empty numbers left out), in one order; a
+// save or delete takes them before its counter rows, as the rental document's own re-save
+// does.
+void lockRentals(Statements &st, QStringList rentals);
 // Whether any return refers to the rental document.
 bool hasReturns(Statements &st, const QString &rental);
 // The cylinders returned, summed as the decimals they were typed and rounded as above.

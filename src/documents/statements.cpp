@@ -2,6 +2,7 @@
 #include "data/dberror.h"
 #include "data/columnlimits.h"
 #include "data/dbhouse.h"
+#include "data/query.h"
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -11,6 +12,12 @@ Statements::Statements(const QString &connection)
 {
     if (!m_db.isValid() || !m_db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
+}
+
+Statements::~Statements()
+{
+    for (const QSqlQuery &q : std::as_const(m_prepared))
+        Transaction::keepUntilEnd(m_db.connectionName(), q);
 }
 
 bool Statements::isOn(const QString &connection) const
@@ -57,6 +64,20 @@ QSqlQuery &Statements::run(const QString &sql, const QVariantMap &values)
 QString Statements::forUpdate() const
 {
     return m_db.driverName() == QLatin1String("QPSQL") ? QStringLiteral(" for update") : QString();
+}
+
+QVector<QVariantMap> Statements::lock(const QString &table, const QString &where, const QVariantMap &values)
+{
+    const QString lockSql = QStringLiteral("select * from %1 where %2%3").arg(table, where, forUpdate());
+    if (forUpdate().isEmpty())
+        return select(lockSql, values);
+    const QString countSql = QStringLiteral("select count(*) from %1 where %2").arg(table, where);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QVector<QVariantMap> rows = select(lockSql, values);
+        if (scalar(countSql, values).toInt() == rows.size())
+            return rows;
+    }
+    throw DbError::conflict(QStringLiteral("%1: 记录正被其他工作站反复修改").arg(table));
 }
 
 int Statements::exec(const QString &sql, const QVariantMap &values)

@@ -12,6 +12,7 @@
 class Statements {
 public:
     explicit Statements(const QString &connection);
+    ~Statements();
     int exec(const QString &sql, const QVariantMap &values = {});
     QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});
@@ -19,6 +20,12 @@ public:
     // " for update" where rows are locked one by one (PostgreSQL), else empty: SQLite
     // transactions hold the write lock of the whole file from their start.
     QString forUpdate() const;
+    // The rows of `table` meeting `where`, locked until the transaction ends (PostgreSQL:
+    // for update; SQLite holds the whole file from the transaction's start). A row that
+    // another transaction replaced while this one waited for it (deleted and inserted
+    // again: a re-save) is not among the rows such a lock returns: look again until the
+    // rows locked are the rows stored. Throws the conflict when they keep changing.
+    QVector<QVariantMap> lock(const QString &table, const QString &where, const QVariantMap &values);
     // Still the open connection of that name (not closed or opened anew since).
     bool isOn(const QString &connection) const;
 

@@ -3,9 +3,10 @@
 #include "common/moneysum.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
+#include "documents/statements.h"
 #include "masterdata/mastersave.h"
 
 namespace Expenses {
@@ -36,17 +37,6 @@ void bindFilter(Query &q, const Filter &f)
         q.bind(QStringLiteral(":dto"), Dialect::dateParam(f.to));
     if (byFee(f))
         q.bind(QStringLiteral(":fymc"), f.feeName);
-}
-
-int countNumber(const QString &number)
-{
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
-    q.setSql(QStringLiteral("select count(*) as expr1000 from s_rczcb where djh = :djh"));
-    q.bind(QStringLiteral(":djh"), number);
-    q.open();
-    const int n = q.value(0, 0).toInt();
-    q.close();
-    return n;
 }
 
 }
@@ -87,54 +77,50 @@ Result save(const Entry &e, const QString &loadedNumber)
     double amount = 0;
     if (const Problem p = check(e, &date, &amount))
         throw DbError(p.message);
-    Result res;
-    res.number = e.number.trimmed();
-    if (res.number.isEmpty())
-        res.number = GetNextExpenseNo();
-    for (int attempt = 0;; ++attempt) {
-        try {
-            Transaction t(Tdbhouse::adoacccon);
-            if (countNumber(res.number) > 0) {
-                if (res.number == loadedNumber.trimmed()) {
-                    // The expense the dialog was opened on: replaced, in this transaction.
-                    Query &up = dbhouse->q(QStringLiteral("qup"));
-                    up.setSql(QStringLiteral("delete from s_rczcb where djh = :djh"));
-                    up.bind(QStringLiteral(":djh"), res.number);
-                    up.exec();
-                    res.changed = true;
-                    if (g_failAfterDelete) {
-                        g_failAfterDelete = false;
-                        throw DbError(QStringLiteral("simulated failure"));
-                    }
-                } else {
-                    // Another workstation's expense under this number: never replaced.
-                    res.number = GetNextExpenseNo();
-                }
-            }
-            Query &q = dbhouse->q(QStringLiteral("qins"));
-            q.setSql(QStringLiteral("insert into s_rczcb (djh, drq, fymc, zy, je, jbr, czy, bzsm, lx) "
-                                    "values (:djh, :drq, :fymc, :zy, :je, :jbr, :czy, :bzsm, :lx)"));
-            q.bind(QStringLiteral(":djh"), res.number);
-            q.bind(QStringLiteral(":drq"), Dialect::dateParam(date));
-            q.bind(QStringLiteral(":fymc"), FieldMapping::text(e.feeName));
-            q.bind(QStringLiteral(":zy"), FieldMapping::text(e.summary));
-            q.bind(QStringLiteral(":je"), amount);
-            q.bind(QStringLiteral(":jbr"), FieldMapping::text(e.handler));
-            q.bind(QStringLiteral(":czy"), FieldMapping::text(Session::CurrentOperatorName));
-            q.bind(QStringLiteral(":bzsm"), FieldMapping::text(e.remark));
-            q.bind(QStringLiteral(":lx"), QStringLiteral("支出"));
-            q.exec();
-            t.commit();
-            return res;
-        } catch (const DbError &) {
-            // A new expense that lost a race for its number (unique index) is tried again
-            // under a fresh number; anything else is the caller's error.
-            res.changed = false;
-            if (attempt >= 3 || !loadedNumber.trimmed().isEmpty() || countNumber(res.number) == 0)
-                throw;
+    // Run again when another workstation got in the way: its expense under this number is
+    // then seen (and replaced only when it is the one loaded, else a fresh number is taken).
+    return RetryCollisions([&] {
+        Result res;
+        Transaction t(Tdbhouse::adoacccon);
+        res.number = e.number.trimmed();
+        if (res.number.isEmpty())
             res.number = GetNextExpenseNo();
+        // The stored expense locked: a second workstation replacing it too waits and then
+        // finds the one this save stores.
+        Statements st(Tdbhouse::adoacccon);
+        if (!st.lock(QStringLiteral("s_rczcb"), QStringLiteral("djh = :djh"), {{"djh", res.number}}).isEmpty()) {
+            if (res.number == loadedNumber.trimmed()) {
+                // The expense the dialog was opened on: replaced, in this transaction.
+                Query &up = dbhouse->q(QStringLiteral("qup"));
+                up.setSql(QStringLiteral("delete from s_rczcb where djh = :djh"));
+                up.bind(QStringLiteral(":djh"), res.number);
+                up.exec();
+                res.changed = true;
+                if (g_failAfterDelete) {
+                    g_failAfterDelete = false;
+                    throw DbError(QStringLiteral("simulated failure"));
+                }
+            } else {
+                // Another workstation's expense under this number: never replaced.
+                res.number = GetNextExpenseNo();
+            }
         }
-    }
+        Query &q = dbhouse->q(QStringLiteral("qins"));
+        q.setSql(QStringLiteral("insert into s_rczcb (djh, drq, fymc, zy, je, jbr, czy, bzsm, lx) "
+                                "values (:djh, :drq, :fymc, :zy, :je, :jbr, :czy, :bzsm, :lx)"));
+        q.bind(QStringLiteral(":djh"), res.number);
+        q.bind(QStringLiteral(":drq"), Dialect::dateParam(date));
+        q.bind(QStringLiteral(":fymc"), FieldMapping::text(e.feeName));
+        q.bind(QStringLiteral(":zy"), FieldMapping::text(e.summary));
+        q.bind(QStringLiteral(":je"), amount);
+        q.bind(QStringLiteral(":jbr"), FieldMapping::text(e.handler));
+        q.bind(QStringLiteral(":czy"), FieldMapping::text(Session::CurrentOperatorName));
+        q.bind(QStringLiteral(":bzsm"), FieldMapping::text(e.remark));
+        q.bind(QStringLiteral(":lx"), QStringLiteral("支出"));
+        q.exec();
+        t.commit();
+        return res;
+    });
 }
 
 void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("s_rczcb"), iid); }

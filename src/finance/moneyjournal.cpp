@@ -5,7 +5,7 @@
 #include "common/moneysum.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
 #include "masterdata/mastersave.h"
@@ -79,29 +79,19 @@ void insertRow(const Row &r)
 
 QString insertNumbered(Row row, std::optional<StoredCodes::Kind> party)
 {
-    QString number = row.zddh.trimmed();
-    if (number.isEmpty())
-        number = GetNextCashNo();
     // A number stored by another workstation meanwhile is never written over: the row goes
     // under the next free number. The unique index settles a race between the check and the
-    // insert; the save is then tried again under a fresh number.
-    for (int attempt = 0;; ++attempt) {
-        try {
-            Transaction t(Tdbhouse::adoacccon);
-            if (party)
-                StoredCodes::require(*party, row.khbh);
-            if (numberTaken(number))
-                number = GetNextCashNo();
-            row.zddh = number;
-            insertRow(row);
-            t.commit();
-            return number;
-        } catch (const DbError &) {
-            if (attempt >= 3 || !numberTaken(number))
-                throw;
-            number = GetNextCashNo();
-        }
-    }
+    // insert; the save then runs again and finds the number taken.
+    const QString wanted = row.zddh.trimmed();
+    return RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        if (party)
+            StoredCodes::require(*party, row.khbh);
+        row.zddh = wanted.isEmpty() || numberTaken(wanted) ? GetNextCashNo() : wanted;
+        insertRow(row);
+        t.commit();
+        return row.zddh;
+    });
 }
 
 const Profile &receipts()

@@ -1,6 +1,6 @@
 #include "finance/savedstatements.h"
 #include "common/typedvalues.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "data/query.h"
 #include "documents/statements.h"
@@ -41,7 +41,8 @@ QString insertSql(const QString &table, const QStringList &columns)
                                                                    columns.join(QStringLiteral(", :")));
 }
 
-const QString kSameStatement = QStringLiteral("select iid from x_cwhzb where khbh = :khbh and ksrq = :ksrq and jsrq = :jsrq");
+const QString kSamePeriod = QStringLiteral("khbh = :khbh and ksrq = :ksrq and jsrq = :jsrq");
+const QString kSameStatement = QStringLiteral("select iid from x_cwhzb where ") + kSamePeriod;
 
 void removeWith(Statements &st, const QVariant &iid)
 {
@@ -55,7 +56,7 @@ qint64 saveOnce(const QVariantMap &summary, const QVector<QVariantMap> &lines, c
     Statements st(Tdbhouse::adoacccon);
     const QVariantMap key = {{"khbh", summary.value("khbh")}, {"ksrq", summary.value("ksrq")}, {"jsrq", summary.value("jsrq")}};
     // The earlier copy of this party and period, locked, then removed with its lines.
-    for (const QVariantMap &old : st.select(kSameStatement + st.forUpdate(), key))
+    for (const QVariantMap &old : st.lock(QStringLiteral("x_cwhzb"), kSamePeriod, key))
         removeWith(st, old.value("iid"));
     QVariantMap head = summary;
     head.insert("zdjh", QStringLiteral(""));
@@ -84,15 +85,9 @@ qint64 saveCurrent(const StatementStore::Progress &progress)
     QVector<QVariantMap> lines;
     for (const QVariantMap &row : local.select(QStringLiteral("select * from x_cwmxb order by pxdrq, iid")))
         lines << copied(row, kLineText, kLineDates, kLineNumbers);
-    try {
-        return saveOnce(summary, lines, progress);
-    } catch (const DbError &e) {
-        // Another workstation saved the same party and period first (PostgreSQL lets both
-        // find no copy): now there is one to replace.
-        if (e.kind() != DbError::Kind::Duplicate)
-            throw;
-    }
-    return saveOnce(summary, lines, progress);
+    // Another workstation saved the same party and period first (PostgreSQL lets both find
+    // no copy): run again, there is one to replace now.
+    return RetryCollisions([&] { return saveOnce(summary, lines, progress); });
 }
 
 QString checkSearch(const QString &name, const QString &fromText, const QString &toText, Search *out)

@@ -1,5 +1,5 @@
 #include "finance/summaryphrases.h"
-#include "data/dbhouse.h"
+#include "data/collision.h"
 #include "data/dialect.h"
 #include "masterdata/mastersave.h"
 
@@ -45,10 +45,23 @@ void remove(int iid) { MasterSave::deleteByIid(QStringLiteral("x_zyb"), iid); }
 
 void rename(int iid, const QString &text)
 {
-    Query &q = dbhouse->q(QStringLiteral("qup"));
-    q.setSql(QStringLiteral("update x_zyb set zymc = :zymc where iid = :iid"));
-    q.bind(QStringLiteral(":zymc"), text);
-    q.bind(QStringLiteral(":iid"), iid);
-    q.exec();
+    RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(QStringLiteral("select count(*) as expr1000 from x_zyb where zymc = :zymc and iid <> :iid"));
+        q.bind(QStringLiteral(":zymc"), text);
+        q.bind(QStringLiteral(":iid"), iid);
+        q.open();
+        const bool taken = q.value(0, 0).toInt() > 0;
+        q.close();
+        if (taken)
+            throw DbError(QStringLiteral("摘要名称“%1”已经存在，不能改成这个名称！").arg(text));
+        Query &up = dbhouse->q(QStringLiteral("qup"));
+        up.setSql(QStringLiteral("update x_zyb set zymc = :zymc where iid = :iid"));
+        up.bind(QStringLiteral(":zymc"), text);
+        up.bind(QStringLiteral(":iid"), iid);
+        up.exec();
+        t.commit();
+    });
 }
 }

@@ -13,6 +13,7 @@ void setPrefixQuery(Query &q, const QString &text);
 // workstation stored the same phrase meanwhile) are ignored; an empty text stores nothing.
 void remember(const QString &text);
 void remove(int iid);
-// A phrase corrected in place; throws DbError (for example when the new text is stored already).
+// A phrase corrected in place; throws DbError with a message when another phrase holds the
+// new text already.
 void rename(int iid, const QString &text);
 }

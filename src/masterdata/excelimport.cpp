@@ -242,12 +242,41 @@ void write(Kind kind, const QStringList &c)
 }
 }
 
+namespace {
+// A row is named only for a fault of its own: a lock another workstation held or a full disk
+// says nothing about the row.
+DbError atRow(int sheetRow, const DbError &e)
+{
+    if (e.kind() == DbError::Kind::Conflict || e.kind() == DbError::Kind::DiskFull)
+        return e;
+    return DbError(QStringLiteral("第%1行：%2").arg(sheetRow).arg(e.text()), e.kind());
+}
+
+// The table whose keys an import replaces.
+QString keyTable(Kind kind)
+{
+    switch (kind) {
+    case Kind::Gas: return QStringLiteral("s_spmcb");
+    case Kind::Supplier: return PartyStore::tables(PartyStore::Party::Supplier).header;
+    case Kind::SupplierOwed: return PartyStore::tables(PartyStore::Party::Supplier).owed;
+    case Kind::Employee: return QStringLiteral("jf_ygb");
+    case Kind::Price: return QStringLiteral("q_khspjgb");
+    case Kind::Customer: return PartyStore::tables(PartyStore::Party::Customer).header;
+    case Kind::CustomerOwed: return PartyStore::tables(PartyStore::Party::Customer).owed;
+    }
+    return QString();
+}
+}
+
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress)
 {
     const Member &m = member(kind);
     const int total = std::max(0, book.rowCount() - 1);
     Result r;
     Transaction t(Tdbhouse::adoacccon);
+    // Another workstation importing into the same table waits until this import has ended,
+    // then finds its rows stored and replaces them; so a key already taken is this sheet's own.
+    t.lockTable(keyTable(kind));
     // Customers and suppliers are written together once the sheet is read.
     const bool parties = kind == Kind::Customer || kind == Kind::Supplier;
     QVector<PartyStore::Header> headers;
@@ -286,7 +315,7 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
         try {
             write(kind, cells);
         } catch (const DbError &e) {
-            throw DbError(QStringLiteral("第%1行：%2").arg(row + 1).arg(e.text()), e.kind());
+            throw atRow(row + 1, e);
         }
         if (progress)
             progress(row, total);
@@ -303,7 +332,7 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
         } catch (const DbError &e) {
             if (failed < 0 || failed >= headerRows.size())
                 throw;
-            throw DbError(QStringLiteral("第%1行：%2").arg(headerRows[failed]).arg(e.text()), e.kind());
+            throw atRow(headerRows[failed], e);
         }
     }
     t.commit();

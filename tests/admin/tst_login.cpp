@@ -290,28 +290,54 @@ private slots:
         QCOMPARE(f.settings.ss_czy, QString("C"));   // the attempt reached the lookup
     }
 
-    // A server that cannot be reached, or a name that is no host, ends the login at once.
+    // A server that cannot be reached, or a name that is no host, ends the login at once;
+    // the message gives the reason (never the password).
     void unreachableServerEndsTheProgram_data()
     {
         QTest::addColumn<QString>("server");
-        QTest::newRow("nothing listens") << "127.0.0.1";
-        QTest::newRow("not a host name") << "host;port=1";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nothing listens") << "127.0.0.1" << "10049";
+        QTest::newRow("not a host name") << "host;port=1" << "服务器名称不正确: host;port=1";
     }
     void unreachableServerEndsTheProgram()
     {
         QFETCH(QString, server);
+        QFETCH(QString, reason);
         Fixture f;
         f.settings.server_name = server;
+        f.settings.server_password = "q7Secret";
         f.settings.ss_czy = "before";
         Tloginfm dlg(&f.main);
         dlg.show();
         QCOMPARE(dlg.findChild<QLineEdit *>("Edit3")->text(), server);
         attempt(dlg, "admin", "1234");
-        QCOMPARE(shownTexts(), QStringList{kNoServer});
+        QCOMPARE(shownTexts().size(), 1);
+        const QString shown = shownTexts().first();
+        QVERIFY2(shown.startsWith(kNoServer + "（") && shown.endsWith("）") && shown.contains(reason), qPrintable(shown));
+        QVERIFY(!shown.contains("q7Secret"));
         QVERIFY(!dlg.isVisible());
         QVERIFY(!dlg.loginOk());
         QCOMPARE(f.settings.ss_czy, QString("before"));
         QVERIFY(!Session::LoginOk);
+    }
+
+    // The driver's reason is appended on one line, a password in it never.
+    void reasonOfARefusedConnection_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no reason") << "" << "pw" << kNoServer;
+        QTest::newRow("refused") << "FATAL:  password authentication failed for user \"sa\"\n\tQPSQL" << "pw9"
+                                 << kNoServer + "（FATAL: password authentication failed for user \"sa\" QPSQL）";
+        QTest::newRow("password in it") << "bad option password=pw9x" << "pw9x" << kNoServer + "（bad option password=***）";
+    }
+    void reasonOfARefusedConnection()
+    {
+        QFETCH(QString, reason);
+        QFETCH(QString, password);
+        QFETCH(QString, shown);
+        QCOMPARE(LoginCheck::notConnectedText(reason, password), shown);
     }
 
     // The code of a failed attempt is written to the settings file and proposed next time;

@@ -284,9 +284,10 @@ private slots:
         const LoginCheck::Result r = check.attempt("(local)", "admin", "1234");
         QCOMPARE(r.outcome, LoginCheck::Outcome::NotConnected);
         QVERIFY2(r.message.contains("不是本系统的数据库") && r.message.contains(Tdbhouse::embeddedDbPath()), qPrintable(r.message));
-        // a missing file is still a failed connection
+        // a missing file is still a failed connection, with its reason
         QFile::remove(Tdbhouse::embeddedDbPath());
-        QCOMPARE(check.attempt("(local)", "admin", "1234").message, QString("SQL数据库连接不对！"));
+        QCOMPARE(check.attempt("(local)", "admin", "1234").message,
+                 QString("SQL数据库连接不对！（%1: 文件不存在或不能读写）").arg(Tdbhouse::embeddedDbPath()));
     }
 
     // The setup tool makes the database files and their folder private to the program's user.

@@ -116,6 +116,29 @@ class TstMoneyWindows : public QObject {
     }
     static void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
     static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
+    // The phrase list, once the dialog's "选择" opens it, in a person's hands.
+    static void onPhraseList(const std::function<void(TFormdczyxx *, DBGrid *)> &person)
+    {
+        Modal::setHook([person](QDialog *dlg) -> int {
+            auto *p = qobject_cast<TFormdczyxx *>(dlg);
+            if (!p)
+                return QDialog::Rejected;
+            showActive(p);
+            person(p, p->grid());
+            return p->result();
+        });
+    }
+    // A grid cell typed over: its row clicked, F2, all of it selected, the text, Enter.
+    static void typeOverCell(DBGrid *g, int row, const QString &text)
+    {
+        clickRow(g, row);
+        QTest::keyClick(g, Qt::Key_F2);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != g);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        Drive::type(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
     static QStringList column(DBGrid *g, const QString &field)
     {
         QStringList out;
@@ -303,24 +326,13 @@ private slots:
                 QCOMPARE(m_seen.size(), 1);
                 // two matches: the list; the grid row typed over is written when the cursor leaves it
                 type(d, "Edit1", "收到");
-                Modal::setHook([&](QDialog *dlg) -> int {
-                    auto *p = qobject_cast<TFormdczyxx *>(dlg);
-                    if (!p)
-                        return QDialog::Rejected;
-                    showActive(p);
-                    DBGrid *g = p->grid();
+                onPhraseList([&](TFormdczyxx *p, DBGrid *g) {
                     [&] {
                         QStringList shown = column(g, "zymc");
                         QCOMPARE(shown.size(), 2);
                         QVERIFY(shown.contains("收到货款") && shown.contains("收到押金"));
                         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(g));
-                        clickRow(g, shown.indexOf("收到货款"));
-                        QTest::keyClick(g, Qt::Key_F2);
-                        QWidget *editor = QApplication::focusWidget();
-                        QVERIFY(editor && editor != g);
-                        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-                        Drive::type("收到定金");
-                        QTest::keyClick(editor, Qt::Key_Return);
+                        typeOverCell(g, shown.indexOf("收到货款"), "收到定金");
                         QVERIFY(p->isVisible());
                         clickRow(g, shown.indexOf("收到押金"));
                         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到定金'").toInt(), 1);
@@ -328,10 +340,49 @@ private slots:
                         QCOMPARE(column(g, "zymc"), QStringList({"收到定金"}));
                         QTest::keyClick(g, Qt::Key_Return);
                     }();
-                    return p->result();
                 });
                 click(d, "BitBtn4");
                 QCOMPARE(edit(d, "Edit1")->text(), QString("收到定金"));
+                QCOMPARE(m_db->scalar("select count(*) from x_zyb").toInt(), 2);
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+    }
+
+    // A phrase corrected to one that is stored already: a message in Chinese, the grid shows
+    // the phrases as stored once the cursor has moved on, and a row chosen right after such
+    // a correction is the phrase as stored.
+    void phraseRenamedToAStoredOne()
+    {
+        m_db->exec("insert into x_zyb (zymc) values ('收到货款'), ('收到押金')");
+        TFormcwszgl list;
+        list.show();
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                type(d, "Edit1", "收到");
+                onPhraseList([&](TFormdczyxx *p, DBGrid *g) {
+                    [&] {
+                        const QStringList stored = column(g, "zymc");
+                        const int at = stored.indexOf("收到货款"), other = stored.indexOf("收到押金");
+                        QVERIFY(at >= 0 && other >= 0);
+                        typeOverCell(g, at, "收到押金");
+                        Msg::clearLog();
+                        QTest::keyClick(g, at < other ? Qt::Key_Down : Qt::Key_Up);   // the cursor leaves the row
+                        QCOMPARE(Msg::log().size(), 1);
+                        QCOMPARE(Msg::log().first().text, QString("摘要名称“收到押金”已经存在，不能改成这个名称！"));
+                        QTRY_COMPARE(column(g, "zymc"), stored);
+                        QCOMPARE(g->currentIndex().row(), other);
+                        QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 1);
+                        // typed over once more and chosen at once
+                        typeOverCell(g, at, "收到押金");
+                        click(p, "BitBtn1");
+                    }();
+                });
+                click(d, "BitBtn4");
+                QCOMPARE(edit(d, "Edit1")->text(), QString("收到货款"));
+                QCOMPARE(Msg::log().size(), 2);
                 QCOMPARE(m_db->scalar("select count(*) from x_zyb").toInt(), 2);
                 click(d, "BitBtn2");
             }();

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,8 +114,9 @@ TFormdczyxx::TFormdczyxx(QWidget *owner) : PickListDialog(profile(), owner)
     connect(grid()->gridModel(), &GridModel::cellEdited, this, [this](int row, const QString &) { m_editedRow = row; });
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &now, const QModelIndex &) {
-                if (m_editedRow >= 0 && now.row() != m_editedRow)
-                    postEdited();
+                if (m_editedRow >= 0 && now.row() != m_editedRow && !postEdited())
+                    // the grid shows what is stored once the cursor has moved on
+                    QTimer::singleShot(0, this, [this] { reloadStored(); });
             });
 }
 
@@ -130,15 +132,26 @@ bool TFormdczyxx::eventFilter(QObject *o, QEvent *e)
     return PickListDialog::eventFilter(o, e);
 }
 
-void TFormdczyxx::postEdited()
+bool TFormdczyxx::postEdited()
 {
     const int row = m_editedRow;
     m_editedRow = -1;
     const GridModel *m = grid()->gridModel();
     if (row < 0 || row >= m->rowCount())
-        return;
-    guarded(this, [&] {
+        return true;
+    return guarded(this, [&] {
         SummaryPhrases::rename(m->value(row, QStringLiteral("iid")).toInt(), m->value(row, QStringLiteral("zymc")).toString());
+    });
+}
+
+void TFormdczyxx::reloadStored()
+{
+    const int row = grid()->currentRow();
+    guarded(this, [&] {
+        Query &q = dbhouse->q(QStringLiteral("qzy"));
+        q.open();   // its last statement again
+        grid()->gridModel()->load(q);
+        grid()->selectRow(qMin(qMax(row, 0), grid()->gridModel()->rowCount() - 1));
     });
 }
 
@@ -148,13 +161,8 @@ void TFormdczyxx::deleteCurrent()
     if (row < 0)
         return;
     m_editedRow = -1;
-    guarded(this, [&] {
-        SummaryPhrases::remove(grid()->gridModel()->value(row, QStringLiteral("iid")).toInt());
-        Query &q = dbhouse->q(QStringLiteral("qzy"));
-        q.open();   // its last statement again
-        grid()->gridModel()->load(q);
-        grid()->selectRow(qMin(row, grid()->gridModel()->rowCount() - 1));
-    });
+    if (guarded(this, [&] { SummaryPhrases::remove(grid()->gridModel()->value(row, QStringLiteral("iid")).toInt()); }))
+        reloadStored();
 }
 
 void TFormdczyxx::done(int r)
@@ -162,8 +170,8 @@ void TFormdczyxx::done(int r)
     // An open editor is committed first (it loses the focus), and a corrected phrase is not
     // lost by closing.
     grid()->setFocus();
-    if (m_editedRow >= 0)
-        postEdited();
+    if (m_editedRow >= 0 && !postEdited())
+        reloadStored();   // the row chosen is the phrase as stored
     PickListDialog::done(r);
 }
 

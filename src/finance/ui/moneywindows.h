@@ -56,7 +56,8 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 private:
-    void postEdited();
+    bool postEdited();     // false when the change was refused (its message shown)
+    void reloadStored();   // the phrases as stored, the cursor kept on its row
     int m_editedRow = -1;
 };
 
