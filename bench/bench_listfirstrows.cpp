@@ -134,6 +134,7 @@ struct Scroll {
     int keys = 0;
     int rows = 0;         // rows in the grid at the end
     QVector<double> reads;   // ms of each key that read rows
+    QVector<double> fetched;   // of those, ms until the rows read were handed to the grid
     double slowestOther = 0;   // ms of the slowest key that read none
     double ms = 0;
     double added = 0;     // MB
@@ -168,21 +169,25 @@ Scroll scrollTo(int target)
     const double before = statusMb("VmRSS:");
     QElapsedTimer all;
     all.start();
+    QElapsedTimer t;
+    double handed = 0;
+    QObject::connect(g->gridModel(), &QAbstractItemModel::rowsAboutToBeInserted, g, [&] { handed = t.nsecsElapsed() / 1e6; });
     while (g->currentRow() < target - 1 && s.keys < 10000) {
         const int had = g->gridModel()->rowCount();
-        QElapsedTimer t;
         t.start();
         press(g, Qt::Key_PageDown);
         ++s.keys;
         const double ms = t.nsecsElapsed() / 1e6;
-        if (g->gridModel()->rowCount() != had)
+        if (g->gridModel()->rowCount() != had) {
             s.reads << ms;
-        else
+            s.fetched << handed;
+        } else
             s.slowestOther = std::max(s.slowestOther, ms);
     }
     s.ms = all.nsecsElapsed() / 1e6;
     s.rows = g->gridModel()->rowCount();
     s.added = peakMb() - before;
+    QObject::disconnect(g->gridModel(), &QAbstractItemModel::rowsAboutToBeInserted, g, nullptr);
     resetPeak();
     const double beforeEnd = statusMb("VmRSS:");
     QElapsedTimer end;
@@ -200,12 +205,16 @@ void reportScrolling(const char *engine)
         storeDocuments(total);
         scrollTo(400);   // warm up
         const Scroll s = scrollTo(2000);
-        QStringList reads;
-        for (double ms : s.reads)
-            reads << QString::number(ms, 'f', 1);
+        const auto list = [](const QVector<double> &ms) {
+            QStringList l;
+            for (double x : ms)
+                l << QString::number(x, 'f', 1);
+            return l.join(QLatin1Char(' '));
+        };
         std::printf("%-10s %6d documents: PageDown to row 2000: %d keys, %.1f ms in all, %d rows in the grid, +%.1f MB; "
-                    "keys that read rows: %s ms; slowest other key %.1f ms; End from there: %.1f ms, %d rows, +%.1f MB\n",
-                    engine, total, s.keys, s.ms, s.rows, s.added, qPrintable(reads.join(QLatin1Char(' '))),
+                    "keys that read rows: %s ms (rows read and handed to the grid after %s ms); slowest other key %.1f ms; "
+                    "End from there: %.1f ms, %d rows, +%.1f MB\n",
+                    engine, total, s.keys, s.ms, s.rows, s.added, qPrintable(list(s.reads)), qPrintable(list(s.fetched)),
                     s.slowestOther, s.endMs, s.endRows, s.endAdded);
     }
     BenchDb::exec(QStringLiteral("delete from q_xshzb"));
