@@ -39,8 +39,9 @@ public:
     bool isComplete() const { return !m_rest; }
     void fetchAll();                 // the rest of a partial query (errors thrown)
     bool fetchAllOrReport();         // the same, a failure reported by fetchFailed; false then
-    // The first row for which `match` holds, reading further pages until one does; -1 when none does. `exists` (a condition over the query's fields with its values,
-    // see Query::countWhere) tells beforehand whether any row of the whole list matches, so an
+    // The first row for which `match` holds, reading further pages until one does; -1 when
+    // none does. `exists` (a condition over the query's fields with its values, see
+    // Query::countWhere) tells beforehand whether any row of the whole list matches, so an
     // absent row is not searched for by reading every row. Errors thrown.
     int findForward(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values);
     int totalRows() const;           // all rows, counted by the database while partial
