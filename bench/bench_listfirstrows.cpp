@@ -2,6 +2,10 @@
 // time from "查询" to its first rows on screen, and the process's peak memory (VmHWM).
 // For comparison, the same statement read whole into the grid as every list did before it
 // showed its first rows only.
+// Then scrolling: PageDown on the grid from its first row until row 2,000 is the current
+// one, at 10,000 and at 100,000 documents: the time of every key (those that read a page
+// stand out), the time in all and the memory it adds; and End from there, which reads the
+// whole rest of the list.
 //
 //   bench_listfirstrows                  embedded SQLite business database
 //   bench_listfirstrows HOST PORT USER   and a PostgreSQL server (password from VELMORA_DB_PASSWORD)
@@ -15,10 +19,12 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 
@@ -89,16 +95,22 @@ private:
     const QElapsedTimer &m_t;
 };
 
-// "查询" in the window with the dates cleared; done when the grid has painted its rows.
-Figures firstRows(int firstRowsSetting)
+// The window shown with its dates cleared.
+void showCleared(TFormxsckgl &w)
 {
-    ListWindow::setFirstRows(firstRowsSetting);
-    TFormxsckgl w;
     w.resize(1000, 700);
     w.show();
     QApplication::processEvents();
     w.findChild<QLineEdit *>(QStringLiteral("Edit2"))->clear();
     w.findChild<QLineEdit *>(QStringLiteral("Edit3"))->clear();
+}
+
+// "查询" in the window with the dates cleared; done when the grid has painted its rows.
+Figures firstRows(int firstRowsSetting)
+{
+    ListWindow::setFirstRows(firstRowsSetting);
+    TFormxsckgl w;
+    showCleared(w);
     auto *query = w.findChild<QPushButton *>(QStringLiteral("btnQuery"));
     resetPeak();
     const double before = statusMb("VmRSS:");
@@ -116,6 +128,96 @@ Figures firstRows(int firstRowsSetting)
     f.peak = peakMb();
     f.added = f.peak - before;
     return f;
+}
+
+struct Scroll {
+    int keys = 0;
+    int rows = 0;         // rows in the grid at the end
+    QVector<double> reads;   // ms of each key that read rows
+    QVector<double> fetched;   // of those, ms until the rows read were handed to the grid
+    double slowestOther = 0;   // ms of the slowest key that read none
+    double ms = 0;
+    double added = 0;     // MB
+    double endMs = 0, endAdded = 0;
+    int endRows = 0;
+};
+
+void press(QWidget *w, int key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
+    QApplication::processEvents();
+}
+
+// "查询" with the dates cleared, a click on the first row, then PageDown until the cursor is
+// on row `target`; then End.
+Scroll scrollTo(int target)
+{
+    ListWindow::setFirstRows(200);
+    TFormxsckgl w;
+    showCleared(w);
+    w.findChild<QPushButton *>(QStringLiteral("btnQuery"))->click();
+    QApplication::processEvents();
+    DBGrid *g = w.grid();
+    g->setFocus();
+    g->selectRow(0);
+    QApplication::processEvents();
+    Scroll s;
+    resetPeak();
+    const double before = statusMb("VmRSS:");
+    QElapsedTimer all;
+    all.start();
+    QElapsedTimer t;
+    double handed = 0;
+    QObject::connect(g->gridModel(), &QAbstractItemModel::rowsAboutToBeInserted, g, [&] { handed = t.nsecsElapsed() / 1e6; });
+    while (g->currentRow() < target - 1 && s.keys < 10000) {
+        const int had = g->gridModel()->rowCount();
+        t.start();
+        press(g, Qt::Key_PageDown);
+        ++s.keys;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (g->gridModel()->rowCount() != had) {
+            s.reads << ms;
+            s.fetched << handed;
+        } else
+            s.slowestOther = std::max(s.slowestOther, ms);
+    }
+    s.ms = all.nsecsElapsed() / 1e6;
+    s.rows = g->gridModel()->rowCount();
+    s.added = peakMb() - before;
+    QObject::disconnect(g->gridModel(), &QAbstractItemModel::rowsAboutToBeInserted, g, nullptr);
+    resetPeak();
+    const double beforeEnd = statusMb("VmRSS:");
+    QElapsedTimer end;
+    end.start();
+    press(g, Qt::Key_End);
+    s.endMs = end.nsecsElapsed() / 1e6;
+    s.endRows = g->gridModel()->rowCount();
+    s.endAdded = peakMb() - beforeEnd;
+    return s;
+}
+
+void reportScrolling(const char *engine)
+{
+    for (int total : {10000, 100000}) {
+        storeDocuments(total);
+        scrollTo(400);   // warm up
+        const Scroll s = scrollTo(2000);
+        const auto list = [](const QVector<double> &ms) {
+            QStringList l;
+            for (double x : ms)
+                l << QString::number(x, 'f', 1);
+            return l.join(QLatin1Char(' '));
+        };
+        std::printf("%-10s %6d documents: PageDown to row 2000: %d keys, %.1f ms in all, %d rows in the grid, +%.1f MB; "
+                    "keys that read rows: %s ms (rows read and handed to the grid after %s ms); slowest other key %.1f ms; "
+                    "End from there: %.1f ms, %d rows, +%.1f MB\n",
+                    engine, total, s.keys, s.ms, s.rows, s.added, qPrintable(list(s.reads)), qPrintable(list(s.fetched)),
+                    s.slowestOther, s.endMs, s.endRows, s.endAdded);
+    }
+    BenchDb::exec(QStringLiteral("delete from q_xshzb"));
 }
 
 void report(const char *engine)
@@ -152,5 +254,8 @@ int main(int argc, char **argv)
     });
     if (!resetPeak())
         std::printf("(the peak memory cannot be reset here: each figure is the peak so far)\n");
-    return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) { report(engine); });
+    return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) {
+        report(engine);
+        reportScrolling(engine);
+    });
 }

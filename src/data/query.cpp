@@ -6,21 +6,34 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 
 namespace {
+qint64 s_rowsRead = 0;
+
+// The rows of an executed select, appended to `rows`.
+void readRows(QSqlQuery &q, QVector<QVariantList> &rows)
+{
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row << q.value(i);
+        rows.append(row);
+        ++s_rowsRead;
+    }
+}
+
 // The field names and every row of an executed select.
 void readResult(QSqlQuery &q, QStringList &fields, QVector<QVariantList> &rows)
 {
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         fields << rec.fieldName(i);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row << q.value(i);
-        rows.append(row);
-    }
+    readRows(q, rows);
 }
 }
 
@@ -53,6 +66,11 @@ void Query::close()
 {
     m_open = false;
     m_partial = false;
+    m_base.clear();
+    m_order.clear();
+    m_last.clear();
+    m_page = 0;
+    m_read = 0;
     m_fields.clear();
     m_rows.clear();
     m_pos = 0;
@@ -82,10 +100,12 @@ const QString LimitParam = QStringLiteral(":qfirstrows");
 
 // Binds the values and runs the statement. A value the statement does not name is left
 // aside by the driver (a caller may bind more than one form of its statement uses).
-void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, int limit)
+void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, int limit, const QVariantMap &more = {})
 {
     for (const auto &b : binds)
         q.bindValue(b.first, b.second);
+    for (auto it = more.begin(); it != more.end(); ++it)
+        q.bindValue(it.key(), it.value());
     if (limit >= 0)
         q.bindValue(LimitParam, limit);
     if (!q.exec())
@@ -123,9 +143,50 @@ bool limitable(const QString &sql)
     return s.startsWith(QLatin1String("select ")) && !s.contains(QLatin1String(" limit "))
         && !s.contains(QLatin1String(" for update")) && !s.endsWith(QLatin1Char(';'));
 }
+
+// A statement that ends in an order of plain columns (each perhaps named with its table, and
+// followed by asc or desc): the text before the order, and the columns with their direction.
+// False for any other statement.
+bool splitOrder(const QString &sql, QString &base, QVector<QPair<QString, bool>> &columns)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(
+        QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(asc|desc))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch last;
+    for (auto it = orderBy.globalMatch(sql); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    columns.clear();
+    for (const QString &part : sql.mid(last.capturedEnd()).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = column.match(part);
+        if (!m.hasMatch())
+            return false;
+        columns.append({m.captured(1), m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0});
+    }
+    base = sql.left(last.capturedStart());
+    return true;
 }
 
-void Query::execute(QSqlQuery &q, const QString &sql, int limit) const
+// The index of the one field of that name (case-insensitive); -1 when there is none or more.
+int onlyField(const QStringList &fields, const QString &name)
+{
+    int at = -1;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (at >= 0)
+            return -1;
+        at = i;
+    }
+    return at;
+}
+}
+
+qint64 Query::rowsRead() { return s_rowsRead; }
+
+void Query::execute(QSqlQuery &q, const QString &sql, int limit, const QVariantMap &more) const
 {
     QSqlDatabase db = database();
     if (!db.isValid() || !db.isOpen())
@@ -133,7 +194,7 @@ void Query::execute(QSqlQuery &q, const QString &sql, int limit) const
     q.setForwardOnly(true);
     if (!q.prepare(limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql))
         throw DbError::fromSql(q.lastError());
-    bindAndExec(q, m_binds, limit);
+    bindAndExec(q, m_binds, limit, more);
 }
 
 void Query::openFirst(int rows)
@@ -143,21 +204,137 @@ void Query::openFirst(int rows)
         return;
     }
     close();
+    QString base;
+    QVector<QPair<QString, bool>> order;
+    try {
+        if (splitOrder(m_sql, base, order)) {
+            // The result's fields, to find the order's columns among them and the iid that
+            // gives every row its own place in it.
+            QSqlQuery probe(database());
+            execute(probe, QStringLiteral("select * from (%1) qpage where 1 = 0").arg(base));
+            QStringList fields;
+            QVector<QVariantList> none;
+            readResult(probe, fields, none);
+            QVector<OrderColumn> columns;
+            QStringList named;
+            for (const auto &c : order) {
+                columns.append({c.first, onlyField(fields, c.first), c.second});
+                named << c.first;
+            }
+            if (!named.contains(QStringLiteral("iid"), Qt::CaseInsensitive))
+                columns.append({QStringLiteral("iid"), onlyField(fields, QStringLiteral("iid")), false});
+            if (std::all_of(columns.begin(), columns.end(), [](const OrderColumn &c) { return c.at >= 0; })) {
+                m_fields = fields;
+                m_base = base;
+                m_order = columns;
+            }
+        }
+        m_page = rows;
+        m_open = true;
+        m_partial = true;
+        m_rows = nextRows(rows);
+    } catch (const DbError &) {
+        close();
+        throw;
+    }
+}
+
+bool Query::nullsFirst(const OrderColumn &c) const
+{
+    // SQLite sorts nulls before every value, PostgreSQL after every value.
+    return (database().driverName() == QLatin1String("QPSQL")) == c.descending;
+}
+
+// The condition on the columns from `column` on that holds for the rows after the last one
+// read, among those equal to it in the columns before; its values go into `values`.
+QString Query::after(int column, QVariantMap &values) const
+{
+    const OrderColumn &c = m_order[column];
+    const QVariant &v = m_last[column];
+    const QString p = QStringLiteral(":qk%1").arg(column);
+    const QString beyond = c.descending ? QStringLiteral("<") : QStringLiteral(">");
+    const bool more = column + 1 < m_order.size();
+    if (!v.isNull())
+        values.insert(p, v);
+    if (column == 0) {
+        // The first column keeps to the rows of the last one's kind, null or not (nextRows
+        // reads the others), and bounds the rest from the last value, as an index is read.
+        if (v.isNull())
+            return c.field + (more ? QStringLiteral(" is null and (%1)").arg(after(1, values)) : QStringLiteral(" is null and 1 = 0"));
+        if (!more)
+            return QStringLiteral("%1 %2 %3").arg(c.field, beyond, p);
+        return QStringLiteral("%1 %2= %3 and (%1 %2 %3 or (%1 = %3 and (%4)))").arg(c.field, beyond, p, after(1, values));
+    }
+    QStringList either;
+    if (v.isNull()) {
+        if (nullsFirst(c))
+            either << c.field + QStringLiteral(" is not null");
+        if (more)
+            either << QStringLiteral("(%1 is null and (%2))").arg(c.field, after(column + 1, values));
+    } else {
+        either << (nullsFirst(c) ? QStringLiteral("%1 %2 %3").arg(c.field, beyond, p)
+                                 : QStringLiteral("(%1 %2 %3 or %1 is null)").arg(c.field, beyond, p));
+        if (more)
+            either << QStringLiteral("(%1 = %2 and (%3))").arg(c.field, p, after(column + 1, values));
+    }
+    return either.isEmpty() ? QStringLiteral("1 = 0") : either.join(QStringLiteral(" or "));
+}
+
+void Query::readPage(const QString &condition, const QVariantMap &values, int rows, QVector<QVariantList> &out) const
+{
+    QStringList order;
+    for (const OrderColumn &c : m_order)
+        order << (c.descending ? c.field + QStringLiteral(" desc") : c.field);
+    QString sql = QStringLiteral("select * from (%1) qpage").arg(m_base);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" where ") + condition;
+    sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
     QSqlQuery q(database());
-    execute(q, m_sql, rows);
-    readResult(q, m_fields, m_rows);
-    m_open = true;
-    m_partial = m_rows.size() >= rows;
+    execute(q, sql, rows, values);
+    readRows(q, out);
+}
+
+QVector<QVariantList> Query::nextRows(int rows)
+{
+    QVector<QVariantList> out;
+    if (!m_partial || rows == 0)
+        return out;
+    if (m_order.isEmpty()) {
+        // Rows without a place of their own in the order are counted off.
+        QSqlQuery q(database());
+        execute(q, m_sql + QStringLiteral(" limit %1 offset :qoffset").arg(LimitParam), -1,
+                {{LimitParam, rows < 0 ? std::numeric_limits<int>::max() : rows}, {QStringLiteral(":qoffset"), m_read}});
+        if (m_fields.isEmpty())
+            readResult(q, m_fields, out);
+        else
+            readRows(q, out);
+    } else if (m_last.isEmpty()) {
+        readPage(QString(), {}, rows, out);
+    } else {
+        // The rows after the last one among those whose first order value is null (or is not),
+        // then, when the others come later in the order, those from their start.
+        QVariantMap values;
+        readPage(after(0, values), values, rows, out);
+        const OrderColumn &first = m_order.first();
+        const bool lastNull = m_last.first().isNull();
+        if ((rows < 0 || out.size() < rows) && lastNull == nullsFirst(first))
+            readPage(first.field + (lastNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {},
+                     rows < 0 ? -1 : rows - out.size(), out);
+    }
+    m_partial = rows > 0 && out.size() >= rows;
+    m_read += out.size();
+    if (!out.isEmpty() && !m_order.isEmpty()) {
+        m_last.clear();
+        for (const OrderColumn &c : m_order)
+            m_last << out.last().at(c.at);
+    }
+    return out;
 }
 
 void Query::fetchRest()
 {
-    if (!m_partial)
-        return;
-    Query full = *this;   // a failed read leaves the first rows as they were
-    full.run(true);
-    full.m_pos = m_pos;
-    *this = std::move(full);
+    if (m_partial)
+        m_rows += nextRows(-1);
 }
 
 const Query &Query::whole() const
@@ -171,8 +348,16 @@ int Query::countAll() const
 {
     if (!m_partial)
         return m_rows.size();
+    return countWhere(QString(), {});
+}
+
+int Query::countWhere(const QString &condition, const QVariantMap &values) const
+{
     QSqlQuery q(database());
-    execute(q, QStringLiteral("select count(*) from (%1) qall").arg(m_sql));
+    QString sql = QStringLiteral("select count(*) from (%1) qall").arg(m_base.isEmpty() ? m_sql : m_base);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" where ") + condition;
+    execute(q, sql, -1, values);
     return q.next() ? q.value(0).toInt() : 0;
 }
 

@@ -26,14 +26,27 @@ public:
     Query &bind(const QString &param, const QVariant &value);   // "name" or ":name"
 
     void open();     // runs a read; all rows are fetched
-    // Runs a read and fetches only its first `rows` rows when the statement is a plain
-    // select without a limit of its own (else all of them). The rest arrives by fetchRest(),
-    // or by itself when anything asks for the whole result (rowCount, rows, a row past the
-    // fetched ones, eof at their end).
+    // Runs a read and fetches only its first `rows` rows when the statement is a plain select
+    // without a limit of its own (else all of them). Further rows come a page at a time
+    // (nextRows), all at once (fetchRest), or by themselves when anything asks for the whole
+    // result (rowCount, rows, a row past the fetched ones, eof at their end). A statement that
+    // ends in an order of columns of its result is read in an order that gives every row its
+    // own place: the row's iid, when the result has one, is added as the order's last column.
     void openFirst(int rows);
     bool isPartial() const { return m_partial; }
-    void fetchRest();                    // the statement once more, all rows
+    int pageRows() const { return m_page; }   // the `rows` of openFirst
+    // The next `rows` rows (all of them when `rows` < 0) after the last one read, found by its
+    // place in the order, not by counting: a row another workstation stores meanwhile before
+    // it is not read, one after it is, and no row comes twice. Returned, not kept. Rows
+    // without a place of their own (no order, or no iid) are counted off instead.
+    QVector<QVariantList> nextRows(int rows);
+    void fetchRest();                    // the rows after the fetched ones, kept with them
     int countAll() const;                // rows of the whole result, without fetching them
+    // Rows of the whole result for which `condition` (over its fields, with `values` bound
+    // besides the statement's own) holds, without fetching them.
+    int countWhere(const QString &condition, const QVariantMap &values) const;
+    // Rows delivered by the database to the selects of this process so far.
+    static qint64 rowsRead();
     // Runs the whole statement selecting only `fields` (columns of its result) and hands each
     // row's values to `row` as they arrive, keeping none.
     void scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const;
@@ -62,9 +75,18 @@ public:
     double num(const QString &field) const { return value(field).toDouble(); }
 
 private:
+    // A column of the order a partial result is read in.
+    struct OrderColumn {
+        QString field;
+        int at = -1;   // index in m_fields
+        bool descending = false;
+    };
     void run(bool select);
-    void execute(QSqlQuery &q, const QString &sql, int limit = -1) const;
+    void execute(QSqlQuery &q, const QString &sql, int limit = -1, const QVariantMap &more = {}) const;
     const Query &whole() const;   // fetches the rest of a partial result first
+    bool nullsFirst(const OrderColumn &c) const;
+    QString after(int column, QVariantMap &values) const;
+    void readPage(const QString &condition, const QVariantMap &values, int rows, QVector<QVariantList> &out) const;
     QString m_name, m_connection, m_sql;
     QVector<QPair<QString, QVariant>> m_binds;
     QHash<QString, int> m_bindAt;   // position of each name in m_binds
@@ -72,6 +94,11 @@ private:
     QVector<QVariantList> m_rows;
     bool m_open = false;
     bool m_partial = false;
+    QString m_base;                  // a partial result's statement without its order
+    QVector<OrderColumn> m_order;    // and the order it is read in
+    QVariantList m_last;             // the order's values of the last row read
+    int m_page = 0;
+    int m_read = 0;                  // rows read of a partial result
     int m_pos = 0;
     int m_affected = 0;
 };

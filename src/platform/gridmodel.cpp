@@ -27,36 +27,30 @@ int GridModel::fieldIndex(const QString &field) const
 
 void GridModel::load(const Query &q)
 {
-    if (!q.isPartial()) {
-        setRows(q.fields(), q.rows());
-        return;
-    }
     setRows(q.fields(), q.fetchedRows());   // rows() would read the rest
-    m_rest = std::make_shared<Query>(q);
+    if (q.isPartial())
+        m_rest = std::make_shared<Query>(q);
+}
+
+void GridModel::append(const QVector<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + rows.size() - 1);
+    m_rows += rows;
+    endInsertRows();
 }
 
 void GridModel::fetchAll()
 {
     if (!m_rest)
         return;
-    Query q = *m_rest;
-    q.fetchRest();
+    const QVector<QVariantList> rest = m_rest->nextRows(-1);
     m_rest.reset();
-    const QVector<QVariantList> &all = q.rows();
-    const int shown = m_rows.size();
-    bool samePrefix = q.fields() == m_fields && all.size() >= shown;
-    for (int r = 0; samePrefix && r < shown; ++r)
-        samePrefix = all[r] == m_rows[r];
-    if (!samePrefix) {   // changed meanwhile: show the result as it is now
-        setRows(q.fields(), all);
-        return;
-    }
-    if (all.size() == shown)
-        return;
-    beginInsertRows(QModelIndex(), shown, all.size() - 1);
-    m_rows = all;
-    endInsertRows();
+    append(rest);
 }
+
+bool GridModel::fetchAllOrReport() { return completeQuietly(); }
 
 bool GridModel::completeQuietly() const
 {
@@ -73,10 +67,41 @@ bool GridModel::completeQuietly() const
 
 bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_rest; }
 
+void GridModel::readPage()
+{
+    const QVector<QVariantList> page = m_rest->nextRows(m_rest->pageRows());
+    if (!m_rest->isPartial())
+        m_rest.reset();
+    append(page);
+}
+
 void GridModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
-        completeQuietly();
+    if (parent.isValid() || !m_rest)
+        return;
+    try {
+        readPage();
+    } catch (const DbError &e) {
+        m_rest.reset();
+        emit fetchFailed(e.text());
+    }
+}
+
+int GridModel::findForward(const std::function<bool(int)> &match, const QString &exists, const QVariantMap &values)
+{
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (match(r))
+            return r;
+    if (!m_rest || m_rest->countWhere(exists, values) == 0)
+        return -1;
+    while (m_rest) {
+        const int from = m_rows.size();
+        readPage();
+        for (int r = from; r < m_rows.size(); ++r)
+            if (match(r))
+                return r;
+    }
+    return -1;
 }
 
 int GridModel::totalRows() const { return m_rest ? m_rest->countAll() : m_rows.size(); }

@@ -23,9 +23,10 @@ struct GridColumn {
 
 // The read-only model behind every list grid: the rows of a query, row numbers in the
 // vertical header, sorting on the client by a title click. A query opened with its first
-// rows only (Query::openFirst) shows those; the rest is read when the view scrolls to their
-// end (fetchMore), and before a sort, a search (findRow) or anything that calls fetchAll().
-// A failed read of the rest is reported by fetchFailed and leaves the rows shown.
+// rows only (Query::openFirst) shows those; the next page of as many is read when the view
+// scrolls to their end (fetchMore), and all the rest before a sort, a search (findRow) or
+// anything that calls fetchAll(). A failed read is reported by fetchFailed and leaves the
+// rows shown; nothing more is read then.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -37,6 +38,12 @@ public:
     void load(const Query &q);
     bool isComplete() const { return !m_rest; }
     void fetchAll();                 // the rest of a partial query (errors thrown)
+    bool fetchAllOrReport();         // the same, a failure reported by fetchFailed; false then
+    // The first row for which `match` holds, reading further pages until one does; -1 when
+    // none does. `exists` (a condition over the query's fields with its values, see
+    // Query::countWhere) tells beforehand whether any row of the whole list matches, so an
+    // absent row is not searched for by reading every row. Errors thrown.
+    int findForward(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values);
     int totalRows() const;           // all rows, counted by the database while partial
     // Every row's values of `fields`, also of rows not fetched yet (the database reads them
     // for this alone while partial). Errors thrown.
@@ -70,6 +77,8 @@ signals:
 private:
     int fieldIndex(const QString &field) const;
     bool completeQuietly() const;
+    void append(const QVector<QVariantList> &rows);
+    void readPage();   // the next page of a partial query (errors thrown)
     std::shared_ptr<Query> m_rest;   // the partial query the rest comes from
     QVector<GridColumn> m_columns;
     QStringList m_fields;

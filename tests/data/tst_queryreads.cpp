@@ -53,6 +53,92 @@ private slots:
         QCOMPARE(codes.last(), QString("S0025"));
     }
 
+    // Pages read after the last row by its place in the order give every row once, in the
+    // order the whole statement gives (its iid added last): ties of the order across a page's
+    // end, nulls where each engine sorts them, descending columns, dates and floating numbers
+    // bound back as they were read.
+    void pagesFollowTheOrder_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("ties") << "djh";
+        QTest::newRow("ties, descending") << "djh desc";
+        QTest::newRow("nulls first in the order") << "khbh, djh";
+        QTest::newRow("nulls, descending") << "khbh desc, je";
+        QTest::newRow("nulls in a later column") << "djh, khbh desc";
+        QTest::newRow("dates, named with the table") << "q_xsmxb.drq";
+        QTest::newRow("floating amounts") << "je, djh desc";
+        QTest::newRow("iid itself") << "iid desc";
+    }
+    void pagesFollowTheOrder()
+    {
+        QFETCH(QString, order);
+        TestDb db;
+        // 23 lines: three or four to a number (one number null), customers with nulls,
+        // amounts that repeat and whose sum is inexact, a few dates.
+        for (int i = 0; i < 23; ++i) {
+            const QVariant number = i % 7 == 3 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("XS%1").arg(i % 6));
+            const QVariant customer = i % 5 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("K%1").arg(i % 3));
+            db.exec("insert into q_xsmxb (djh, drq, khbh, je) values (:a, :b, :c, :d)",
+                    {{"a", number}, {"b", QDate(2026, 1, 1 + i % 4)}, {"c", customer}, {"d", i % 4 == 0 ? 0.1 + 0.2 : 0.1 * (i % 3)}});
+        }
+        const QString sql = "select * from q_xsmxb where djh is null or djh <> :none order by " + order;
+        Query &q = db.house().q("qcx");
+        q.setSql(sql + (order.contains("iid") ? "" : ", iid"));
+        q.bind(":none", "-");
+        q.open();
+        QVector<int> whole;
+        for (const auto &r : q.rows())
+            whole << r.at(q.fieldIndex("iid")).toInt();
+        QCOMPARE(whole.size(), 23);
+
+        q.setSql(sql);
+        q.bind(":none", "-");
+        q.openFirst(4);
+        QVector<int> paged;
+        const auto note = [&](const QVector<QVariantList> &rows) {
+            for (const auto &r : rows)
+                paged << r.at(q.fieldIndex("iid")).toInt();
+        };
+        note(q.fetchedRows());
+        for (int page = 0; page < 3; ++page) {
+            const QVector<QVariantList> rows = q.nextRows(4);
+            QCOMPARE(rows.size(), 4);
+            note(rows);
+        }
+        QVERIFY(q.isPartial());
+        note(q.nextRows(-1));   // the rest at once
+        QVERIFY(!q.isPartial());
+        QCOMPARE(paged, whole);
+    }
+
+    // Between two pages another workstation stores a row before the last one read, one after
+    // it, and deletes one not read yet: the rows read stay, the rest follows from where they
+    // ended, without the row stored before them and without any row twice.
+    void rowsStoredMeanwhileDoNotShiftThePages()
+    {
+        TestDb db;
+        seed(db, 20);
+        Query &q = db.house().q("qcx");
+        q.setSql("select spbh, spmc, iid from s_spmcb where spmc like :m order by spbh");
+        q.bind(":m", "气体%");
+        q.openFirst(8);
+        QCOMPARE(q.fetchedRows().size(), 8);
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0003a', '气体新前')");
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0015a', '气体新后')");
+        db.exec("delete from s_spmcb where spbh = 'S0012'");
+        QStringList codes;
+        for (q.first(); !q.eof(); q.next())
+            codes << q.str("spbh");
+        QStringList expected;
+        for (int i = 1; i <= 20; ++i) {
+            if (i != 12)
+                expected << QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0'));
+            if (i == 15)
+                expected << "S0015a";
+        }
+        QCOMPARE(codes, expected);
+    }
+
     void statementsWithALimitOfTheirOwnAreReadWhole()
     {
         TestDb db;

@@ -6,6 +6,8 @@
 #include "common/ui/listwindow.h"
 #include "documents/ui/documentqueries.h"
 #include "documents/ui/formxsckgl.h"
+#include "documents/ui/formxzxsck.h"
+#include "data/query.h"
 #include "masterdata/ui/formspxxcx.h"
 #include "platform/desktop.h"
 #include "platform/ui/dbgrid.h"
@@ -14,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -125,20 +128,141 @@ private slots:
         QVERIFY(rowVisible(g, Rows - 1));
     }
 
-    void scrollingToTheEndOfThePageFetchesTheRest()
+    // The window shown, the dates cleared and "查询" clicked, as a person lists every document.
+    static bool listAll(TFormxsckgl &w)
+    {
+        w.resize(900, 600);
+        if (!Drive::showActive(&w))
+            return false;
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "");
+        ByHand::click(&w, "btnQuery");
+        return w.grid()->gridModel()->rowCount() == Page;
+    }
+    // The wheel turned over the list until it holds `rows` rows or can read no more.
+    static void wheelUntil(DBGrid *g, int rows)
+    {
+        for (int i = 0; i < 500 && g->gridModel()->rowCount() < rows && g->gridModel()->canFetchMore(QModelIndex()); ++i)
+            Drive::wheel(g, 1);
+    }
+    static QStringList numbers(DBGrid *g)
+    {
+        QStringList n;
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+            n << cell(g, r, "djh");
+        return n;
+    }
+    static QStringList numbers(int from, int to)
+    {
+        QStringList n;
+        for (int i = from; i <= to; ++i)
+            n << number(i);
+        return n;
+    }
+
+    // Scrolling past the rows read reads the next page of as many, in order, and no more: the
+    // wheel over the list, then PageDown from a clicked row; the wheel on reads the rest page
+    // by page.
+    void scrollingReadsOnePageAtATime()
     {
         TFormxsckgl w;
-        w.resize(900, 600);
-        QVERIFY(Drive::showActive(&w));
-        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(listAll(w));
         DBGrid *g = w.grid();
-        QCOMPARE(g->gridModel()->rowCount(), Page);
-        Drive::clickCell(g, 0, 0);
-        for (int i = 0; i < 10 && g->gridModel()->rowCount() == Page; ++i)
+        const qint64 read = Query::rowsRead();
+        for (int i = 0; i < 100 && g->gridModel()->rowCount() == Page; ++i)
+            Drive::wheel(g, 1);
+        QCOMPARE(g->gridModel()->rowCount(), 2 * Page);
+        QCOMPARE(Query::rowsRead() - read, qint64(Page));   // the database delivered that page alone
+        QVERIFY(rowVisible(g, Page));
+
+        const int shown = g->rowAt(g->viewport()->height() / 2);
+        QVERIFY(shown > 0);
+        Drive::clickCell(g, shown, 0);
+        for (int i = 0; i < 100 && g->gridModel()->rowCount() == 2 * Page; ++i)
             Drive::key(Qt::Key_PageDown);
-        QTRY_COMPARE(g->gridModel()->rowCount(), Rows);
-        QCOMPARE(cell(g, Page, "djh"), number(Page + 1));   // the rows read later follow in order
+        QCOMPARE(g->gridModel()->rowCount(), 3 * Page);
+        QVERIFY(Query::rowsRead() - read <= 2 * Page + 1);   // and the line of the clicked document
+        QCOMPARE(numbers(g), numbers(1, 3 * Page));
+
+        wheelUntil(g, Rows + 1);
+        QCOMPARE(numbers(g), numbers(1, Rows));
+        for (int i = 0; i < 100 && !rowVisible(g, Rows - 1); ++i)
+            Drive::wheel(g, 3);
+        QVERIFY(rowVisible(g, Rows - 1));
+        QCOMPARE(g->model()->headerData(Rows - 1, Qt::Vertical).toInt(), Rows);   // its row number
+    }
+
+    // Another workstation stores a document that sorts before the rows shown, one after all
+    // of them, and deletes one not shown yet: scrolling on shows every other document once,
+    // in order, the one stored after them at the end; "查询" shows the list as it is now.
+    void documentsStoredMeanwhileKeepTheirPlace()
+    {
+        TFormxsckgl w;
+        QVERIFY(listAll(w));
+        DBGrid *g = w.grid();
+        const QDate today = QDate::currentDate();
+        for (const char *n : {"XS0000", "XS9999"})
+            m_db->exec("insert into q_xshzb (djh, drq, khbh, khmc, zje, czy) values (:a, :b, 'K1', '客户', 1, '李四')",
+                       {{"a", n}, {"b", today}});
+        m_db->exec("delete from q_xshzb where djh = :a", {{"a", number(Page + 10)}});
+        wheelUntil(g, Rows + 1);
+        QStringList expected = numbers(1, Rows);
+        expected.removeOne(number(Page + 10));
+        expected << "XS9999";
+        QCOMPARE(numbers(g), expected);
+
+        ByHand::click(&w, "btnQuery");
+        QCOMPARE(cell(g, 0, "djh"), QString("XS0000"));
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+    }
+
+    // "修改" on a row of a later page and "返回" in the entry form: the list is read again up
+    // to that row, not further, and the cursor is on it; when another workstation deleted it
+    // meanwhile, the cursor is on the first row and nothing more is read.
+    void changeReturnsToTheRowClickedOnALaterPage_data()
+    {
+        QTest::addColumn<bool>("deletedMeanwhile");
+        QTest::newRow("still stored") << false;
+        QTest::newRow("deleted meanwhile") << true;
+    }
+    void changeReturnsToTheRowClickedOnALaterPage()
+    {
+        QFETCH(bool, deletedMeanwhile);
+        TFormxsckgl w;
+        QVERIFY(listAll(w));
+        DBGrid *g = w.grid();
+        wheelUntil(g, 3 * Page);
+        QCOMPARE(g->gridModel()->rowCount(), 3 * Page);
+        const int row = g->rowAt(g->viewport()->height() / 2);
+        QVERIFY(row >= Page && row < 2 * Page);   // on the second page
+        Drive::clickCell(g, row, 0);
+        const QString clicked = number(row + 1);
+        QCOMPARE(cell(g, row, "djh"), clicked);
+        bool opened = false;
+        Modal::setHook([&](QDialog *d) {
+            auto *f = qobject_cast<TFormxzxsck *>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            return Drive::runModal(f, [&](QDialog *) {
+                opened = f->findChild<QLineEdit *>("Edit2")->text() == clicked;
+                if (deletedMeanwhile)
+                    m_db->exec("delete from q_xshzb where djh = :a", {{"a", clicked}});
+                QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn9")));
+            });
+        });
+        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnEdit")));
+        Modal::setHook(nullptr);
+        QVERIFY(opened);
+        if (deletedMeanwhile) {
+            QCOMPARE(g->currentRow(), 0);
+            QCOMPARE(g->gridModel()->rowCount(), Page);
+            return;
+        }
+        QCOMPARE(g->currentRow(), row);
+        QCOMPARE(cell(g, row, "djh"), clicked);
+        QCOMPARE(g->gridModel()->rowCount(), 2 * Page);
+        QVERIFY(rowVisible(g, row));
+        QCOMPARE(cell(w.lineGrid(), 0, "djh"), clicked);   // and its lines below
     }
 
     void aFailedReadOfTheRestIsShownAndTheFirstRowsStay()

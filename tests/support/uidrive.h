@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace Drive {
@@ -51,6 +52,17 @@ inline void doubleClickCell(QAbstractItemView *v, int row, int column)
     // A person's double-click: press, release, then the double-click press and its release.
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, p);
+}
+
+// Turns the mouse wheel over the middle of the view's viewport by `notches` notches,
+// towards the end of the list (negative: towards its start).
+inline void wheel(QAbstractItemView *v, int notches)
+{
+    const QPoint at = v->viewport()->rect().center();
+    QWheelEvent e(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &e);
+    QCoreApplication::processEvents();
 }
 
 // The widget that holds the keyboard focus (an open cell editor, a field, the grid).

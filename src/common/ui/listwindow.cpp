@@ -3,6 +3,7 @@
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "data/dbhouse.h"
+#include "data/dialect.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
@@ -203,34 +204,32 @@ void ListWindow::reopen()
     loadGrid();
 }
 
+bool ListWindow::relocate(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values)
+{
+    const int r = m_grid->gridModel()->findForward(match, exists, values);
+    m_grid->selectRow(r < 0 ? 0 : r);
+    return r >= 0;
+}
+
 bool ListWindow::relocateToKeyPrefix(const QString &field, const QString &key)
 {
-    GridModel *m = m_grid->gridModel();
-    m->fetchAll();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->value(r, field).toString().startsWith(key, Qt::CaseInsensitive)) {
-            m_grid->selectRow(r);
-            return true;
-        }
-    }
-    m_grid->selectRow(0);
-    return false;
+    const GridModel *m = m_grid->gridModel();
+    return relocate([&](int row) { return m->value(row, field).toString().startsWith(key, Qt::CaseInsensitive); },
+                    Dialect::ciLike(field, QStringLiteral(":qfind")), {{QStringLiteral(":qfind"), Dialect::likePrefix(key)}});
 }
 
 bool ListWindow::relocateToSelectedKey() { return relocateToKeyPrefix(m_keyField, Session::SelectedKey); }
 
 bool ListWindow::relocateToSelectedIid()
 {
-    GridModel *m = m_grid->gridModel();
-    m->fetchAll();
-    for (int r = 0; r < m->rowCount(); ++r) {
-        if (m->value(r, m_iidField).toLongLong() == Session::SelectedIid && !m->value(r, m_iidField).isNull()) {
-            m_grid->selectRow(r);
-            return true;
-        }
-    }
-    m_grid->selectRow(0);
-    return false;
+    const GridModel *m = m_grid->gridModel();
+    const qlonglong iid = Session::SelectedIid;
+    return relocate(
+        [&](int row) {
+            const QVariant v = m->value(row, m_iidField);
+            return !v.isNull() && v.toLongLong() == iid;
+        },
+        m_iidField + QStringLiteral(" = :qfind"), {{QStringLiteral(":qfind"), iid}});
 }
 
 void ListWindow::onRowClicked(int row)

@@ -19,9 +19,10 @@ class StatusPanels;
 // (row numbers, sorting on the client by a title click), an optional record count in the
 // status bar `sb1`, and the common behaviour:
 //   - the hidden button `ini` runs the list query; it runs when the window is first shown
-//     and on "查询"; the grid shows the first rows (firstRows()) at once and reads the rest
-//     when the user scrolls to their end, sorts, exports or prints; the record count and the
-//     footer sums count every row;
+//     and on "查询"; the grid shows the first rows (firstRows()) at once, reads the next
+//     page of as many when the user scrolls to their end, and the whole rest when he goes to
+//     the end (End), sorts, exports or prints; the record count and the footer sums count
+//     every row;
 //   - a click on a row (when the list has rows) stores its key in Session::SelectedKey
 //     and/or its iid in Session::SelectedIid;
 //   - "修改", "删除" and "导出Excel" are abandoned silently when the list is closed or empty;
@@ -88,6 +89,7 @@ public:
     void loadGrid();                 // shows what the query holds now; cursor on the first row
     // Moves to the first row whose key field begins with Session::SelectedKey (ignoring case),
     // or whose iid field equals Session::SelectedIid; false (cursor on the first row) when none.
+    // Pages are read until the row shows; none when the list holds no such row.
     bool relocateToSelectedKey();
     bool relocateToSelectedIid();
     bool relocateToKeyPrefix(const QString &field, const QString &key);
@@ -122,6 +124,7 @@ protected:
 private:
     void onRowClicked(int row);
     void updateCount();
+    bool relocate(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values);
 
     QString m_queryName;
     QString m_keyField, m_iidField;

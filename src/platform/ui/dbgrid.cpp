@@ -90,6 +90,6 @@ void DBGrid::keyPressEvent(QKeyEvent *e)
     }
     // End goes to the last row of the whole list, not of the rows read so far.
     if (e->key() == Qt::Key_End && m_model->canFetchMore(QModelIndex()))
-        m_model->fetchMore(QModelIndex());
+        m_model->fetchAllOrReport();
     QTableView::keyPressEvent(e);
 }
