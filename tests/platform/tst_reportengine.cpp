@@ -348,10 +348,11 @@ private slots:
                 message = e.text();
             }
         }
-        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
+        QCOMPARE(message, FileSizeLimit::message(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"note.pdf"});
     }
 };
 

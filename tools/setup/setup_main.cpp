@@ -10,6 +10,7 @@
 #include "data/setup.h"
 #include "data/dberror.h"
 #include "app/global.h"
+#include "platform/safefile.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -83,6 +84,7 @@ static QString adminPassword(const QString &file)
 
 int main(int argc, char **argv)
 {
+    SafeFile::reportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Velmora 数据库安装"));

@@ -167,8 +167,8 @@ void exportPdf(const PreparedReport &report, const QString &path)
         p.end();
     }
     QString error;
-    if (!SafeFile::writeAll(path, bytes, &error))
-        throw ReportError(QStringLiteral("PDF文件不能写入，文件没有保存：%1\n%2").arg(QDir::toNativeSeparators(path), error));
+    if (!SafeFile::writeAll(path, bytes, &error, -1, QStringLiteral("PDF文件不能写入，文件没有保存：%1\n%2")))
+        throw ReportError(error);
 }
 
 void print(const PreparedReport &report, QPrinter *printer, int first, int last)
