@@ -22,14 +22,20 @@ bool fail(QString *error, const QString &path, const QString &why)
 
 QString tooLarge() { return QStringLiteral("工作表太大，超过%1个单元格").arg(Workbook::MaxCells); }
 
-// What a sheet needs per row and per cell as XML at most: a row element with its
-// attributes; a cell with its reference, style and type and a value or the index of a
-// shared string; a shared string in its element with a text of average length. A real
-// sheet stays well inside; a workbook that inflates to more is refused.
+// What a real sheet of a shape needs at most. Its text: the cells it keeps with an
+// average of 64 characters each (every column of an import filled nearly to its declared
+// length). As XML: a row element with its attributes, and for each cell, also in a few
+// more columns than are read (a real sheet often carries some), its reference, style and
+// type with a value, an index of a shared string or an inline text; the shared strings
+// with their elements. A part that inflates to more, or more text, is refused; and no part
+// of any shape beyond 192 MB.
 constexpr qint64 kSlack = 1024 * 1024;
-constexpr qint64 kRowBytes = 128;
-constexpr qint64 kCellBytes = 128;
-constexpr qint64 kSharedBytes = 64;
+constexpr qint64 kMaxPartBytes = 192ll * 1024 * 1024;
+constexpr qint64 kTextChars = 64;
+constexpr qint64 kRowBytes = 256;
+constexpr int kXmlColumns = 12;
+constexpr qint64 kCellBytes = 160;
+constexpr qint64 kSharedBytes = 256;
 }
 
 qint64 SheetShape::cells() const
@@ -37,12 +43,16 @@ qint64 SheetShape::cells() const
     return std::min<qint64>(qint64(std::max(rows, 0)) * std::max(columns, 0), Workbook::MaxCells);
 }
 
+qint64 SheetShape::textChars() const { return kSlack + cells() * kTextChars; }
+
 qint64 SheetShape::sheetBytes() const
 {
-    return kSlack + std::min<qint64>(std::max(rows, 0), Workbook::MaxCells) * kRowBytes + cells() * kCellBytes;
+    const qint64 xmlCells = std::min<qint64>(qint64(std::max(rows, 0)) * std::max(columns, kXmlColumns), Workbook::MaxCells);
+    return std::min(kMaxPartBytes,
+                    kSlack + std::min<qint64>(std::max(rows, 0), Workbook::MaxCells) * kRowBytes + xmlCells * kCellBytes);
 }
 
-qint64 SheetShape::sharedBytes() const { return kSlack + cells() * kSharedBytes; }
+qint64 SheetShape::sharedBytes() const { return std::min(kMaxPartBytes, kSlack + cells() * kSharedBytes); }
 
 qint64 SheetShape::fileBytes() const { return sheetBytes() + sharedBytes(); }
 

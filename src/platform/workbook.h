@@ -13,8 +13,9 @@ struct SheetShape {
     int rows = 1048576;
     int columns = 16384;
     qint64 cells() const;          // at most Workbook::MaxCells
-    qint64 sheetBytes() const;     // the sheet as XML, a few attributes and a value per cell
-    qint64 sharedBytes() const;    // its shared strings
+    qint64 textChars() const;      // the text of its cells and shared strings
+    qint64 sheetBytes() const;     // the sheet as XML
+    qint64 sharedBytes() const;    // its shared strings as XML
     qint64 fileBytes() const;      // the workbook file
 };
 

@@ -538,6 +538,14 @@ bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink,
             return false;
         }
 
+    // The text kept: every shared string, and the other texts of the cells inside the shape.
+    qint64 kept = 0;
+    const auto textFits = [&](qsizetype more) {
+        if ((kept += more) <= shape.textChars())
+            return true;
+        *why = QStringLiteral("工作表的文字超过%1万个字符，比这样的工作表能有的多得多").arg(shape.textChars() / 10000);
+        return false;
+    };
     QStringList shared;
     while (sharedPart.read()) {
         if (sharedPart.x.isStartElement() && sharedPart.x.name() == QLatin1String("si")) {
@@ -545,9 +553,11 @@ bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink,
                 *why = QStringLiteral("工作表太大，超过%1个单元格").arg(shape.cells());
                 return false;
             }
-            QString text;
-            sharedPart.richText(&text);
-            shared << text;
+            QString s;
+            sharedPart.richText(&s);
+            if (!textFits(s.size()))
+                return false;
+            shared << s;
         }
     }
     if (!sharedPart.refusal().isEmpty()) {
@@ -651,6 +661,8 @@ bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink,
                     text = Workbook::numberText(d);
             }
         }
+        if (t != QLatin1String("s") && c < shape.columns && !textFits(text.size()))
+            return false;
         if (!sink(r, c, text, why))
             return false;
     }

@@ -181,10 +181,11 @@ private slots:
         QCOMPARE(wb.cell(65535, 1), QString("华东液化气有限公司第65535分公司"));
         QCOMPARE(wb.cell(65535, 6), QString("66769.5"));
         QCOMPARE(wb.cell(65535, 7), QString("第65535行备注：送气地址上海市浦东新区某某路65535号"));
-        // one column fewer than the sheet has: the last column is not kept
-        QVERIFY2(wb.open(large().filePath(file), &err, Workbook::importShape(7)), qPrintable(err));
-        QCOMPARE(wb.columnCount(), 7);
-        QCOMPARE(wb.cell(65535, 7), QString());
+        // the four columns of the gas import from a sheet that has eight: the others are not kept
+        QVERIFY2(wb.open(large().filePath(file), &err, Workbook::importShape(4)), qPrintable(err));
+        QCOMPARE(wb.columnCount(), 4);
+        QCOMPARE(wb.cell(65535, 3), QString("S0035"));
+        QCOMPARE(wb.cell(65535, 4), QString());
         // one row fewer than the sheet has: refused, naming the limit
         Workbook::Shape shorter = Workbook::importShape(8);
         shorter.rows = 65535;
