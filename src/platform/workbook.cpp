@@ -54,7 +54,9 @@ qint64 SheetShape::sheetBytes() const
 
 qint64 SheetShape::sharedBytes() const { return std::min(kMaxPartBytes, kSlack + cells() * kSharedBytes); }
 
-qint64 SheetShape::fileBytes() const { return sheetBytes() + sharedBytes(); }
+// A workbook file holds its sheet in far fewer bytes than the sheet's XML: compressed in
+// an .xlsx, as short binary records in an .xls.
+qint64 SheetShape::fileBytes() const { return sheetBytes() / 2; }
 
 // A compound file holding a workbook that opens only with its password: an encrypted
 // .xlsx (its "EncryptionInfo" stream) or an .xls whose workbook globals begin with the

@@ -159,6 +159,29 @@ private slots:
         }
     }
 
+    // A file far larger than any workbook of an import's sheet is refused before it is read.
+    void oversizedFilesAreNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("xlsx") << QByteArray("PK\x03\x04", 4);
+        QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    }
+    void oversizedFilesAreNotRead()
+    {
+        QFETCH(QByteArray, head);
+        const QString path = m_dir.filePath("oversized");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(head);
+            QVERIFY(f.resize(300ll << 20));   // sparse: takes no room on the disk
+        }
+        const Reading r = readMeasured(path, Workbook::importShape(8));
+        QFile::remove(path);
+        QVERIFY2(!r.ok && r.error.startsWith("文件不能作为Excel工作簿读取") && r.error.contains("300.0 MB"), qPrintable(r.error));
+        QVERIFY2(r.peakGrowthKib < 10 * 1024, qPrintable(QString::number(r.peakGrowthKib)));
+    }
+
     // A real sheet of the largest size an import reads, 65,535 rows below its title row,
     // written by real writers: read completely with the import's shape.
     void largeRealSheetsAreRead_data()
