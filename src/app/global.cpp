@@ -115,5 +115,5 @@ bool TGlobal::SaveSettings(QString *error)
         ini.setValue(kReadSection, QString::fromLatin1(d.key), this->*(d.member));
     ini.setSectionName(kReadSection, kWriteSection);
     ini.orderKeys(kWriteSection, keys());
-    return ini.save(IniPath, error);
+    return ini.save(IniPath, error, QStringLiteral("设置文件不能写入: %1\n%2"));
 }

@@ -213,7 +213,7 @@ void write(const GridModel &model, const QVector<int> &columns, const QString &p
         return;
     }
     QString error;
-    if (!SafeFile::writeAll(path, render(model, columns, f), &error))
-        throw DbError(QStringLiteral("文件“%1”写入失败：%2").arg(path, error));
+    if (!SafeFile::writeAll(path, render(model, columns, f), &error, -1, QStringLiteral("文件“%1”写入失败：%2")))
+        throw DbError(error);
 }
 }

@@ -99,9 +99,9 @@ QString IniFile::toText() const
     return out;
 }
 
-bool IniFile::save(const QString &path, QString *error) const
+bool IniFile::save(const QString &path, QString *error, const QString &otherwise) const
 {
-    return SafeFile::writeAll(path, toText().toUtf8(), error, 0600);
+    return SafeFile::writeAll(path, toText().toUtf8(), error, 0600, otherwise);
 }
 
 bool IniFile::contains(const QString &section, const QString &key) const

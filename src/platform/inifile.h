@@ -15,7 +15,9 @@ public:
     };
 
     bool load(const QString &path);          // false only when the file exists and cannot be read
-    bool save(const QString &path, QString *error = nullptr) const;
+    // Written atomically with mode 0600; on failure *error gets SafeFile's failureText of
+    // `otherwise` (%1 the file, %2 the system's reason).
+    bool save(const QString &path, QString *error = nullptr, const QString &otherwise = QStringLiteral("%2")) const;
 
     bool contains(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &def = QString()) const;

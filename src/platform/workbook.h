@@ -5,16 +5,36 @@
 #include <QByteArray>
 #include <QHash>
 
+// What a sheet may hold: its rows (a title row included) and the columns that are
+// read. A value in a row beyond `rows` refuses the sheet; cells beyond `columns` are
+// not kept. The most a workbook of this shape can need follows from it: a larger file,
+// or a part that inflates beyond that, is refused as soon as it is seen.
+struct SheetShape {
+    int rows = 1048576;
+    int columns = 16384;
+    qint64 cells() const;          // at most Workbook::MaxCells
+    qint64 textChars() const;      // the text of its cells and shared strings
+    qint64 sheetBytes() const;     // the sheet as XML
+    qint64 sharedBytes() const;    // its shared strings as XML
+    qint64 fileBytes() const;      // the workbook file
+};
+
 // The first sheet of an Excel workbook (.xls through libfreexl, .xlsx through our own
 // reader), every cell as the workbook shows it: whole numbers without ".0", dates as
 // "yyyy-MM-dd", text as stored, trimmed.
 class Workbook {
 public:
+    using Shape = SheetShape;
+    // The sheet an import reads: the 65,536 rows of an Excel 97 sheet (its title row and
+    // 65,535 rows of data), the import's columns.
+    static Shape importShape(int columns) { return Shape{65536, columns}; }
+
     // Reads the file; false with a clear message in `error` when it is not a readable
-    // workbook (missing, empty, truncated, password-protected, another kind of file).
-    bool open(const QString &path, QString *error = nullptr);
+    // workbook (missing, empty, truncated, password-protected, another kind of file, or
+    // more than a sheet of `shape` can hold).
+    bool open(const QString &path, QString *error = nullptr, const Shape &shape = Shape());
     // An .xlsx workbook held in memory.
-    bool openXlsxData(const QByteArray &data, QString *error = nullptr);
+    bool openXlsxData(const QByteArray &data, QString *error = nullptr, const Shape &shape = Shape());
     // A sheet given as its rows of cell texts (trimmed as a read sheet's are).
     static Workbook fromRows(const QVector<QStringList> &rows);
 
@@ -26,6 +46,8 @@ public:
 
     // A sheet with more cells holding a value than this is refused as unreadable.
     static constexpr int MaxCells = 1000000;
+    // The longest text a cell can hold (Excel's own limit); a longer one refuses the file.
+    static constexpr int MaxCellChars = 32767;
 
     // True when the compound file holds a workbook that opens only with its password.
     static bool passwordProtected(const QByteArray &compoundFile);
@@ -35,9 +57,12 @@ public:
     static QString serialDateText(double serial, bool date1904);
 
 private:
-    bool openXls(const QString &path, QString *error);
-    bool readXlsx(const QByteArray &data, QString *why);
+    bool openXls(const QString &path, const Shape &shape, QString *error);
+    bool readXlsx(const QByteArray &data, const Shape &shape, QString *why);
     bool setCell(int row, int column, const QString &text);   // false beyond MaxCells
+    // A cell as read from a file: kept when inside the shape; false with the reason when
+    // the sheet is refused.
+    bool put(int row, int column, const QString &text, const Shape &shape, QString *why);
     void clear();
     static qint64 key(int row, int column) { return (qint64(row) << 20) | column; }
     QHash<qint64, QString> m_cells;

@@ -7,6 +7,8 @@
 
 namespace XlsCells {
 
+QString tooLarge() { return QStringLiteral("工作表太大，读取它需要的内存超过了限度"); }
+
 QString escape(const QString &text)
 {
     QString out;
@@ -41,16 +43,18 @@ QString unescape(const QString &text)
     return out;
 }
 
-bool read(const QString &path, const Sink &sink, QString *why)
+bool read(const QString &path, const Sink &sink, QString *why, const Workbook::Shape &shape)
 {
 #ifdef VELMORA_HAVE_FREEXL
     const void *h = nullptr;
     const QByteArray p = QFile::encodeName(path);
     const int rc = freexl_open(p.constData(), &h);
-    if (rc != FREEXL_OK) {
+    // (A sheet whose cells do not fit the memory the reader may take gives no handle.)
+    if (rc != FREEXL_OK || !h) {
         if (h)
             freexl_close(h);
-        *why = QStringLiteral("格式错误或文件已加密");
+        *why = rc == FREEXL_INSUFFICIENT_MEMORY || (rc == FREEXL_OK && !h) ? tooLarge()
+                                                                          : QStringLiteral("格式错误或文件已加密");
         return false;
     }
     struct Closer { const void *h; ~Closer() { freexl_close(h); } } closer{h};
@@ -60,9 +64,14 @@ bool read(const QString &path, const Sink &sink, QString *why)
         return false;
     }
     unsigned int sheets = 0;
-    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0
-        || freexl_select_active_worksheet(h, 0) != FREEXL_OK) {
+    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
         *why = QStringLiteral("没有工作表");
+        return false;
+    }
+    // The sheet's cells are laid out in memory as its dimensions say.
+    const int selected = freexl_select_active_worksheet(h, 0);
+    if (selected != FREEXL_OK) {
+        *why = selected == FREEXL_INSUFFICIENT_MEMORY ? tooLarge() : QStringLiteral("没有工作表");
         return false;
     }
     unsigned int rows = 0;
@@ -71,8 +80,9 @@ bool read(const QString &path, const Sink &sink, QString *why)
         *why = QStringLiteral("工作表大小不能读取");
         return false;
     }
+    const unsigned int lastColumn = std::min<unsigned int>(cols, unsigned(std::max(shape.columns, 0)));
     for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < cols; ++c) {
+        for (unsigned short c = 0; c < lastColumn; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
                 continue;
@@ -100,8 +110,13 @@ bool read(const QString &path, const Sink &sink, QString *why)
             default:
                 continue;
             }
-            if (!text.trimmed().isEmpty())
-                sink(int(r), int(c), text);
+            if (text.trimmed().isEmpty())
+                continue;
+            if (r >= unsigned(std::max(shape.rows, 0))) {
+                *why = QStringLiteral("工作表超过%1行").arg(shape.rows);
+                return false;
+            }
+            sink(int(r), int(c), text);
         }
     }
     return true;

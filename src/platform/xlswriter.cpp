@@ -132,7 +132,7 @@ QByteArray GbkEncoder::encode(const QString &text, int *lost)
 XlsFile::XlsFile(const QString &fileName) : m_file(std::make_unique<SafeFile>(fileName))
 {
     if (!m_file->open())
-        throw DbError(QStringLiteral("无法创建文件 %1：%2").arg(fileName, m_file->errorString()));
+        throw DbError(m_file->failureText(QStringLiteral("无法创建文件 %1：%2")));
     m_out.reserve(kFlushAt + 1024);
 }
 
@@ -146,10 +146,10 @@ QString XlsFile::fileName() const { return m_file->fileName(); }
 
 void XlsFile::writeFailed()
 {
-    const QString reason = m_file->errorString();
+    const QString message = m_file->failureText(QStringLiteral("写文件 %1 出错，文件没有保存：%2"));
     m_closed = true;
     m_file->cancel();
-    throw DbError(QStringLiteral("写文件 %1 出错，文件没有保存：%2").arg(fileName(), reason));
+    throw DbError(message);
 }
 
 void XlsFile::flushIfFull()

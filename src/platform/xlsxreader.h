@@ -1,28 +1,24 @@
 #pragma once
+#include "platform/workbook.h"
 #include <QByteArray>
-#include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QVector>
+#include <functional>
 
 // Reads the first sheet of an .xlsx workbook held in memory: a small ZIP reader on zlib
 // and the sheet, shared strings, styles and workbook parts with QXmlStreamReader.
 // Malformed input fails with a reason; nothing is trusted (sizes, offsets, indexes).
-class XlsxReader {
-public:
-    struct Cell {
-        int row;
-        int column;
-        QString text;   // as shown: numbers without a trailing ".0", dates "yyyy-MM-dd"
-    };
-    bool read(const QByteArray &zip, QString *why);
-    const QVector<Cell> &cells() const { return m_cells; }
+//
+// Only the parts that are read are inflated, each one piece by piece into the XML reader
+// as it needs more, never as a whole. A part whose size (as stored in the file, or as it
+// turns out while inflating) exceeds what a sheet of the given shape can need is refused
+// at once, and so is a single tag, text or comment longer than any real sheet holds, or a
+// cell text beyond Workbook::MaxCellChars.
+namespace XlsxReader {
+// Every cell holding a value, as shown: numbers without a trailing ".0", dates
+// "yyyy-MM-dd". Returning false stops the reading (with the reason in *why).
+using Sink = std::function<bool(int row, int column, const QString &text, QString *why)>;
+bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink, QString *why);
 
-    // ZIP members by name (public for the tests and the fuzz target).
-    static bool unzip(const QByteArray &zip, QHash<QString, QByteArray> *members, QString *why);
-    static bool isDateFormat(int numFmtId, const QString &formatCode);
-    static bool isTimeFormat(int numFmtId, const QString &formatCode);
-
-private:
-    QVector<Cell> m_cells;
-};
+bool isDateFormat(int numFmtId, const QString &formatCode);
+bool isTimeFormat(int numFmtId, const QString &formatCode);
+}

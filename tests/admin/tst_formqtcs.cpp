@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uidrive.h"
+#include "filesizelimit.h"
 #include "admin/ui/formqtcs.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
@@ -148,6 +149,24 @@ private slots:
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log()[0].kind, Msg::Kind::Error);
         QVERIFY(Msg::lastText() != "保存成功！");
+    }
+
+    // A settings file that does not fit on the disk: the want of room is told, the file
+    // stays as it was and nothing is left beside it.
+    void settingsOnAFullDisk()
+    {
+        click("BitBtn5");
+        const QByteArray before = ini();
+        QVERIFY(!before.isEmpty());
+        type("Edit5", QString(400, QChar(0x6c14)));
+        {
+            FileSizeLimit limit(before.size() + 10);
+            click("BitBtn5");
+        }
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(iniPath()));
+        QCOMPARE(ini(), before);
+        QCOMPARE(FileSizeLimit::files(m_db->dir()).filter("velmora"), QStringList{"velmora.ini"});
     }
 
     void printAfterSaveClickedTwice()

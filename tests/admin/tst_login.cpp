@@ -1,6 +1,7 @@
 #include "uiscript.h"
 #include "uidrive.h"
 #include "testdb.h"
+#include "filesizelimit.h"
 #include "admin/login.h"
 #include "admin/passwordhash.h"
 #include "admin/session.h"
@@ -367,6 +368,23 @@ private slots:
         const QByteArray text = ini.readAll();
         QVERIFY(!text.contains("pd="));
         QVERIFY(!text.contains("$argon2"));
+    }
+
+    // A settings file that cannot be written for want of room: told once, in Chinese, after
+    // the answer to the attempt; nothing is left beside it.
+    void settingsOnAFullDiskAreTold()
+    {
+        Fixture f;
+        Tloginfm dlg(&f.main);
+        f.prepare(dlg);
+        dlg.show();
+        {
+            FileSizeLimit limit(100);
+            attempt(dlg, "nobody", "5");
+        }
+        QCOMPARE(shownTexts(), (QStringList{kUnknown, FileSizeLimit::message(f.settings.IniPath)}));
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(FileSizeLimit::files(f.db.dir()).filter("velmora"), QStringList());
     }
 
     // A code pasted with line breaks cannot add sections or keys to the settings file: it is

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -144,7 +146,7 @@ private slots:
             FileSizeLimit limit(before.size() + 10);
             QVERIFY(!g.SaveSettings(&err));
         }
-        QCOMPARE(err, QString::fromLocal8Bit(strerror(EFBIG)));
+        QCOMPARE(err, QString("磁盘空间不足，文件没有保存。（%1）\n%2").arg(QString::fromLocal8Bit(strerror(EFBIG)), path));
         QCOMPARE(read(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"velmora.ini"});
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -157,7 +159,32 @@ private slots:
         TGlobal g(path);
         QString err;
         QVERIFY(!g.SaveSettings(&err));
-        QVERIFY(!err.isEmpty());
+        QCOMPARE(err, QString("设置文件不能写入: %1\n%2").arg(path, QString::fromLocal8Bit(strerror(ENOENT))));
+    }
+
+    // Under a file-size limit (ulimit -f) the setup tool ends with its message, not killed by
+    // the signal the limit raises, and leaves no half-written file.
+    void setupUnderAFileSizeLimitReportsAndEnds()
+    {
+        QTemporaryDir dir;
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setChildProcessModifier([] {
+            rlimit l{};
+            getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = 8 * 1024;
+            setrlimit(RLIMIT_FSIZE, &l);
+            std::signal(SIGXFSZ, SIG_DFL);
+        });
+        p.start(QCoreApplication::applicationDirPath() + "/velmora-setup",
+                {"--dir", dir.path(), "--local-only", "--settings", "(local)"});
+        QVERIFY(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.startsWith("velmora-setup: "), qPrintable(err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir.filePath("dat")).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A workstation joining a server: the setup tool writes the server and the database

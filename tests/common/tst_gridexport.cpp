@@ -5,6 +5,8 @@
 #include "platform/ui/msg.h"
 #include "xlsread.h"
 #include "printedpdf.h"
+#include "filesizelimit.h"
+#include "platform/safefile.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -409,6 +411,33 @@ private slots:
         // no footer texts: no totals row
         g.setFooterTexts({});
         QVERIFY(!printedPages(g).join("").contains("合计"));
+    }
+
+    // Printed from the preview to a file where the disk is full: the want of room is told,
+    // the file it would replace stays and nothing is left beside it.
+    void previewPrintedToAFullDisk()
+    {
+        DBGrid g;
+        longGrid(g, 120);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("grid.pdf");
+        QVERIFY(SafeFile::writeAll(pdf, "old"));
+        Modal::setHook([&](QDialog *d) {
+            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
+            if (!dlg)
+                return 0;
+            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dlg->printer()->setOutputFileName(pdf);
+            FileSizeLimit limit(2000);
+            dlg->findChild<QPrintPreviewWidget *>()->print();
+            return 0;
+        });
+        PreviewGridEh(&g, "液化气销售明细表", "s");
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(pdf));
+        QCOMPARE(readAll(pdf), QByteArray("old"));
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"grid.pdf"});
     }
 
     void previewOfAnEmptyListShowsNothing()

@@ -415,11 +415,13 @@ private slots:
             QCOMPARE(Msg::log().last().caption, QString("错误"));
         }
         QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
-        // a full disk part-way through the file (overwriting agreed): the old file stays,
-        // no temporary file is left
+        // a full disk part-way through the file (overwriting agreed), in every format: the
+        // old file stays, the want of room is told, no temporary file is left
         Msg::setScript([](const Msg::Shown &) { return true; });
-        for (const QString &flt : {QString("Comma separated values (*.csv)"), QString("Excel 文档 (*.xls)")}) {
-            const QString full = m_out.filePath(flt.startsWith("Comma") ? "full.csv" : "full.xls");
+        const QStringList filters = GridFileExport::dialogFilter().split(";;");
+        QCOMPARE(filters.size(), 5);
+        for (const QString &flt : filters) {
+            const QString full = m_out.filePath("full." + GridFileExport::extension(GridFileExport::formatOfFilter(flt)));
             QFile old(full);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old");
@@ -431,6 +433,7 @@ private slots:
                 ByHand::click(&w, "BitBtn2");
             }
             QCOMPARE(Msg::log().last().caption, QString("错误"));
+            QCOMPARE(Msg::lastText(), FileSizeLimit::message(full));
             QCOMPARE(XlsRead::readFile(full), QByteArray("old"));
         }
         QCOMPARE(QDir(m_out.path()).entryList({"*.tmp*", ".*"}, QDir::Files | QDir::Hidden), QStringList());

@@ -1,5 +1,7 @@
 #include "uiscript.h"
 #include "testdb.h"
+#include "filesizelimit.h"
+#include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/printpipeline.h"
@@ -7,6 +9,7 @@
 #include "platform/report/reportrender.h"
 #include "platform/report/ui/reportdesigner.h"
 #include "platform/report/ui/reportpreview.h"
+#include "platform/safefile.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QDate>
@@ -19,6 +22,7 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Templates run against the print staging tables of the local file: the shipped templates
@@ -310,6 +314,33 @@ private slots:
         Modal::setHook([](QDialog *) { return int(QDialog::Rejected); });
         QVERIFY(guarded(nullptr, [] { RunReportTemplate(nullptr, "stpt.rmf", ReportAction::Print); }));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // Printing to a file where the disk is full: the want of room is told, the file it
+    // would replace stays and nothing is left beside it.
+    void printToAFileOnAFullDisk()
+    {
+        TestDb db;
+        copyReports(db.dir());
+        fillReceipt(db);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("printed.pdf");
+        QVERIFY(SafeFile::writeAll(out, "old"));
+        Modal::setHook([&](QDialog *d) {
+            auto *pd = qobject_cast<QPrintDialog *>(d);
+            if (!pd)
+                return int(QDialog::Rejected);
+            pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+            pd->printer()->setOutputFileName(out);
+            return int(QDialog::Accepted);
+        });
+        {
+            FileSizeLimit limit(2000);
+            QVERIFY(!guarded(nullptr, [] { RunReportTemplate(nullptr, "stpt.rmf", ReportAction::Print); }));
+        }
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(out));
+        QCOMPARE(XlsRead::readFile(out), QByteArray("old"));
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"printed.pdf"});
     }
 
     // The designer previews the staging tables live and saves into the report folder.

@@ -2,11 +2,13 @@
 #include "uiscript.h"
 #include "uidrive.h"
 #include "xlsread.h"
+#include "filesizelimit.h"
 #include "admin/session.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dialect.h"
 #include "masterdata/ui/employeewindows.h"
 #include "platform/desktop.h"
+#include "platform/safefile.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/msg.h"
@@ -322,6 +324,34 @@ private slots:
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w.grid()->viewport(), &down);
         QCOMPARE(w.grid()->currentRow(), 2);
+    }
+
+    // The same export where the disk is full: the want of room is told, the old file
+    // stays, nothing is left beside it and no spreadsheet program is started.
+    void exportOnAFullDisk()
+    {
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("员工.xls");
+        QVERIFY(SafeFile::writeAll(path, "old"));
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        QString opened;
+        Desktop::setHook([&](const QString &p) {
+            opened = p;
+            return true;
+        });
+        TFormygcx w;
+        QVERIFY(Drive::showActive(&w));
+        {
+            FileSizeLimit limit(100);
+            press(&w, "btnExport");   // "该文件已经存在，要覆盖吗？" answered Yes
+        }
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(path));
+        QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"员工.xls"});
+        QVERIFY(opened.isEmpty());
     }
 
     void exportWritesTheShownColumns()

@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "uiscript.h"
+#include "uidrive.h"
 #include "masterdata/excelimport.h"
 #include "masterdata/ui/excelimportform.h"
 #include "platform/workbook.h"
@@ -386,6 +387,26 @@ private slots:
         Msg::clearLog();
         QVERIFY(!form.importFile(ExcelImport::Kind::Gas));
         QVERIFY(Msg::log().isEmpty());
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
+    }
+
+    // A small workbook whose sheet inflates to a cell of 200 MB: refused as unreadable when
+    // the operator picks it, nothing written, the window open for another file.
+    void windowRefusesAWorkbookThatInflates()
+    {
+        TestDb db;
+        QTemporaryDir hostile;
+        QProcess p;
+        p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/make_workbooks.py"), hostile.path(), "hostile"});
+        QVERIFY(p.waitForFinished(180000) && p.exitCode() == 0);
+        TFormdrcpxx form;
+        QVERIFY(Drive::showActive(&form));
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return hostile.filePath("inflating_cell.xlsx"); });
+        QVERIFY(Drive::press(form.findChild<QPushButton *>("BitBtn1")));
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
+        QVERIFY2(Msg::lastText().startsWith("文件不能作为Excel工作簿读取"), qPrintable(Msg::lastText()));
+        QVERIFY(form.isVisible());
         QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
     }
 

@@ -9,9 +9,11 @@
 #include "masterdata/ui/formspxxcx.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "platform/desktop.h"
+#include "platform/safefile.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/filedialogs.h"
 #include "xlsread.h"
+#include "filesizelimit.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
 #include <QAction>
@@ -264,6 +266,34 @@ private slots:
         QCOMPARE(rows[0].toArray()[1].toObject()["v"].toString(), QString("气体名称"));
         QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("S0002"));
         QCOMPARE(rows[2].toArray()[1].toObject()["v"].toString(), QString("氮气"));
+    }
+
+    // An export that does not fit on the disk: the want of room is told instead of "done",
+    // the file it would replace stays, nothing is left beside it, no folder is opened.
+    void exportOnAFullDisk()
+    {
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("gas.xls");
+        QVERIFY(SafeFile::writeAll(path, "old"));
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        QStringList opened;
+        Desktop::setHook([&](const QString &p) { return opened << p, true; });
+        TFormspxxcx w;
+        QVERIFY(Drive::showActive(&w));
+        PRESS(&w, "btnQuery");
+        {
+            FileSizeLimit limit(100);
+            PRESS(&w, "btnExport");
+        }
+        FileDialogs::clearHook();
+        Desktop::setHook(nullptr);
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(path));
+        QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"gas.xls"});
+        QVERIFY(opened.isEmpty());
     }
 
     void openedFromTheMenu()

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "platform/report/reportexpr.h"
 #include "platform/report/reportwriter.h"
 #include "platform/report/ui/reportcanvas.h"
@@ -555,6 +556,27 @@ private slots:
         QVERIFY(!child<QPushButton>(d.get(), "btnAddText")->isEnabled());
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
         QVERIFY(child<QPushButton>(d.get(), "btnAddText")->isEnabled());
+    }
+
+    // A save that does not fit on the disk: the want of room is told, the template and its
+    // previous version stay as they were, nothing is left beside them, and the window
+    // keeps the change for another try.
+    void saveOnAFullDisk()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, Ref{ReportTemplate::PageHeader, 1}));
+        QTest::keyClick(c, Qt::Key_Down);
+        {
+            FileSizeLimit limit(1024);
+            click(d.get(), "btnSave");
+        }
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Warning);
+        // (the previous version, kept first, is what did not fit)
+        QCOMPARE(Msg::lastText(), FileSizeLimit::message(ReportFiles::backupPath(m_path)));
+        QCOMPARE(readAll(m_path), m_original);
+        QCOMPARE(FileSizeLimit::files(m_dir.path()), QStringList{"wbq_yhpc.rmf"});
+        QVERIFY(d->modified());
     }
 
     // When the previous version cannot be kept, nothing is written and the reason is shown.

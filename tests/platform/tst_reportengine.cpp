@@ -450,11 +450,11 @@ private slots:
                 message = e.text();
             }
         }
-        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))) && message.contains("note.out"), qPrintable(message));
+        QCOMPARE(message, FileSizeLimit::message(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"note.out"});   // nothing left behind
+        QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"note.out"});   // nothing left behind
     }
 
     void unwritablePdfIsReported()

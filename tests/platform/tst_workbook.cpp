@@ -1,15 +1,98 @@
 #include "platform/workbook.h"
 #include "platform/xlsxreader.h"
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// What reading a file costs and gives: the growth of the peak resident memory in KiB and
+// the result, measured in a process of its own so that nothing read before counts.
+struct Reading {
+    long peakGrowthKib = -1;
+    long readerPeakKib = 0;   // the .xls reader process
+    bool ok = false;
+    QString error;
+    int rows = 0;
+};
+
+Reading readMeasured(const QString &path, const Workbook::Shape &shape)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        Workbook wb;
+        QString err;
+        const bool ok = wb.open(path, &err, shape);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        rusage reader{};
+        getrusage(RUSAGE_CHILDREN, &reader);
+        const QByteArray out = QByteArray::number(qlonglong(after.ru_maxrss - before.ru_maxrss)) + ' '
+            + QByteArray::number(qlonglong(reader.ru_maxrss)) + '\n'
+            + (ok ? "1" : "0") + '\n' + QByteArray::number(wb.rowCount()) + '\n' + err.toUtf8();
+        for (qsizetype at = 0; at < out.size();) {
+            const ssize_t n = ::write(fds[1], out.constData() + at, size_t(out.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray in;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        in.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const QList<QByteArray> f = in.split('\n');
+    Reading r;
+    if (f.size() < 4)
+        return r;
+    r.peakGrowthKib = f[0].split(' ').value(0).toLong();
+    r.readerPeakKib = f[0].split(' ').value(1).toLong();
+    r.ok = f[1] == "1";
+    r.rows = f[2].toInt();
+    r.error = QString::fromUtf8(in.mid(f[0].size() + f[1].size() + f[2].size() + 3));
+    return r;
+}
+}
 
 // The workbook reader over fixtures written by real writers (xlwt for .xls, openpyxl for .xlsx).
 class TstWorkbook : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
+
+    // Fixtures written once, when a test first needs them.
+    static const QTemporaryDir &written(const char *kind)
+    {
+        static QHash<QByteArray, QTemporaryDir *> dirs;
+        QTemporaryDir *&d = dirs[kind];
+        if (!d) {
+            d = new QTemporaryDir;
+            QProcess p;
+            p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/make_workbooks.py"), d->path(), kind});
+            if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+                qWarning("fixture writers: %s", p.readAllStandardError().constData());
+                d->remove();
+            }
+        }
+        return *d;
+    }
+    static const QTemporaryDir &hostile() { return written("hostile"); }
+    static const QTemporaryDir &large() { return written("large"); }
 
 private slots:
     void initTestCase()
@@ -44,6 +127,94 @@ private slots:
         QVERIFY(!many.open(dir + "too_many_cells.xlsx", &err));
         QVERIFY2(err.contains("文件不能作为Excel工作簿读取") && err.contains("太大"), qPrintable(err));
         QCOMPARE(many.rowCount(), 0);
+    }
+
+    // Workbooks that need far more than any sheet of an import: parts that inflate to one
+    // cell of 200 MB, 250 MB of shared strings or 250 MB of cells, each with its true sizes
+    // in the ZIP directory and with a directory that understates them; a tiny .xls whose
+    // cells lie 65,535 rows and 255 columns apart. Each is refused as an unreadable
+    // workbook while the program, and the .xls reader process, stay well under 100 MB.
+    void hostileWorkbooksAreRefusedEarly_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *name : {"inflating_cell", "inflating_shared", "inflating_sheet"}) {
+            QTest::newRow(name) << QString(name) + ".xlsx";
+            QTest::newRow((QByteArray(name) + " understated").constData()) << QString(name) + "_understated.xlsx";
+        }
+        QTest::newRow("far corner") << "far_corner.xls";
+    }
+    void hostileWorkbooksAreRefusedEarly()
+    {
+        QFETCH(QString, file);
+        QVERIFY(hostile().isValid());
+        QElapsedTimer t;
+        t.start();
+        for (const Workbook::Shape &shape : {Workbook::importShape(8), Workbook::Shape()}) {
+            const Reading r = readMeasured(hostile().filePath(file), shape);
+            qInfo("%s (%d columns): %ld KiB, reader %ld KiB, %lld ms: %s", qPrintable(file), shape.columns,
+                  r.peakGrowthKib, r.readerPeakKib, t.restart(), qPrintable(r.error));
+            QVERIFY2(!r.ok && r.error.startsWith("文件不能作为Excel工作簿读取"), qPrintable(r.error));
+            QVERIFY2(r.peakGrowthKib >= 0 && r.peakGrowthKib < 50 * 1024, qPrintable(QString::number(r.peakGrowthKib)));
+            QVERIFY2(r.readerPeakKib < 50 * 1024, qPrintable(QString::number(r.readerPeakKib)));
+        }
+    }
+
+    // A file far larger than any workbook of an import's sheet is refused before it is read.
+    void oversizedFilesAreNotRead_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("xlsx") << QByteArray("PK\x03\x04", 4);
+        QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    }
+    void oversizedFilesAreNotRead()
+    {
+        QFETCH(QByteArray, head);
+        const QString path = m_dir.filePath("oversized");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(head);
+            QVERIFY(f.resize(300ll << 20));   // sparse: takes no room on the disk
+        }
+        const Reading r = readMeasured(path, Workbook::importShape(8));
+        QFile::remove(path);
+        QVERIFY2(!r.ok && r.error.startsWith("文件不能作为Excel工作簿读取") && r.error.contains("300.0 MB"), qPrintable(r.error));
+        QVERIFY2(r.peakGrowthKib < 10 * 1024, qPrintable(QString::number(r.peakGrowthKib)));
+    }
+
+    // A real sheet of the largest size an import reads, 65,535 rows below its title row,
+    // written by real writers: read completely with the import's shape.
+    void largeRealSheetsAreRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("xls") << "large.xls";
+        QTest::newRow("xlsx") << "large.xlsx";
+    }
+    void largeRealSheetsAreRead()
+    {
+        QFETCH(QString, file);
+        QVERIFY(large().isValid());
+        Workbook wb;
+        QString err;
+        QVERIFY2(wb.open(large().filePath(file), &err, Workbook::importShape(8)), qPrintable(err));
+        QCOMPARE(wb.rowCount(), 65536);
+        QCOMPARE(wb.columnCount(), 8);
+        QCOMPARE(wb.cell(0, 7), QString("备注"));
+        QCOMPARE(wb.cell(65535, 0), QString("K65535"));
+        QCOMPARE(wb.cell(65535, 1), QString("华东液化气有限公司第65535分公司"));
+        QCOMPARE(wb.cell(65535, 6), QString("66769.5"));
+        QCOMPARE(wb.cell(65535, 7), QString("第65535行备注：送气地址上海市浦东新区某某路65535号"));
+        // the four columns of the gas import from a sheet that has eight: the others are not kept
+        QVERIFY2(wb.open(large().filePath(file), &err, Workbook::importShape(4)), qPrintable(err));
+        QCOMPARE(wb.columnCount(), 4);
+        QCOMPARE(wb.cell(65535, 3), QString("S0035"));
+        QCOMPARE(wb.cell(65535, 4), QString());
+        // one row fewer than the sheet has: refused, naming the limit
+        Workbook::Shape shorter = Workbook::importShape(8);
+        shorter.rows = 65535;
+        QVERIFY(!wb.open(large().filePath(file), &err, shorter));
+        QVERIFY2(err.startsWith("文件不能作为Excel工作簿读取") && err.contains("工作表超过65535行"), qPrintable(err));
+        QCOMPARE(wb.rowCount(), 0);
     }
 
     void cellsAsShown_data()

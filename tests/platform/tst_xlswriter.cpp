@@ -202,8 +202,7 @@ private slots:
                 message = e.text();
             }
         }
-        QVERIFY2(message.contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(message));
-        QVERIFY2(message.contains("没有保存"), qPrintable(message));
+        QCOMPARE(message, FileSizeLimit::message(path));
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.xls"});
     }

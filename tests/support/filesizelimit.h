@@ -1,5 +1,9 @@
 #pragma once
+#include <QDir>
+#include <QString>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 // A file-size limit makes writes fail part-way as a full disk would, without privileges
@@ -20,6 +24,15 @@ public:
         std::signal(SIGXFSZ, m_handler);
     }
     FileSizeLimit(const FileSizeLimit &) = delete;
+
+    // What the program tells when `path` did not fit under the limit.
+    static QString message(const QString &path)
+    {
+        return QStringLiteral("磁盘空间不足，文件没有保存。（%1）\n%2")
+            .arg(QString::fromLocal8Bit(std::strerror(EFBIG)), QDir::toNativeSeparators(path));
+    }
+    // The files in `folder`, hidden ones included.
+    static QStringList files(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
 private:

@@ -18,6 +18,7 @@
 #include "data/setup.h"
 #include "data/dberror.h"
 #include "app/global.h"
+#include "platform/safefile.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -111,6 +112,7 @@ bool deliverFile(QTextStream &out, const QString &what, const QString &path, boo
 
 int main(int argc, char **argv)
 {
+    SafeFile::reportFileSizeLimitAsError();
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Velmora 数据库安装：创建缺少的数据库文件，并把 velmora.ini 指向业务数据库。\n"

@@ -149,7 +149,7 @@ void Tloginfm::login()
             Msg::information(this, r.message, r.caption);
     }
     if (!r.settingsError.isEmpty())
-        Msg::error(this, QStringLiteral("设置文件不能写入: %1\n%2").arg(Global->IniPath, r.settingsError));
+        Msg::error(this, r.settingsError);
 
     if (r.outcome == LoginCheck::Outcome::LoggedIn) {
         if (m_main) {

@@ -2,6 +2,7 @@
 #include "app/ui/formmain.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
+#include "platform/safefile.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/qttranslations.h"
 #include <QApplication>
@@ -30,6 +31,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    SafeFile::reportFileSizeLimitAsError();
     VelmoraApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     Global = new TGlobal();
@@ -50,7 +52,7 @@ int main(int argc, char **argv)
     // refused login; an unwritable file is reported here.
     QString err;
     if (!Global->SaveSettings(&err))
-        Msg::error(nullptr, QStringLiteral("设置文件不能写入: %1\n%2").arg(Global->IniPath, err));
+        Msg::error(nullptr, err);
     delete main;
     delete dbhouse;
     delete Global;   // writes the file once more, as the settings object always does

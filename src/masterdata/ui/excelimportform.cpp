@@ -99,7 +99,7 @@ bool TExcelImportForm::importFile(ExcelImport::Kind kind)
         return false;
     Workbook book;
     QString error;
-    if (!book.open(path, &error)) {
+    if (!book.open(path, &error, Workbook::importShape(int(ExcelImport::member(kind).columns.size())))) {
         Msg::error(this, error);
         return false;
     }

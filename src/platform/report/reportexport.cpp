@@ -42,8 +42,8 @@ QStringList writeImages(const PreparedReport &report, const QString &path, const
     for (int i = 0; i < files.size(); ++i) {
         const QString file = pageFile(path, i);
         QString error;
-        if (!SafeFile::writeAll(file, files.at(i), &error))
-            throw ReportError(QStringLiteral("图片文件不能写入，文件没有保存：%1\n%2").arg(shown(file), error));
+        if (!SafeFile::writeAll(file, files.at(i), &error, -1, QStringLiteral("图片文件不能写入，文件没有保存：%1\n%2")))
+            throw ReportError(error);
         written << file;
     }
     return written;

@@ -149,18 +149,26 @@ QPageLayout layoutFor(const QSizeF &mm)
 }
 }
 
-void exportPdf(const PreparedReport &report, const QString &path)
+void savePdf(const QString &path, const QString &title, const std::function<void(QPdfWriter &)> &draw)
 {
-    // Drawn in memory first, then written through SafeFile: a full disk leaves any old
-    // file and reports the system's reason.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter w(&buffer);
-        w.setResolution(600);
-        w.setTitle(report.title);
+        w.setTitle(title);
         w.setCreator(QStringLiteral("Velmora"));
+        draw(w);
+    }
+    QString error;
+    if (!SafeFile::writeAll(path, bytes, &error, -1, QStringLiteral("PDF文件不能写入，文件没有保存：%1\n%2")))
+        throw ReportError(error);
+}
+
+void exportPdf(const PreparedReport &report, const QString &path)
+{
+    savePdf(path, report.title, [&](QPdfWriter &w) {
+        w.setResolution(600);
         const double dpm = 600 / 25.4;
         if (!report.pages.isEmpty())
             w.setPageLayout(layoutFor(report.pages.first().size));
@@ -175,10 +183,7 @@ void exportPdf(const PreparedReport &report, const QString &path)
             paintPage(p, report.pages.at(i), dpm);
         }
         p.end();
-    }
-    QString error;
-    if (!SafeFile::writeAll(path, bytes, &error))
-        throw ReportError(QStringLiteral("PDF文件不能写入，文件没有保存：%1\n%2").arg(QDir::toNativeSeparators(path), error));
+    });
 }
 
 void print(const PreparedReport &report, QPrinter *printer, int first, int last)

@@ -4,7 +4,10 @@
 #include <QString>
 #include "platform/report/reportengine.h"
 
+#include <functional>
+
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 
 // Draws prepared pages on any paint device: the preview, the printer, PDF files.
@@ -27,6 +30,9 @@ QImage pageImage(const ReportPage &page, double dotsPerMm);
 
 // Writes every page to a PDF file; a file that cannot be written throws ReportError.
 void exportPdf(const PreparedReport &report, const QString &path);
+// A PDF file drawn by `draw` on a writer in memory, then written completely or not at all:
+// a failure (a full disk ...) leaves any old file and throws ReportError with the message.
+void savePdf(const QString &path, const QString &title, const std::function<void(QPdfWriter &)> &draw);
 // Prints pages first..last (1-based; 0 = all) on a set-up printer.
 void print(const PreparedReport &report, QPrinter *printer, int first = 0, int last = 0);
 }

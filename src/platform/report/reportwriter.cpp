@@ -287,19 +287,19 @@ QByteArray ReportFiles::shipped(const QString &fileName)
 
 QString ReportFiles::backupPath(const QString &path) { return path + QStringLiteral(".bak"); }
 
-bool ReportFiles::saveWithBackup(const QString &path, const QByteArray &bytes, QString *error)
+bool ReportFiles::saveWithBackup(const QString &path, const QByteArray &bytes, QString *error, const QString &otherwise)
 {
     QFile old(path);
     if (old.exists()) {
         if (!old.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = old.errorString();
+                *error = SafeFile::failureText(0, path, old.errorString(), otherwise);
             return false;
         }
         const QByteArray previous = old.readAll();
         old.close();
-        if (previous != bytes && !SafeFile::writeAll(backupPath(path), previous, error))
+        if (previous != bytes && !SafeFile::writeAll(backupPath(path), previous, error, -1, otherwise))
             return false;
     }
-    return SafeFile::writeAll(path, bytes, error);
+    return SafeFile::writeAll(path, bytes, error, -1, otherwise);
 }

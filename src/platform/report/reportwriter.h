@@ -20,6 +20,8 @@ QByteArray shipped(const QString &fileName);
 // The previous version of a template is kept under this name beside it.
 QString backupPath(const QString &path);
 // Writes the template completely or not at all; the file it replaces is first kept as the
-// backup. False with the system's reason in *error.
-bool saveWithBackup(const QString &path, const QByteArray &bytes, QString *error);
+// backup. False with SafeFile's failureText of `otherwise` in *error (%1 the file, %2 the
+// system's reason).
+bool saveWithBackup(const QString &path, const QByteArray &bytes, QString *error,
+                    const QString &otherwise = QStringLiteral("%2"));
 }

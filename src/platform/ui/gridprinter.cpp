@@ -1,11 +1,13 @@
 #include "platform/ui/gridprinter.h"
 #include "platform/report/reportrender.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -32,7 +34,7 @@ void GridPrinter::installCjkSubstitutions()
     Q_UNUSED(done);
 }
 
-void GridPrinter::print(QPrinter *printer) const
+void GridPrinter::print(QPagedPaintDevice *printer) const
 {
     const GridModel *model = m_grid->gridModel();
     const QVector<int> columns = m_grid->visibleColumns();
@@ -135,6 +137,19 @@ void GridPrinter::preview(QWidget *parent) const
     printer.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this](QPrinter *pr) { print(pr); });
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this, &dlg](QPrinter *pr) {
+        if (pr->outputFormat() != QPrinter::PdfFormat || pr->outputFileName().isEmpty()) {
+            print(pr);
+            return;
+        }
+        // To a file: drawn with the printer's page and resolution, written as a whole.
+        guarded(&dlg, [&] {
+            ReportRender::savePdf(pr->outputFileName(), pr->docName(), [&](QPdfWriter &w) {
+                w.setResolution(pr->resolution());
+                w.setPageLayout(pr->pageLayout());
+                print(&w);
+            });
+        });
+    });
     Modal::exec(&dlg);
 }

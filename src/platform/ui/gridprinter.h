@@ -3,7 +3,7 @@
 #include <QString>
 
 class DBGrid;
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 // Prints a list grid as it is on screen (shown columns, their titles and widths, the
@@ -18,9 +18,10 @@ public:
     void setTitleFont(const QFont &font) { m_titleFont = font; }
     void setLandscape(bool landscape) { m_landscape = landscape; }
 
-    // Prints onto the printer (as set up by the caller: a device, a PDF file ...).
-    void print(QPrinter *printer) const;
-    // Shows the print preview, from which the operator prints or saves a PDF.
+    // Prints onto the printer (as set up by the caller: a device, a PDF writer ...).
+    void print(QPagedPaintDevice *printer) const;
+    // Shows the print preview, from which the operator prints or saves a PDF. Printing to
+    // a file writes it completely or not at all, with a failure (a full disk ...) told.
     void preview(QWidget *parent) const;
 
     // "宋体" and the other Windows CJK font names are mapped to installed CJK fonts.

@@ -570,8 +570,8 @@ bool ReportDesigner::save()
         return false;
     }
     QString error;
-    if (!ReportFiles::saveWithBackup(m_path, bytes, &error)) {
-        Msg::warning(this, QStringLiteral("模板没有保存：%1\n%2").arg(shown, error));
+    if (!ReportFiles::saveWithBackup(m_path, bytes, &error, QStringLiteral("模板没有保存：%1\n%2"))) {
+        Msg::warning(this, error);
         return false;
     }
     m_modified = false;
@@ -598,8 +598,8 @@ bool ReportDesigner::restoreDefault()
         Msg::warning(this, QStringLiteral("报表文件夹不能写入，默认模板没有恢复：%1").arg(shown));
         return false;
     }
-    if (!ReportFiles::saveWithBackup(m_path, shipped, &error)) {
-        Msg::warning(this, QStringLiteral("默认模板没有恢复：%1\n%2").arg(shown, error));
+    if (!ReportFiles::saveWithBackup(m_path, shipped, &error, QStringLiteral("默认模板没有恢复：%1\n%2"))) {
+        Msg::warning(this, error);
         return false;
     }
     setTemplateText(QString::fromUtf8(shipped));

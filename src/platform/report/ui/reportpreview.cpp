@@ -178,6 +178,17 @@ bool printWithDialog(QWidget *parent, const PreparedReport &report)
         first = printer.fromPage();
         last = printer.toPage();
     }
+    // Printing to a file writes it as the PDF export does: completely or not at all, with
+    // a full disk told.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PreparedReport part = report;
+        if (first > 0) {
+            const qsizetype to = last > 0 && last <= report.pages.size() ? last : report.pages.size();
+            part.pages = report.pages.mid(first - 1, std::max<qsizetype>(0, to - first + 1));
+        }
+        ReportRender::exportPdf(part, printer.outputFileName());
+        return true;
+    }
     ReportRender::print(report, &printer, first, last);
     return true;
 }
