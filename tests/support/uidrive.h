@@ -14,6 +14,7 @@
 #include <functional>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace Drive {
 
@@ -74,10 +75,78 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(focused(), k, mods);
 }
 
-inline void clickButton(QAbstractButton *b)
+// The mouse as the window system moves it: each press and release goes to the window at a
+// point of the screen, and the window hands it to whatever is under the pointer (a release to
+// the widget that took the press). Between the two a person's finger takes a moment, in which
+// the window lays itself out again: a control that moves away under the pointer gets no
+// click. A press soon after the last one at the same point is a double-click.
+namespace detail {
+inline void mouseAt(QWindow *window, QPointF global, QEvent::Type type, int timestamp)
 {
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    qt_handleMouseEvent(window, window->mapFromGlobal(global), global,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton, type, {},
+                        timestamp);
 }
+// False (and nothing sent) when `w` is not on screen: its window is hidden or not yet there.
+inline bool onScreen(QWidget *w)
+{
+    QWindow *window = w->window()->windowHandle();
+    if (!window || !window->isExposed() || !w->isVisible())
+        return false;
+    // A click into a window that is not active activates it first.
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        (void)QTest::qWaitForWindowActive(w->window());
+    }
+    return true;
+}
+// The moment between a press and its release: the window lays itself out.
+inline void fingerUp() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+}
+
+// A person's click at `pos` of `w` (its centre by default) as it stands now. A widget that is
+// not on screen gets the click directly.
+inline void clickWhereItStands(QWidget *w, QPoint pos = QPoint())
+{
+    if (pos.isNull())
+        pos = w->rect().center();
+    if (!detail::onScreen(w)) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+        return;
+    }
+    // The pointer stays at this point of the screen, whatever moves under it.
+    QWindow *window = w->window()->windowHandle();
+    const QPointF at = w->mapToGlobal(QPointF(pos));
+    int &t = QTest::lastMouseTimestamp;
+    detail::mouseAt(window, at, QEvent::MouseButtonPress, ++t);
+    detail::fingerUp();
+    detail::mouseAt(window, at, QEvent::MouseButtonRelease, ++t);
+    t += QTest::mouseDoubleClickInterval;   // the next click is a click of its own
+}
+
+// A person's double-click at the centre of `w` as it stands now: two quick clicks at the
+// same point; the window handles each event before the next one comes.
+inline void doubleClickWhereItStands(QWidget *w)
+{
+    const QPoint pos = w->rect().center();
+    if (!detail::onScreen(w)) {
+        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+        return;
+    }
+    QWindow *window = w->window()->windowHandle();
+    const QPointF at = w->mapToGlobal(QPointF(pos));
+    int &t = QTest::lastMouseTimestamp;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonRelease}) {
+        if (type == QEvent::MouseButtonRelease)
+            detail::fingerUp();
+        t += 20;
+        detail::mouseAt(window, at, type, t);
+    }
+    t += QTest::mouseDoubleClickInterval;
+}
+
+inline void clickButton(QAbstractButton *b) { clickWhereItStands(b); }
 
 // A click on a button a person can see and use; false (and no click) when it is hidden,
 // disabled or missing.

@@ -37,6 +37,11 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
 
 void RevealWhileFocused(QWidget *field, QWidget *button)
 {
+    // The button's place stays taken while it is hidden: nothing beside it moves when it
+    // shows, so a click aimed at a neighbour lands where the pointer is.
+    QSizePolicy keep = button->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(keep);
     button->setVisible(false);
     QObject::connect(qApp, &QApplication::focusChanged, button,
                      [f = QPointer<QWidget>(field), b = QPointer<QWidget>(button)](QWidget *, QWidget *now) {

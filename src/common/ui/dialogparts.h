@@ -21,7 +21,7 @@ void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &capti
 // The buttons at the bottom of a dialog, to the right.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 // Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the
-// focus. Focus moving into another window, or leaving for nowhere as it does while a window
+// focus; hidden, it keeps its place in the layout, so no other control ever moves. Focus moving into another window, or leaving for nowhere as it does while a window
 // closes and its widgets are destroyed, changes nothing and touches no widget.
 void RevealWhileFocused(QWidget *field, QWidget *button);
 // The ">>>" buttons beside date fields, each revealed as RevealWhileFocused does.
