@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <QElapsedTimer>
 
 namespace Drive {
 
@@ -102,6 +103,37 @@ inline bool onScreen(QWidget *w)
 }
 // The moment between a press and its release: the window lays itself out.
 inline void fingerUp() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+// The window system's clock of the events sent here (QTest's, in ms). It keeps pace with real
+// time: a press comes after whatever the last click set off (a save) has taken, as a
+// person's next press does, and a click of its own comes at least a double-click interval
+// after the last one.
+struct Clock {
+    QElapsedTimer real;
+    qint64 lead = 0;   // the clock ahead of real time
+    static Clock &get()
+    {
+        static Clock c;
+        if (!c.real.isValid())
+            c.real.start();
+        return c;
+    }
+    // The stamp of the next press of a click of its own.
+    int nextClick()
+    {
+        int &t = QTest::lastMouseTimestamp;
+        t = int(qMax<qint64>(t + 1, real.elapsed() + lead + QTest::mouseDoubleClickInterval));
+        return t;
+    }
+    qint64 now() const { return real.elapsed(); }
+    // After the last event of a click, stamped `last` at real time `at`, once the window has
+    // handled it.
+    void clicked(int last, qint64 at)
+    {
+        lead = qMax<qint64>(lead, last - at);
+        QTest::lastMouseTimestamp = qMax(QTest::lastMouseTimestamp, last) + QTest::mouseDoubleClickInterval;
+    }
+};
 }
 
 // A person's click at `pos` of `w` (its centre by default) as it stands now. A widget that is
@@ -117,15 +149,18 @@ inline void clickWhereItStands(QWidget *w, QPoint pos = QPoint())
     // The pointer stays at this point of the screen, whatever moves under it.
     QWindow *window = w->window()->windowHandle();
     const QPointF at = w->mapToGlobal(QPointF(pos));
-    int &t = QTest::lastMouseTimestamp;
-    detail::mouseAt(window, at, QEvent::MouseButtonPress, ++t);
+    detail::Clock &clock = detail::Clock::get();
+    const int pressed = clock.nextClick();
+    detail::mouseAt(window, at, QEvent::MouseButtonPress, pressed);
     detail::fingerUp();
-    detail::mouseAt(window, at, QEvent::MouseButtonRelease, ++t);
-    t += QTest::mouseDoubleClickInterval;   // the next click is a click of its own
+    const qint64 released = clock.now();
+    detail::mouseAt(window, at, QEvent::MouseButtonRelease, pressed + 1);
+    clock.clicked(pressed + 1, released);
 }
 
 // A person's double-click at the centre of `w` as it stands now: two quick clicks at the
-// same point; the window handles each event before the next one comes.
+// same point, stamped by the window system as they are made; whatever the first click sets
+// off runs before the window sees the second.
 inline void doubleClickWhereItStands(QWidget *w)
 {
     const QPoint pos = w->rect().center();
@@ -135,15 +170,18 @@ inline void doubleClickWhereItStands(QWidget *w)
     }
     QWindow *window = w->window()->windowHandle();
     const QPointF at = w->mapToGlobal(QPointF(pos));
-    int &t = QTest::lastMouseTimestamp;
+    detail::Clock &clock = detail::Clock::get();
+    const int pressed = clock.nextClick();
+    const qint64 started = clock.now();
+    int stamp = pressed;
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
                               QEvent::MouseButtonRelease}) {
         if (type == QEvent::MouseButtonRelease)
             detail::fingerUp();
-        t += 20;
-        detail::mouseAt(window, at, type, t);
+        detail::mouseAt(window, at, type, stamp);
+        stamp += 60;
     }
-    t += QTest::mouseDoubleClickInterval;
+    clock.clicked(stamp - 60, started);
 }
 
 inline void clickButton(QAbstractButton *b) { clickWhereItStands(b); }

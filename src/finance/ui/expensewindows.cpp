@@ -62,7 +62,7 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
     v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzrczc::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzrczc::ini);
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
@@ -92,6 +92,7 @@ void TFormxzrczc::ini()
     });
     for (QLineEdit *e : {Edit3, Edit4, Edit5})
         e->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzrczc::loadRow(const QVariantMap &stored)

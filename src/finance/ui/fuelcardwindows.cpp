@@ -69,7 +69,7 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
     v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzcz::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzcz::ini);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormxzcz::pickCard);
@@ -93,6 +93,7 @@ void TFormxzcz::ini()
     Edit4->setText(QDate::currentDate().toString(kDay));
     Edit2->clear();
     Edit3->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzcz::pickCard()

@@ -267,7 +267,7 @@ MoneyEntryDialog::MoneyEntryDialog(const MoneyUiProfile &p, QWidget *parent) : Q
     connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
     connect(BitBtn5, &QPushButton::clicked, this, &MoneyEntryDialog::pickParty);
-    connect(BitBtn1, &QPushButton::clicked, this, &MoneyEntryDialog::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &MoneyEntryDialog::ini);
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
@@ -301,6 +301,7 @@ void MoneyEntryDialog::ini()
         q.close();
     });
     ComboBox5->setEditText(QStringLiteral("现金"));
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 MoneyJournal::Entry MoneyEntryDialog::entry() const

@@ -165,7 +165,7 @@ TransportEntryDialog::TransportEntryDialog(QWidget *parent, const QString &name,
     connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
     connect(BitBtn11, &QPushButton::clicked, this, &TransportEntryDialog::pickDocument);
-    connect(BitBtn1, &QPushButton::clicked, this, &TransportEntryDialog::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -280,6 +280,7 @@ void TFormxzzc::ini()
     });
     clearCommon();
     Edit4->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 VehiclePayments::Entry TFormxzzc::entry() const
@@ -352,6 +353,7 @@ void TFormxzqtkz::ini()
 {
     clearCommon();
     Edit4->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 OtherExpenses::Entry TFormxzqtkz::entry() const

@@ -92,7 +92,7 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
         auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
         auto *iniBtn = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
         iniBtn->setVisible(false);
-        connect(saveBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+        ConnectSave(saveBtn, this, [this] { guarded(this, [&] { save(); }); });
         connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
         connect(iniBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
         connect(back, &QPushButton::clicked, this, &QDialog::reject);
@@ -119,6 +119,7 @@ void EmployeeDialog::ini()
     cbzw->addItems(EmployeeStore::posts());
     cbzw->setCurrentIndex(-1);
     cbzw->setEditText(QString());
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void EmployeeDialog::showEvent(QShowEvent *e)
