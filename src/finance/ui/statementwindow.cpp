@@ -596,6 +596,7 @@ TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
     v->addLayout(ButtonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    KeepTypedInputOnEsc(this);
     Edit1->setFocus();
 }
 
