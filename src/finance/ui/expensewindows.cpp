@@ -159,7 +159,7 @@ TFormrczcgl::TFormrczcgl()
                {"drq", "日期", T::Date, {}, 90},
                {"fymc", "费用名称", T::Text, {}, 120},
                {"zy", "摘要", T::Text, {}, 180},
-               {"je", "支出金额", T::Float, {}, 90},
+               {"je", "支出金额", T::Float, GridColumn::Money, 90},
                {"jbr", "经办人", T::Text, {}, 80},
                {"bzsm", "备注", T::Text, {}, 150},
                {"czy", "操作员", T::Text, {}, 80}});

@@ -448,7 +448,7 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
                {"khbh", p.codeTitle, T::Text, {}, 90},
                {"khmc", p.nameTitle, T::Text, {}, 180},
                {"zy", "摘要", T::Text, {}, 200},
-               {"hkje", p.amountTitle, T::Float, {}, 100},
+               {"hkje", p.amountTitle, T::Float, GridColumn::Money, 100},
                {"djrq", "日期", T::Date, {}, 90},
                {"bzsm", "备注", T::Text, {}, 150}});
     Edit1 = addFilter(p.nameLabel, QStringLiteral("Edit1"));

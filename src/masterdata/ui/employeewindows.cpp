@@ -211,7 +211,7 @@ TFormygcx::TFormygcx()
                {QStringLiteral("ygxm"), QStringLiteral("员工姓名"), GridColumn::Type::Text, {}, 110},
                {QStringLiteral("lxdh"), QStringLiteral("联系电话"), GridColumn::Type::Text, {}, 130},
                {QStringLiteral("zw"), QStringLiteral("职务"), GridColumn::Type::Text, {}, 100},
-               {QStringLiteral("jbgz"), QStringLiteral("基本工资"), GridColumn::Type::Float, {}, 90},
+               {QStringLiteral("jbgz"), QStringLiteral("基本工资"), GridColumn::Type::Float, GridColumn::Money, 90},
                {QStringLiteral("rzdrq"), QStringLiteral("入职日期"), GridColumn::Type::Date, {}, 100},
                {QStringLiteral("bzsm"), QStringLiteral("备注说明"), GridColumn::Type::Text, {}, 220}});
     iniButton()->setObjectName(QStringLiteral("BitBtn1"));
