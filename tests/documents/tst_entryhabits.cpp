@@ -11,6 +11,8 @@
 #include "finance/ui/expensewindows.h"
 #include "finance/ui/moneywindows.h"
 #include "masterdata/ui/employeewindows.h"
+#include "masterdata/ui/formjyzgl.h"
+#include "masterdata/ui/gasdialogs.h"
 #include "masterdata/ui/partydialog.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/ui/dbgrid.h"
@@ -63,6 +65,16 @@ class TstEntryHabits : public QObject {
         }
         if (kind == "expense") {
             auto d = std::make_unique<TFormxzrczc>();
+            d->ini();
+            return d;
+        }
+        if (kind == "gas") {
+            auto d = std::make_unique<Tformxzspxx>(nullptr);
+            d->ini();
+            return d;
+        }
+        if (kind == "station") {
+            auto d = std::make_unique<TFormxzjyz>(nullptr);
             d->ini();
             return d;
         }
@@ -224,21 +236,38 @@ private slots:
     }
 
     // After a save the dialog starts the next entry untouched: Esc closes it again.
+    void escapeClosesTheNextEntryAfterASave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("typed");   // field=text, typed in this order
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("expense") << "expense" << QStringList{"cbfymc=运费", "Edit4=12.5"} << "BitBtn1" << "s_rczcb";
+        QTest::newRow("gas name") << "gas" << QStringList{"Edit2=丙烷"} << "BitBtn1" << "s_spmcb";
+        QTest::newRow("employee") << "employee" << QStringList{"Edit1=张三", "Edit7=2026-01-05"} << "BitBtn2" << "jf_ygb";
+        QTest::newRow("fuel station") << "station" << QStringList{"Edit1=城东站"} << "BitBtn1" << "w_jyzmcb";
+    }
     void escapeClosesTheNextEntryAfterASave()
     {
-        auto d = dialog("expense");
+        QFETCH(QString, kind);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, save);
+        QFETCH(QString, table);
+        const int before = m_db->scalar("select count(*) from " + table).toInt();
+        auto d = dialog(kind);
         bool stayed = true;
         Drive::runModal(d.get(), [&](QDialog *) {
-            auto *fee = d->findChild<QComboBox *>("cbfymc");
-            QVERIFY(Drive::fill(fee, "运费"));
-            QVERIFY(Drive::fill(edit(d.get(), "Edit4"), "12.5"));
-            QVERIFY(Drive::press(button(d.get(), "BitBtn1")));
-            QCOMPARE(Msg::lastText(), QString("新增成功！"));
+            for (const QString &t : typed) {
+                QWidget *field = d->findChild<QWidget *>(t.section('=', 0, 0));
+                QVERIFY2(field, qPrintable(t));
+                QVERIFY(Drive::fill(field, t.section('=', 1)));
+            }
+            QVERIFY(Drive::press(button(d.get(), qPrintable(save))));
             Drive::key(Qt::Key_Escape);
             stayed = d->isVisible();
         });
         QVERIFY(!stayed);
-        QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 1);
+        QCOMPARE(m_db->scalar("select count(*) from " + table).toInt(), before + 1);
     }
 
     // A double-click on "保存整张销售单" stores the document once; no second, empty document.

@@ -114,7 +114,7 @@ void Tformxzspxx::save()
         GasNames::insert(f);
         if (m_afterSave)
             m_afterSave();
-        m_panel->reset();
+        ini();
     });
 }
 

@@ -330,10 +330,12 @@ void PartyDialog::save()
         accept();
         return;
     }
-    if (withRow)
+    if (withRow) {
         refillRow();
-    else
+        MarkUntouched(this);   // what the dialog holds is stored
+    } else {
         ini();
+    }
 }
 
 void PartyDialog::refillRow()
