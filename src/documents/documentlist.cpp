@@ -1,6 +1,6 @@
 #include "documents/documentlist.h"
 #include "documents/fieldmapping.h"
-#include "documents/scratchtable.h"
+#include "common/moneysum.h"
 #include "data/dialect.h"
 #include "data/query.h"
 
@@ -44,7 +44,7 @@ void setTableQuery(Query &q, const QString &table, const QString &nameColumn, co
 
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f)
 {
-    q.setSql(QStringLiteral("select sum(zje) as expr1001 from %1 where (%2)").arg(p.headerTable, where(p.partnerNameColumn, f)));
+    q.setSql(QStringLiteral("select zje from %1 where (%2)").arg(p.headerTable, where(p.partnerNameColumn, f)));
     bindFilter(q, f);
 }
 
@@ -54,11 +54,5 @@ void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number)
     q.bind(QStringLiteral(":djh"), number);
 }
 
-QString totalText(Query &q)
-{
-    q.open();
-    const QVariant v = q.isEmpty() ? QVariant() : q.value(0, 0);
-    q.close();
-    return ScratchTable::totalText(v);
-}
+QString totalText(Query &q) { return SumAmounts(q); }
 }

@@ -19,6 +19,7 @@ void setHeaderQuery(Query &q, const TDocumentProfile &p, const Filter &f);
 void setTableQuery(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QString &order);
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f);
 void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number);
-// The total as the status bar shows it ("0" when no row matches).
+// The exact sum of the selected amounts, to the cent, as the status bar shows it ("0" when no
+// row matches).
 QString totalText(Query &q);
 }

@@ -55,6 +55,7 @@ struct GridColumnDef {
     bool pickButton = false;
     bool number = false;
     int width = 90;
+    bool money = false;   // shown rounded to cents (the cell keeps its value for typing)
 };
 
 struct TDocumentProfile {

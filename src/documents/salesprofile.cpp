@@ -51,7 +51,7 @@ TDocumentProfile makeSales()
         {"xsmpsl", "出库数量", false, false, true, 80},
         {"xsqsl", "出库吨数", true, false, true, 80},
         {"dj", "销售单价", false, false, true, 90},
-        {"je", "销售金额", false, false, true, 100},
+        {"je", "销售金额", false, false, true, 100, true},
         {"bzsm", "备注", false, false, false, 160}};
     p.blankColumn = QStringLiteral("spmc");
     p.blankValue = QStringLiteral("");

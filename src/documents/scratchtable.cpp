@@ -1,6 +1,7 @@
 #include "documents/scratchtable.h"
 #include "common/typedvalues.h"
 #include "data/columnlimits.h"
+#include "common/moneysum.h"
 #include "documents/fieldmapping.h"
 #include "documents/statements.h"
 #include "data/dbhouse.h"
@@ -112,9 +113,7 @@ QVariant ScratchTable::total() const
 
 QString ScratchTable::totalText(const QVariant &total)
 {
-    if (total.isNull())
-        return QStringLiteral("0");
-    return QString::number(total.toDouble(), 'g', 15);
+    return total.isNull() ? QStringLiteral("0") : MoneyText(total.toDouble());
 }
 
 int ScratchTable::textLimit(const QString &field) const
@@ -230,6 +229,8 @@ QVariant ScratchModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const GridColumnDef &c = m_table.profile().gridColumns.at(index.column());
     const QVariant v = m_rows[index.row()].value(c.field);
+    if (role == Qt::DisplayRole && c.money)
+        return MoneyText(v);
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return c.number ? displayNumber(v) : v.toString();
     if (role == Qt::TextAlignmentRole && c.number)

@@ -27,7 +27,7 @@ public:
     int count() const;
     // Sum of the total column over the table; null when there is nothing to sum.
     QVariant total() const;
-    static QString totalText(const QVariant &total);   // "1234.5"; "0" for null
+    static QString totalText(const QVariant &total);   // to the cent: "1234.5"; "0" for null
     // Runs the line formula and stores the line (by its iid). A number of the line, typed or
     // computed, outside the bound of stored amounts throws DbError naming its grid column.
     void post(QVariantMap &line);

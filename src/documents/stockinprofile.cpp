@@ -37,7 +37,7 @@ TDocumentProfile makeStockIn()
         {"dw", "单位", true, false, false, 60},
         {"dj", "进货单价", false, false, true, 100},
         {"rkmpsl", "入库数量", false, false, true, 100},
-        {"je", "金额", false, false, true, 110},
+        {"je", "金额", false, false, true, 110, true},
         {"bzsm", "备注", false, false, false, 180}};
     p.blankColumn = QStringLiteral("spmc");
     p.blankValue = QStringLiteral("");

@@ -1,4 +1,5 @@
 #include "platform/gridmodel.h"
+#include "common/moneysum.h"
 #include "data/query.h"
 #include "data/dialect.h"
 #include <QCollator>
@@ -163,6 +164,8 @@ QString GridModel::formatValue(const QVariant &v, const GridColumn &c)
     }
     case GridColumn::Type::Float: {
         const double x = v.toDouble();
+        if (c.format == GridColumn::Money || c.format == QLatin1String("0.00"))
+            return MoneyText(x, c.format != GridColumn::Money);
         if (c.format.startsWith(QLatin1String("0."))) {
             const int decimals = c.format.size() - 2;
             return QString::number(x, 'f', decimals);

@@ -14,11 +14,15 @@ struct GridColumn {
     QString field;
     QString title;
     Type type = Type::Text;
-    QString format;        // Float: decimals as "0.00"; Date: "yyyy-MM-dd" (default)
+    QString format;        // Float: decimals as "0.00", or Money; Date: "yyyy-MM-dd" (default)
     int width = 80;        // pixels
     bool visible = true;
     bool footerSum = false;
     bool editable = false;   // typed over in place (the grid's edit triggers permitting)
+
+    // The format of a money column without decimals of its own: rounded to cents, shortest
+    // form. A money column formatted "0.00" shows its cents with two decimals.
+    inline static const QString Money = QStringLiteral("money");
 };
 
 // The read-only model behind every list grid: the rows of a query, row numbers in the

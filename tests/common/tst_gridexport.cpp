@@ -269,8 +269,11 @@ private slots:
         m_answer = m_dir.filePath("nooffice.xls");
         m_desktopOpens = false;
         ExportDBGridToExcel(&g, nullptr);
-        QCOMPARE(Msg::lastText(), QString("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"));
-        QVERIFY(QFile::exists(m_answer));
+        // The file is complete: said so, with where it is; no Excel-missing error.
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Information);
+        QVERIFY2(Msg::lastText().startsWith("数据导出完毕！") && Msg::lastText().contains(QDir::toNativeSeparators(m_answer)),
+                 qPrintable(Msg::lastText()));
+        QVERIFY(readAll(m_answer).startsWith(QByteArray::fromHex("09000400")));
     }
 
     void employeeExportBounds_data()

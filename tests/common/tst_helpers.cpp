@@ -1,4 +1,5 @@
 #include "common/helpers.h"
+#include "common/moneysum.h"
 #include "common/pinyindata.h"
 #include <QTest>
 #include <cstring>
@@ -103,6 +104,31 @@ private slots:
         QFETCH(int, digits);
         QFETCH(double, expected);
         QCOMPARE(RoundDecimals(Decimals(digits), x), expected);
+    }
+
+    // A money figure as shown: to the cent, an exact half of the amount as typed going to the
+    // even cent; shortest form, or two decimals where a format asks for them.
+    void moneyText_data()
+    {
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<QString>("shortest");
+        QTest::addColumn<QString>("twoDecimals");
+        QTest::newRow("four decimals") << QVariant(427.5225) << "427.52" << "427.52";
+        QTest::newRow("whole") << QVariant(1200.0) << "1200" << "1200.00";
+        QTest::newRow("half to even, down") << QVariant(0.125) << "0.12" << "0.12";
+        QTest::newRow("half to even, up") << QVariant(2.675) << "2.68" << "2.68";
+        QTest::newRow("sum of floats") << QVariant(0.1 + 0.2) << "0.3" << "0.30";
+        QTest::newRow("below a cent") << QVariant(-0.004) << "0" << "0.00";
+        QTest::newRow("negative") << QVariant(-15.456) << "-15.46" << "-15.46";
+        QTest::newRow("null") << QVariant() << "" << "";
+    }
+    void moneyText()
+    {
+        QFETCH(QVariant, amount);
+        QFETCH(QString, shortest);
+        QFETCH(QString, twoDecimals);
+        QCOMPARE(MoneyText(amount), shortest);
+        QCOMPARE(MoneyText(amount, true), twoDecimals);
     }
 
     void pinyinInitials_data()

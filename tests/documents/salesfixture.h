@@ -1,7 +1,10 @@
 #pragma once
 // Shared fixture of the sales document tests: a few gases, stock rows, customers.
 #include "testdb.h"
+#include "admin/session.h"
+#include "app/global.h"
 #include "documents/documentstore.h"
+#include <memory>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,6 +35,17 @@ inline void addHeld(TestDb &db, const QString &customer, const QString &gas, dou
 inline void addCustomer(TestDb &db, const QString &code, const QString &name, const QString &contact)
 {
     db.exec("insert into q_khhzb (khbh, khmc, lxr) values (:a, :b, :c)", {{"a", code}, {"b", name}, {"c", contact}});
+}
+
+// The settings beside the program (Global) and operator 001 "操作员甲" logged in, for a window
+// test on `db`; the test keeps the settings while it runs.
+inline std::unique_ptr<TGlobal> settingsAndOperator(TestDb &db)
+{
+    auto g = std::make_unique<TGlobal>(db.dir() + "/velmora.ini");
+    Global = g.get();
+    Session::CurrentOperatorName = "操作员甲";
+    Session::CurrentOperatorId = "001";
+    return g;
 }
 
 // Gases G01 and G02 (G03 has no stock row), stock rows for G01 15 kg and 40 kg and G02 15 kg,

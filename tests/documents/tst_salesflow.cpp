@@ -59,6 +59,14 @@ class TstSalesFlow : public QObject {
         return QDialog::Rejected;
     }
 
+    // What the first row of a grid shows in the column of `field`.
+    static QString shownText(DBGrid *g, const QString &field)
+    {
+        for (int c = 0; c < g->gridModel()->columnCount(); ++c)
+            if (g->gridModel()->columns().at(c).field == field)
+                return g->model()->index(0, c).data().toString();
+        return QString();
+    }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     // A click on the visible button.
     static void click(QWidget *w, const char *name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
@@ -217,6 +225,43 @@ private slots:
         QCOMPARE(stockSold(*m_db, "G01", 15), 0.0);
         QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 5.0);
         QCOMPARE(m_db->scalar("select count(*) from q_xszlcwb").toInt(), 0);
+    }
+
+    // An amount that is not a whole number of cents (5 cylinders of 15 kg at 5700.3 a ton:
+    // 427.5225) is shown to the cent everywhere a person sees it: the line, the form's total,
+    // the list, its total and its line grid. The stored amounts keep their value.
+    void moneyIsShownToTheCent()
+    {
+        TFormxsckgl list;
+        QVERIFY(Drive::showActive(&list));
+        m_entry = [&](TFormxzxsck *f) {
+            auto col = [f](const char *field) { return f->model()->columnOf(field); };
+            QVERIFY(Drive::fill(edit(f, "Edit21"), "华东"));
+            m_pickField.clear();
+            Drive::key(Qt::Key_Return);
+            Drive::clickCell(f->grid(), 0, col("spbh"));
+            Drive::type("g01");
+            m_pickField = "xhgg";
+            m_pickValue = 15.0;
+            Drive::key(Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            Drive::type("5");
+            Drive::key(Qt::Key_Tab);
+            Drive::clickCell(f->grid(), 0, col("dj"));
+            Drive::type("5700.3");
+            Drive::key(Qt::Key_Tab);
+            QCOMPARE(f->model()->line(0).value("je").toDouble(), 427.5225);
+            QCOMPARE(f->model()->index(0, col("je")).data().toString(), QString("427.52"));
+            QCOMPARE(f->findChild<StatusPanels *>("sb1")->panelText(1), QString("427.52"));
+            click(f, "BitBtn6");
+            click(f, "BitBtn9");
+        };
+        click(&list, "btnAdd");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        QCOMPARE(shownText(list.grid(), "zje"), QString("427.52"));
+        QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("427.52"));
+        QCOMPARE(shownText(list.lineGrid(), "je"), QString("427.52"));
+        QCOMPARE(m_db->scalar("select zje from q_xshzb").toDouble(), 427.5225);
     }
 
     void saveThenPrintWhenAsked_data()

@@ -8,6 +8,7 @@
 #include "documents/printpipeline.h"
 #include "finance/ui/expensewindows.h"
 #include "finance/ui/moneywindows.h"
+#include "finance/summaryphrases.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/desktop.h"
 #include "platform/report/ui/reportpreview.h"
@@ -389,6 +390,23 @@ private slots:
             return d->result();
         };
         click(&list, "BitBtn2");
+    }
+
+    // The phrase list's search field has room for a phrase, beside the hint and four buttons;
+    // a search typed there and "查询" list the phrases beginning with it.
+    void phraseListSearchFieldHasRoom()
+    {
+        m_db->exec("insert into x_zyb (zymc) values ('收到货款'), ('收到押金'), ('预付运费')");
+        SummaryPhrases::setPrefixQuery(m_db->house().q("qzy"), QString());
+        m_db->house().q("qzy").open();
+        TFormdczyxx p(nullptr);
+        showActive(&p);
+        QLineEdit *search = p.searchField();
+        QVERIFY(search->width() >= search->fontMetrics().horizontalAdvance("收到货款收到货款"));
+        QVERIFY(p.grid()->width() > 0);
+        QVERIFY(Drive::fill(search, "收到"));
+        QVERIFY(Drive::press(p.findChild<QPushButton *>("spSkinButton1")));
+        QCOMPARE(column(p.grid(), "zymc").size(), 2);
     }
 
     // A supplier payment: found by contact person, saved as "应付款", listed apart from receipts.

@@ -14,6 +14,8 @@
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -378,6 +380,27 @@ private slots:
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet[0].toArray()[0].toObject()["v"].toString(), QString("员工编号"));
         QCOMPARE(sheet[3].toArray()[1].toObject()["v"].toString(), QString("张丽"));
+    }
+
+    // Without a program for .xls files the export still wrote the whole file: the person is
+    // told where it is, not that the export failed.
+    void exportWithoutASpreadsheetProgramSaysWhereTheFileIs()
+    {
+        TestDb db;
+        seed(db);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("员工.xls");
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+        Desktop::setHook([](const QString &) { return false; });
+        TFormygcx w;
+        QVERIFY(Drive::showActive(&w));
+        press(&w, "btnExport");
+        QCOMPARE(Msg::log().size(), 1);
+        QCOMPARE(Msg::log().first().kind, Msg::Kind::Information);
+        QVERIFY2(Msg::lastText().startsWith("数据导出完毕！") && Msg::lastText().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(Msg::lastText()));
+        QVERIFY(!Msg::lastText().contains("无法调用Excel"));
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 };
 

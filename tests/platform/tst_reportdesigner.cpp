@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(d->templateText().toUtf8(), m_original);
     }
 
-    // The company name dragged 10 mm, a column widened by its handle, an item nudged by the
+    // The company name dragged 5 mm, a column widened by its handle, an item nudged by the
     // keys, a font changed in the panel, undo and redo, save; the saved template prepares
     // to the new positions and the previous version stays beside it.
     void canvasEditsSaveAndPrint()
@@ -321,11 +321,12 @@ private slots:
         const Ref name{ReportTemplate::PageHeader, 0};
         QCOMPARE(itemAt(name.band, 0).text, QString("[qkhdb_s.gsmc]"));
 
-        // Drag the company name 10 mm to the right and 3 mm down.
+        // Drag the company name 5 mm to the right (its box reaches the paper's edge at 8 mm)
+        // and 3 mm down.
         const QPoint from = centre(c, name);
-        drag(c, from, from + QPoint(qRound(10 * dpm), qRound(3 * dpm)));
+        drag(c, from, from + QPoint(qRound(5 * dpm), qRound(3 * dpm)));
         QCOMPARE(c->selection(), QVector<Ref>{name});
-        QCOMPARE(itemAt(name.band, 0).x, 10.0);
+        QCOMPARE(itemAt(name.band, 0).x, 5.0);
         QCOMPARE(itemAt(name.band, 0).y, 3.0);
 
         // Widen the column "气体名称" by its right handle: 40 mm -> 45 mm.
@@ -387,7 +388,7 @@ private slots:
         const PreparedReport rep = ReportEngine::prepare(back, noteData());
         const ReportElement *company = findText(rep, "好运燃气");
         QVERIFY(company);
-        QCOMPARE(company->rect.left(), back.margins.left() + 10);
+        QCOMPARE(company->rect.left(), back.margins.left() + 5);
         QCOMPARE(company->rect.top(), back.margins.top() + 3);
         QCOMPARE(company->font.size, 18.0);
         const ReportElement *header = findText(rep, "气体名称");
@@ -451,6 +452,48 @@ private slots:
         while (d->canUndo())
             click(d.get(), "btnUndo");
         QCOMPARE(d->templateText().toUtf8(), m_original);
+    }
+
+    // Dragged far past its band or off the page, an item stops at the band's edges (across:
+    // the paper's), where preview and print still show it; so does a handle dragged away.
+    void itemsStayInsideTheirBand()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        const double dpm = c->dotsPerMm();
+        const ReportTemplate &t = d->currentTemplate();
+        const Ref name{ReportTemplate::PageHeader, 0};
+        const double left = -t.margins.left(), right = t.pageSize.width() - t.margins.left();
+        const double height = t.bands[name.band].height;
+        auto item = [&] { return t.bands[name.band].items.at(name.index); };
+        auto inside = [&] {
+            const ReportItem it = item();
+            return it.x >= left - 1e-9 && it.y >= 0 && it.x + it.w <= right + 1e-9 && it.y + it.h <= height + 1e-9;
+        };
+        QVERIFY(inside());
+
+        QPoint from = centre(c, name);
+        drag(c, from, from - QPoint(qRound(400 * dpm), qRound(300 * dpm)));   // off the page
+        QVERIFY(inside());
+        QCOMPARE(item().x, left);
+        QCOMPARE(item().y, 0.0);
+        from = centre(c, name);
+        drag(c, from, from + QPoint(qRound(400 * dpm), qRound(300 * dpm)));
+        QVERIFY(inside());
+        QCOMPARE(item().x + item().w, right);
+        QCOMPARE(item().y + item().h, height);
+
+        // Its lower right handle dragged further: the item ends at the band's edges.
+        const QRectF r = c->itemRect(name);
+        const QPoint corner(qRound(r.right()), qRound(r.bottom()));
+        drag(c, corner, corner + QPoint(qRound(400 * dpm), qRound(300 * dpm)));
+        QVERIFY(inside());
+
+        // Preview and print place it on the page.
+        const PreparedReport rep = ReportEngine::prepare(d->currentTemplate(), noteData());
+        const ReportElement *shown = findText(rep, "好运燃气");
+        QVERIFY(shown);
+        QVERIFY(QRectF(QPointF(0, 0), t.pageSize).contains(shown->rect));
     }
 
     // A text with a field the staging table lacks is not saved; the number format is set

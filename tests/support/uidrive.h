@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
+#include <QElapsedTimer>
 
 namespace Drive {
 
@@ -86,10 +88,115 @@ inline void key(Qt::Key k, Qt::KeyboardModifiers mods = {})
     QTest::keyClick(focused(), k, mods);
 }
 
-inline void clickButton(QAbstractButton *b)
+// The mouse as the window system moves it: each press and release goes to the window at a
+// point of the screen, and the window hands it to whatever is under the pointer (a release to
+// the widget that took the press). Between the two a person's finger takes a moment, in which
+// the window lays itself out again: a control that moves away under the pointer gets no
+// click. A press soon after the last one at the same point is a double-click.
+namespace detail {
+inline void mouseAt(QWindow *window, QPointF global, QEvent::Type type, int timestamp)
 {
-    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+    qt_handleMouseEvent(window, window->mapFromGlobal(global), global,
+                        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton, type, {},
+                        timestamp);
 }
+// False (and nothing sent) when `w` is not on screen: its window is hidden or not yet there.
+inline bool onScreen(QWidget *w)
+{
+    QWindow *window = w->window()->windowHandle();
+    if (!window || !window->isExposed() || !w->isVisible())
+        return false;
+    // A click into a window that is not active activates it first.
+    if (!w->window()->isActiveWindow()) {
+        w->window()->activateWindow();
+        (void)QTest::qWaitForWindowActive(w->window());
+    }
+    return true;
+}
+// The moment between a press and its release: the window lays itself out.
+inline void fingerUp() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+// The window system's clock of the events sent here (QTest's, in ms). It keeps pace with real
+// time: a press comes after whatever the last click set off (a save) has taken, as a
+// person's next press does, and a click of its own comes at least a double-click interval
+// after the last one.
+struct Clock {
+    QElapsedTimer real;
+    qint64 lead = 0;   // the clock ahead of real time
+    static Clock &get()
+    {
+        static Clock c;
+        if (!c.real.isValid())
+            c.real.start();
+        return c;
+    }
+    // The stamp of the next press of a click of its own.
+    int nextClick()
+    {
+        int &t = QTest::lastMouseTimestamp;
+        t = int(qMax<qint64>(t + 1, real.elapsed() + lead + QTest::mouseDoubleClickInterval));
+        return t;
+    }
+    qint64 now() const { return real.elapsed(); }
+    // After the last event of a click, stamped `last` at real time `at`, once the window has
+    // handled it.
+    void clicked(int last, qint64 at)
+    {
+        lead = qMax<qint64>(lead, last - at);
+        QTest::lastMouseTimestamp = qMax(QTest::lastMouseTimestamp, last) + QTest::mouseDoubleClickInterval;
+    }
+};
+}
+
+// A person's click at `pos` of `w` (its centre by default) as it stands now. A widget that is
+// not on screen gets the click directly.
+inline void clickWhereItStands(QWidget *w, QPoint pos = QPoint())
+{
+    if (pos.isNull())
+        pos = w->rect().center();
+    if (!detail::onScreen(w)) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+        return;
+    }
+    // The pointer stays at this point of the screen, whatever moves under it.
+    QWindow *window = w->window()->windowHandle();
+    const QPointF at = w->mapToGlobal(QPointF(pos));
+    detail::Clock &clock = detail::Clock::get();
+    const int pressed = clock.nextClick();
+    detail::mouseAt(window, at, QEvent::MouseButtonPress, pressed);
+    detail::fingerUp();
+    const qint64 released = clock.now();
+    detail::mouseAt(window, at, QEvent::MouseButtonRelease, pressed + 1);
+    clock.clicked(pressed + 1, released);
+}
+
+// A person's double-click at the centre of `w` as it stands now: two quick clicks at the
+// same point, stamped by the window system as they are made; whatever the first click sets
+// off runs before the window sees the second.
+inline void doubleClickWhereItStands(QWidget *w)
+{
+    const QPoint pos = w->rect().center();
+    if (!detail::onScreen(w)) {
+        QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+        return;
+    }
+    QWindow *window = w->window()->windowHandle();
+    const QPointF at = w->mapToGlobal(QPointF(pos));
+    detail::Clock &clock = detail::Clock::get();
+    const int pressed = clock.nextClick();
+    const qint64 started = clock.now();
+    int stamp = pressed;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                              QEvent::MouseButtonRelease}) {
+        if (type == QEvent::MouseButtonRelease)
+            detail::fingerUp();
+        detail::mouseAt(window, at, type, stamp);
+        stamp += 60;
+    }
+    clock.clicked(stamp - 60, started);
+}
+
+inline void clickButton(QAbstractButton *b) { clickWhereItStands(b); }
 
 // A click on a button a person can see and use; false (and no click) when it is hidden,
 // disabled or missing.

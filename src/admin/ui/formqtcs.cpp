@@ -1,4 +1,5 @@
 #include "admin/ui/formqtcs.h"
+#include "common/ui/dialogparts.h"
 #include "app/global.h"
 #include "app/ui/windowregistry.h"
 #include "common/ui/keyfilters.h"
@@ -165,19 +166,19 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
         FilterDecimalKey(e);
 
     auto action = [this](void (TFormqtcs::*f)()) { return [this, f] { guarded(this, [&] { (this->*f)(); }); }; };
-    connect(bitBtn5, &QPushButton::clicked, this, action(&TFormqtcs::saveHeader));
+    ConnectSave(bitBtn5, this, action(&TFormqtcs::saveHeader));
     connect(bitBtn6, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
     connect(m_rbdy, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { printAfterSave(on); }); });
-    connect(bitBtn7, &QPushButton::clicked, this, action(&TFormqtcs::saveSize));
+    ConnectSave(bitBtn7, this, action(&TFormqtcs::saveSize));
     connect(bitBtn8, &QPushButton::clicked, this, action(&TFormqtcs::deleteSize));
-    connect(bitBtn1, &QPushButton::clicked, this, action(&TFormqtcs::savePoints));
+    ConnectSave(bitBtn1, this, action(&TFormqtcs::savePoints));
     connect(bitBtn2, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
     connect(m_cbb2, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { smsSwitch(on); }); });
-    connect(bitBtn41, &QPushButton::clicked, this, action(&TFormqtcs::saveSmsPort));
-    connect(bitBtn44, &QPushButton::clicked, this, action(&TFormqtcs::saveSmsAdvert));
-    connect(bitBtn3, &QPushButton::clicked, this, action(&TFormqtcs::saveWarehouse));
+    ConnectSave(bitBtn41, this, action(&TFormqtcs::saveSmsPort));
+    ConnectSave(bitBtn44, this, action(&TFormqtcs::saveSmsAdvert));
+    ConnectSave(bitBtn3, this, action(&TFormqtcs::saveWarehouse));
     connect(bitBtn4, &QPushButton::clicked, this, action(&TFormqtcs::deleteWarehouse));
-    connect(bitBtn37, &QPushButton::clicked, this, action(&TFormqtcs::saveDomain));
+    ConnectSave(bitBtn37, this, action(&TFormqtcs::saveDomain));
 }
 
 TFormqtcs::~TFormqtcs()

@@ -1,6 +1,6 @@
 #include "common/ui/datebuttons.h"
+#include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,18 +12,12 @@ void ShowDateButtonsOnFocus(QWidget *owner, const QVector<DateButton> &pairs)
         QLineEdit *next = i + 1 < pairs.size() ? pairs[i + 1].edit : nullptr;
         QPushButton *b = pairs[i].button;
         b->setFixedWidth(40);
-        b->hide();
+        RevealWhileFocused(edit, b);
         QObject::connect(b, &QPushButton::clicked, owner, [owner, edit, next] {
             if (PickDateInto(edit, owner) && next)
                 next->setFocus();
         });
     }
-    QObject::connect(qApp, &QApplication::focusChanged, owner, [owner, pairs](QWidget *, QWidget *now) {
-        if (!now || !owner->isAncestorOf(now))
-            return;
-        for (const DateButton &p : pairs)
-            p.button->setVisible(now == p.edit || now == p.button);
-    });
 }
 
 void EndFilterRow(QWidget *filterBox)

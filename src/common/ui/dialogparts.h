@@ -3,8 +3,11 @@
 #include <QPair>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <initializer_list>
 
+class QAbstractButton;
+class QObject;
 class QComboBox;
 class QDialog;
 class QGridLayout;
@@ -16,12 +19,28 @@ class QWidget;
 // Small pieces the dialogs share.
 // A push button with its component name; Enter does not press it by default.
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption);
-// A modal dialog with a fixed border and no caption buttons.
+// A modal dialog with a fixed border and no caption buttons; Esc keeps what was typed
+// (KeepTypedInputOnEsc).
 void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &caption);
+
+// Esc does not close a dialog that holds typed input: it closes through its "返回"/"取消".
+// Typed input is a field a person can edit (line edit, drop-down, text box, check box) that
+// is shown and holds something else than when the dialog was shown or last marked untouched,
+// or a change of what `more` describes (the lines of a grid, as text). An untouched dialog
+// still closes on Esc; Esc in an open cell, a drop-down list or a pick list closes just that.
+void KeepTypedInputOnEsc(QDialog *dialog, std::function<QString()> more = {});
+// What the dialog holds now counts as untouched: a dialog that resets itself for the next
+// entry after a save calls it at the end of its reset.
+void MarkUntouched(QDialog *dialog);
+
+// Connects `save` to `button` so that a click saves once, however fast the clicks come: the
+// second press of a double-click, a click pressed while the save still ran (its events wait
+// until the save returns) and a click while the save shows a message do nothing.
+void ConnectSave(QAbstractButton *button, QObject *context, std::function<void()> save);
 // The buttons at the bottom of a dialog, to the right.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
 // Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the
-// focus. Focus moving into another window, or leaving for nowhere as it does while a window
+// focus; hidden, it keeps its place in the layout, so no other control ever moves. Focus moving into another window, or leaving for nowhere as it does while a window
 // closes and its widgets are destroyed, changes nothing and touches no widget.
 void RevealWhileFocused(QWidget *field, QWidget *button);
 // The ">>>" buttons beside date fields, each revealed as RevealWhileFocused does.

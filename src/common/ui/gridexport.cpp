@@ -9,6 +9,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
 
@@ -116,6 +117,8 @@ void ExportDBGridToExcel(DBGrid *grid, QWidget *parent)
         return;
     if (lost > 0)
         Msg::information(parent, GridXls::lostCellsNote(lost));
+    // The file is complete: a desktop without a program for it is no failure of the export.
     if (!Desktop::open(path))
-        Msg::error(parent, QStringLiteral("无法调用Excel/Excel没有安装office办公软件Excel或没有安装正确！"));
+        Msg::information(parent, QStringLiteral("数据导出完毕！\n文件：%1\n本机没有可以打开它的Excel程序。")
+                                     .arg(QDir::toNativeSeparators(path)));
 }

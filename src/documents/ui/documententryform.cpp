@@ -459,9 +459,24 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     RevealWhileFocused(m_pickEdit, BitBtn10);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+    ConnectSave(BitBtn6, this, [this] { guarded(this, [&] { save(); }); });
     connect(BitBtn8, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
     connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
+    // A typed line or header value keeps the form open on Esc: it closes through "返回".
+    KeepTypedInputOnEsc(this, [this] { return linesText(); });
+}
+
+QString TDocumentEntryForm::linesText() const
+{
+    QString out;
+    if (!m_model->isOpen())
+        return out;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        for (const auto &c : m_p.gridColumns)
+            out += m_model->line(r).value(c.field).toString() + QLatin1Char('\t');
+        out += QLatin1Char('\n');
+    }
+    return out;
 }
 
 TDocumentEntryForm::~TDocumentEntryForm()
@@ -507,6 +522,7 @@ void TDocumentEntryForm::ini()
     m_loaded.clear();
     m_scratch.reset(Edit2->text());
     refresh();
+    MarkUntouched(this);
 }
 
 void TDocumentEntryForm::ini2()
@@ -540,6 +556,7 @@ void TDocumentEntryForm::loadStored(const QString &number)
     m_scratch.appendBlank(number);
     m_loaded = number;
     refresh();
+    MarkUntouched(this);
 }
 
 bool TDocumentEntryForm::prepare(QDate *date)

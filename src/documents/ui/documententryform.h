@@ -74,6 +74,8 @@ public:
 
     QString totalText() const;
     double total() const;
+    // The grid's lines as text (what Esc compares with the lines the form was opened on).
+    QString linesText() const;
 
 protected:
     // Member hooks.

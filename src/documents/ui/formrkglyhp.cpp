@@ -104,7 +104,7 @@ TFormxzqcz::TFormxzqcz(QWidget *parent) : QDialog(parent)
     connect(cbgg, &QComboBox::currentTextChanged, this, [this] { updateTons(); });
     connect(cbgg, &QComboBox::editTextChanged, this, [this] { updateTons(); });
     connect(Edit5, &QLineEdit::textChanged, this, [this] { updateTons(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+    ConnectSave(BitBtn1, this, [this] { guarded(this, [&] { save(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -137,6 +137,7 @@ void TFormxzqcz::ini()
     cbgg->setCurrentIndex(-1);
     cbgg->setEditText(QString());
     Edit6->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzqcz::loadStored(const QVariantMap &r)

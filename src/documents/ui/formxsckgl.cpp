@@ -16,7 +16,7 @@ DocumentListConfig config()
                        {"drq", "日期", T::Date, {}, 90},
                        {"khbh", "客户编号", T::Text, {}, 80},
                        {"khmc", "客户名称", T::Text, {}, 180},
-                       {"zje", "总金额", T::Float, {}, 100},
+                       {"zje", "总金额", T::Float, GridColumn::Money, 100},
                        {"bzsm", "备注说明", T::Text, {}, 180},
                        {"czy", "操作员", T::Text, {}, 80}};
     c.tabTitle = QStringLiteral("销售库单明细");
@@ -26,7 +26,7 @@ DocumentListConfig config()
                      {"xsmpsl", "出库数量", T::Float, {}, 80},
                      {"xsqsl", "出库吨数", T::Float, {}, 80},
                      {"dj", "单价", T::Float, {}, 90},
-                     {"je", "销售金额", T::Float, {}, 100},
+                     {"je", "销售金额", T::Float, GridColumn::Money, 100},
                      {"bzsm", "备注", T::Text, {}, 150},
                      {"djh", "销售单号", T::Text, {}, 130}};
     c.totalCaption = QStringLiteral("总金额");

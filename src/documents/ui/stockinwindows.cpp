@@ -40,7 +40,7 @@ DocumentListConfig config()
                        {"drq", "日期", T::Date, {}, 90},
                        {"gysbh", "供应商编号", T::Text, {}, 90},
                        {"gysmc", "供应商名称", T::Text, {}, 180},
-                       {"zje", "总金额", T::Float, {}, 100},
+                       {"zje", "总金额", T::Float, GridColumn::Money, 100},
                        {"bzsm", "备注说明", T::Text, {}, 180},
                        {"czy", "操作员", T::Text, {}, 80}};
     c.tabTitle = QStringLiteral("入库单明细");
@@ -49,7 +49,7 @@ DocumentListConfig config()
                      {"dw", "单位", T::Text, {}, 60},
                      {"dj", "进货单价", T::Float, {}, 90},
                      {"rkmpsl", "入库数量", T::Float, {}, 90},
-                     {"je", "金额", T::Float, {}, 100},
+                     {"je", "金额", T::Float, GridColumn::Money, 100},
                      {"bzsm", "备注", T::Text, {}, 150},
                      {"djh", "入库单号", T::Text, {}, 130}};
     c.totalCaption = QStringLiteral("总金额");

@@ -64,7 +64,7 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
     v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzrczc::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzrczc::ini);
     connect(BitBtn3, &QPushButton::clicked, this, [this] {
@@ -94,6 +94,7 @@ void TFormxzrczc::ini()
     });
     for (QLineEdit *e : {Edit3, Edit4, Edit5})
         e->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzrczc::loadRow(const QVariantMap &stored)
@@ -160,7 +161,7 @@ TFormrczcgl::TFormrczcgl()
                {"drq", "日期", T::Date, {}, 90},
                {"fymc", "费用名称", T::Text, {}, 120},
                {"zy", "摘要", T::Text, {}, 180},
-               {"je", "支出金额", T::Float, {}, 90},
+               {"je", "支出金额", T::Float, GridColumn::Money, 90},
                {"jbr", "经办人", T::Text, {}, 80},
                {"bzsm", "备注", T::Text, {}, 150},
                {"czy", "操作员", T::Text, {}, 80}});

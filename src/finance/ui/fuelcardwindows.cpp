@@ -30,7 +30,7 @@ PickListProfile dckxx()
     p.prompt = QStringLiteral("请输入卡号");
     p.columns = {{"kh", "卡号", T::Text, {}, 180},
                  {"klb", "卡类别", T::Text, {}, 160},
-                 {"ye", "卡中余额", T::Float, {}, 120}};
+                 {"ye", "卡中余额", T::Float, GridColumn::Money, 120}};
     p.search = [](Query &q, const QString &text) { FuelCards::setCardSearch(q, text); };
     p.sizeable = true;
     return p;
@@ -69,7 +69,7 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
     v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFormxzcz::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzcz::ini);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormxzcz::pickCard);
@@ -93,6 +93,7 @@ void TFormxzcz::ini()
     Edit4->setText(QDate::currentDate().toString(kDay));
     Edit2->clear();
     Edit3->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzcz::pickCard()
@@ -152,7 +153,7 @@ TFormkjygl::TFormkjygl()
               {{"drq", "充值日期", T::Date, {}, 90},
                {"kh", "卡号", T::Text, {}, 150},
                {"klb", "卡类别", T::Text, {}, 110},
-               {"czje", "充值金额", T::Float, {}, 100},
+               {"czje", "充值金额", T::Float, GridColumn::Money, 100},
                {"jyzmc", "油站名称", T::Text, {}, 160},
                {"bzsm", "备注说明", T::Text, {}, 200}});
     Edit1 = addFilter(QStringLiteral("卡号"), QStringLiteral("Edit1"), 120);

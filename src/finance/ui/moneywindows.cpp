@@ -278,7 +278,7 @@ MoneyEntryDialog::MoneyEntryDialog(const MoneyUiProfile &p, QWidget *parent) : Q
     connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
     connect(BitBtn5, &QPushButton::clicked, this, &MoneyEntryDialog::pickParty);
-    connect(BitBtn1, &QPushButton::clicked, this, &MoneyEntryDialog::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &MoneyEntryDialog::ini);
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
@@ -312,6 +312,7 @@ void MoneyEntryDialog::ini()
         q.close();
     });
     ComboBox5->setEditText(QStringLiteral("现金"));
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 MoneyJournal::Entry MoneyEntryDialog::entry() const
@@ -458,7 +459,7 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
                {"khbh", p.codeTitle, T::Text, {}, 90},
                {"khmc", p.nameTitle, T::Text, {}, 180},
                {"zy", "摘要", T::Text, {}, 200},
-               {"hkje", p.amountTitle, T::Float, {}, 100},
+               {"hkje", p.amountTitle, T::Float, GridColumn::Money, 100},
                {"djrq", "日期", T::Date, {}, 90},
                {"bzsm", "备注", T::Text, {}, 150}});
     Edit1 = addFilter(p.nameLabel, QStringLiteral("Edit1"));

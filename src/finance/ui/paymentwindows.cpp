@@ -165,7 +165,7 @@ TransportEntryDialog::TransportEntryDialog(QWidget *parent, const QString &name,
     connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
     connect(BitBtn11, &QPushButton::clicked, this, &TransportEntryDialog::pickDocument);
-    connect(BitBtn1, &QPushButton::clicked, this, &TransportEntryDialog::saveEntry);
+    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -280,6 +280,7 @@ void TFormxzzc::ini()
     });
     clearCommon();
     Edit4->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 VehiclePayments::Entry TFormxzzc::entry() const
@@ -352,6 +353,7 @@ void TFormxzqtkz::ini()
 {
     clearCommon();
     Edit4->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 OtherExpenses::Entry TFormxzqtkz::entry() const
@@ -433,7 +435,7 @@ VehiclePaymentPage::VehiclePaymentPage(ListWindow *owner) : TransportPage(owner)
                {"qkdh", "运输单号", T::Text, {}, 120},
                {"khmc", "对方名称(姓名)", T::Text, {}, 160},
                {"zy", "摘要", T::Text, {}, 180},
-               {"hkje", "付款金额", T::Float, {}, 100},
+               {"hkje", "付款金额", T::Float, GridColumn::Money, 100},
                {"skfs", "结算方式", T::Text, {}, 80},
                {"cphm", "车牌号码", T::Text, {}, 100},
                {"djrq", "日期", T::Date, {}, 90},
@@ -465,7 +467,7 @@ OtherExpensePage::OtherExpensePage(ListWindow *owner) : TransportPage(owner)
     setupList(QStringLiteral("其它开支"), QStringLiteral("qqtkz"), QStringLiteral("DBGridEh3"),
               {{"drq", "日期", T::Date, {}, 90},
                {"zy", "开支项目", T::Text, {}, 200},
-               {"je", "开支金额", T::Float, {}, 100},
+               {"je", "开支金额", T::Float, GridColumn::Money, 100},
                {"bzsm", "备注", T::Text, {}, 180},
                {"cphm", "车牌号码", T::Text, {}, 100},
                {"ysdjh", "运输单号", T::Text, {}, 120}});

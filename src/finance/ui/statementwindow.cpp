@@ -117,18 +117,10 @@ void clearGrid(DBGrid *grid, const QString &queryName)
 bool hasRows(DBGrid *grid) { return grid->gridModel()->isActive() && grid->gridModel()->rowCount() > 0; }
 
 // A ">>>" button shows while its field or the button itself has the focus.
-void showWithField(QWidget *window, QLineEdit *field, QPushButton *button)
+void showWithField(QLineEdit *field, QPushButton *button)
 {
     button->setFixedWidth(40);
-    QSizePolicy keep = button->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);   // the fields keep their places
-    button->setSizePolicy(keep);
-    button->hide();
-    QObject::connect(qApp, &QApplication::focusChanged, button, [=](QWidget *, QWidget *now) {
-        if (!now || !window->isAncestorOf(now))
-            return;
-        button->setVisible(now == field || now == button);
-    });
+    RevealWhileFocused(field, button);
 }
 // The ">>>" date buttons of a period: the start's moves the focus on to the end date; each
 // hides itself after its choice.
@@ -244,9 +236,9 @@ void StatementWindow::buildOneTab(const QString &partyWord)
     g->addLayout(buttons, 2, 0, 1, 11);
     g->addWidget(redLabel(t.hint, box, QStringLiteral("Label9")), 3, 0, 1, 11);
     v->addWidget(box);
-    showWithField(this, Edit1, BitBtn9);
-    showWithField(this, Edit2, BitBtn7);
-    showWithField(this, Edit3, BitBtn8);
+    showWithField(Edit1, BitBtn9);
+    showWithField(Edit2, BitBtn7);
+    showWithField(Edit3, BitBtn8);
 
     DBGridEh2 = named(new DBGrid(page), QStringLiteral("DBGridEh2"));
     DBGridEh2->setColumns({{"strdrq", "日期", T::Text, {}, 150},
@@ -320,8 +312,8 @@ void StatementWindow::buildAllTab(const QString &partyWord)
     g->addLayout(buttons, 1, 0, 1, 9);
     g->addWidget(redLabel(t.hint, box, QStringLiteral("Label12")), 2, 0, 1, 9);
     v->addWidget(box);
-    showWithField(this, Edit8, BitBtn23);
-    showWithField(this, Edit9, BitBtn24);
+    showWithField(Edit8, BitBtn23);
+    showWithField(Edit9, BitBtn24);
 
     auto *sumBox = new QGroupBox(QStringLiteral("对账汇总记录(用鼠标点击一行记录，下面有对账明细显示)"), page);
     auto *sl = new QVBoxLayout(sumBox);
@@ -608,6 +600,7 @@ TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
     v->addLayout(ButtonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    KeepTypedInputOnEsc(this);
     Edit1->setFocus();
 }
 
@@ -665,9 +658,9 @@ void StatementWindow::buildHistoryTab()
     buttons->addStretch(1);
     g->addLayout(buttons, 1, 0, 1, 9);
     v->addWidget(box);
-    showWithField(this, Edit5, BitBtn16);
-    showWithField(this, Edit6, BitBtn14);
-    showWithField(this, Edit7, BitBtn15);
+    showWithField(Edit5, BitBtn16);
+    showWithField(Edit6, BitBtn14);
+    showWithField(Edit7, BitBtn15);
 
     auto *sumBox = new QGroupBox(QStringLiteral("历史对账汇总记录"), page);
     auto *sl = new QVBoxLayout(sumBox);

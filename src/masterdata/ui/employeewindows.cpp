@@ -95,7 +95,7 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
         auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
         auto *iniBtn = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
         iniBtn->setVisible(false);
-        connect(saveBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+        ConnectSave(saveBtn, this, [this] { guarded(this, [&] { save(); }); });
         connect(refill, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
         connect(iniBtn, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
         connect(back, &QPushButton::clicked, this, &QDialog::reject);
@@ -122,6 +122,7 @@ void EmployeeDialog::ini()
     cbzw->addItems(EmployeeStore::posts());
     cbzw->setCurrentIndex(-1);
     cbzw->setEditText(QString());
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void EmployeeDialog::showEvent(QShowEvent *e)
@@ -213,7 +214,7 @@ TFormygcx::TFormygcx()
                {QStringLiteral("ygxm"), QStringLiteral("员工姓名"), GridColumn::Type::Text, {}, 110},
                {QStringLiteral("lxdh"), QStringLiteral("联系电话"), GridColumn::Type::Text, {}, 130},
                {QStringLiteral("zw"), QStringLiteral("职务"), GridColumn::Type::Text, {}, 100},
-               {QStringLiteral("jbgz"), QStringLiteral("基本工资"), GridColumn::Type::Float, {}, 90},
+               {QStringLiteral("jbgz"), QStringLiteral("基本工资"), GridColumn::Type::Float, GridColumn::Money, 90},
                {QStringLiteral("rzdrq"), QStringLiteral("入职日期"), GridColumn::Type::Date, {}, 100},
                {QStringLiteral("bzsm"), QStringLiteral("备注说明"), GridColumn::Type::Text, {}, 220}});
     iniButton()->setObjectName(QStringLiteral("BitBtn1"));

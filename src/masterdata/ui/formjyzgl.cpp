@@ -64,7 +64,7 @@ TFormxzjyz::TFormxzjyz(QWidget *owner, std::function<void()> afterSave) : QDialo
     QPushButton *ini = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     ini->hide();
     v->addLayout(ButtonRow({save, back}));
-    connect(save, &QPushButton::clicked, this, &TFormxzjyz::save);
+    ConnectSave(save, this, [this] { this->save(); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(ini, &QPushButton::clicked, this, &TFormxzjyz::ini);
     setFixedSize(sizeHint());
@@ -74,6 +74,7 @@ void TFormxzjyz::ini()
 {
     Edit1->clear();
     Edit4->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzjyz::save()

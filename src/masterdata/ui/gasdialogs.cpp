@@ -94,7 +94,7 @@ Tformxzspxx::Tformxzspxx(QWidget *owner, std::function<void()> afterSave)
     QPushButton *ini = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     ini->hide();
     v->addLayout(ButtonRow({save, back}));
-    connect(save, &QPushButton::clicked, this, &Tformxzspxx::save);
+    ConnectSave(save, this, [this] { this->save(); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(ini, &QPushButton::clicked, this, &Tformxzspxx::ini);
     setFixedSize(sizeHint());
@@ -103,6 +103,7 @@ Tformxzspxx::Tformxzspxx(QWidget *owner, std::function<void()> afterSave)
 void Tformxzspxx::ini()
 {
     guarded(this, [&] { m_panel->reset(); });
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void Tformxzspxx::save()
@@ -117,7 +118,7 @@ void Tformxzspxx::save()
         GasNames::insert(f);
         if (m_afterSave)
             m_afterSave();
-        m_panel->reset();
+        ini();
     });
 }
 

@@ -166,7 +166,7 @@ PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_part
 
     auto *save = MakeButton(this, customer ? QStringLiteral("BitBtn7") : QStringLiteral("BitBtn6"), QStringLiteral("保存"));
     auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
-    connect(save, &QPushButton::clicked, this, [this] { guarded(this, [&] { this->save(); }); });
+    ConnectSave(save, this, [this] { guarded(this, [&] { this->save(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *v = new QVBoxLayout(this);
@@ -243,6 +243,7 @@ void PartyDialog::ini()
     clear();
     edit(1)->setText(m_party == Party::Customer ? GetNextCustomerCode() : GetNextSupplierCode());
     reloadRows(false, 0);
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void PartyDialog::loadStored(const PartyStore::Header &h)
@@ -335,10 +336,12 @@ void PartyDialog::save()
         accept();
         return;
     }
-    if (withRow)
+    if (withRow) {
         refillRow();
-    else
+        MarkUntouched(this);   // what the dialog holds is stored
+    } else {
         ini();
+    }
 }
 
 void PartyDialog::refillRow()

@@ -41,7 +41,7 @@ PartyListWindow::PartyListWindow(Party party, QWidget *parent) : ListWindow(pare
                {QStringLiteral("lxr"), QStringLiteral("联系人")},
                {QStringLiteral("lxdh"), QStringLiteral("联系电话"), GridColumn::Type::Text, {}, 110},
                {QStringLiteral("addr"), QStringLiteral("地址"), GridColumn::Type::Text, {}, 200},
-               {QStringLiteral("qcqkje"), QStringLiteral("期初欠款金额"), GridColumn::Type::Float, {}, 100},
+               {QStringLiteral("qcqkje"), QStringLiteral("期初欠款金额"), GridColumn::Type::Float, GridColumn::Money, 100},
                {QStringLiteral("bzsm"), QStringLiteral("备注"), GridColumn::Type::Text, {}, 160}},
               customer ? QStringLiteral("客户信息列表") : QStringLiteral("供应商信息列表"));
     m_name = addFilter(customer ? QStringLiteral("客户姓名") : QStringLiteral("供应商名"), QStringLiteral("Edit1"));

@@ -39,6 +39,7 @@ PickListDialog::PickListDialog(const PickListProfile &profile, QWidget *owner)
         }
         m_edit = new QLineEdit(box);
         m_edit->setObjectName(QStringLiteral("Edit1"));
+        m_edit->setMinimumWidth(160);   // room for what a person types
         h->addWidget(m_edit, 1);
         QPushButton *s = MakeButton(box, m_profile.searchButton, m_profile.searchCaption);
         h->addWidget(s);
@@ -149,6 +150,12 @@ void PickListDialog::showEvent(QShowEvent *e)
     m_shownOnce = true;
     if (m_profile.searchOnShow)
         search();
+    // The window is never narrower than its fields and buttons need, whatever a member added.
+    const QSize need = size().expandedTo(layout()->totalMinimumSize());
+    if (m_profile.sizeable)
+        resize(need);
+    else
+        setFixedSize(need);
     if (!m_profile.centred) {
         move(m_profile.position);
     } else if (QScreen *s = screen()) {

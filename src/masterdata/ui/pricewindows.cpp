@@ -98,7 +98,7 @@ PriceDialog::PriceDialog(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
     BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), add ? QStringLiteral("返回") : QStringLiteral("取消"));
     BitBtn1->setVisible(add);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { refill(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+    ConnectSave(BitBtn2, this, [this] { guarded(this, [&] { save(); }); });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickParty(); }); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickGas(); }); });
@@ -113,6 +113,7 @@ void PriceDialog::refill()
 {
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
         e->clear();
+    MarkUntouched(this);   // the next entry starts untouched
 }
 
 void PriceDialog::load(int iid, const Price &p)

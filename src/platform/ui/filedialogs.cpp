@@ -1,11 +1,41 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/msg.h"
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 namespace FileDialogs {
 namespace {
 Hook g_hook;
+
+// The file list of Qt's own dialog in the program's language: sizes as "8 字节", kinds as
+// "文件夹" or "XLS 文件", times as "2026-12-17 9:05" (the program's date format).
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() == 0 || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        switch (index.column()) {
+        case 1:
+            return info.isDir() ? QString() : QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return QStringLiteral("文件夹");
+            return info.suffix().isEmpty() ? QStringLiteral("文件") : info.suffix().toUpper() + QStringLiteral(" 文件");
+        case 3:
+            return info.lastModified().toString(QStringLiteral("yyyy-MM-dd H:mm"));
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
 
 QString ask(QWidget *parent, const Request &r)
 {
@@ -14,7 +44,9 @@ QString ask(QWidget *parent, const Request &r)
         chosen = g_hook(r);
     } else {
         QFileDialog dlg(parent, r.caption, r.directory, r.filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setOption(QFileDialog::DontConfirmOverwrite);
+        dlg.setProxyModel(new ChineseFileColumns(&dlg));
         if (r.kind == Request::Kind::Save) {
             dlg.setAcceptMode(QFileDialog::AcceptSave);
             dlg.setFileMode(QFileDialog::AnyFile);

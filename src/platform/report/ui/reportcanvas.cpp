@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kRuler = 22;   // px
@@ -17,6 +18,17 @@ constexpr double kHandle = 6;   // px
 constexpr double kMinSize = 0.5;   // mm
 
 double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// Narrows [lo, hi], the moves along one axis, to those that keep the extent a..b inside
+// [0, size]. An extent larger than the room (only typed in the panel) sets no limit.
+void keepInside(double a, double b, double size, double &lo, double &hi)
+{
+    const double from = std::min(a, b), to = std::max(a, b);
+    if (to - from > size)
+        return;
+    lo = std::max(lo, -from);
+    hi = std::min(hi, size - to);
+}
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b)
 {
@@ -167,6 +179,23 @@ void ReportCanvas::modelChanged()
     relayout();
     update();
     emit selectionChanged();
+}
+
+QPointF ReportCanvas::insideBands(const QVector<ReportItem> &items, double mx, double my) const
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double loX = -inf, hiX = inf, loY = -inf, hiY = inf;
+    for (int i = 0; i < items.size() && i < m_sel.size(); ++i) {
+        const ReportItem &it = items[i];
+        // Across, the paper: a band's items count from the left margin and may stand in it.
+        keepInside(it.x + m_tpl->margins.left(), it.x + it.w + m_tpl->margins.left(), m_tpl->pageSize.width(), loX, hiX);
+        keepInside(it.y, it.y + it.h, m_tpl->bands[m_sel[i].band].height, loY, hiY);
+    }
+    if (loX <= hiX)
+        mx = std::clamp(mx, loX, hiX);
+    if (loY <= hiY)
+        my = std::clamp(my, loY, hiY);
+    return {mx, my};
 }
 
 double ReportCanvas::snapped(double v) const
@@ -488,8 +517,9 @@ void ReportCanvas::mouseMoveEvent(QMouseEvent *e)
     switch (m_drag) {
     case Drag::Move: {
         const ReportItem &first = m_orig.first();
-        const double mx = snapped(first.x + dx) - first.x;
-        const double my = snapped(first.y + dy) - first.y;
+        // Dropped items stay inside their bands, where preview and print show them.
+        const QPointF m = insideBands(m_orig, snapped(first.x + dx) - first.x, snapped(first.y + dy) - first.y);
+        const double mx = m.x(), my = m.y();
         for (int i = 0; i < m_sel.size(); ++i) {
             ReportItem *it = item(m_sel[i]);
             it->x = round3(m_orig[i].x + mx);
@@ -500,25 +530,30 @@ void ReportCanvas::mouseMoveEvent(QMouseEvent *e)
     case Drag::Resize: {
         const ReportItem &o = m_orig.first();
         ReportItem *it = item(m_sel.first());
+        // Edges and line ends stay inside the band.
+        const double left = m_tpl->margins.left(), height = m_tpl->bands[m_sel.first().band].height;
+        const double right = m_tpl->pageSize.width() - left;
+        auto inX = [left, right](double v) { return std::clamp(v, -left, std::max(-left, right)); };
+        auto inY = [height](double v) { return std::clamp(v, 0.0, std::max(0.0, height)); };
         if (m_handle == 10) {
-            it->x = snapped(o.x + dx);
-            it->y = snapped(o.y + dy);
+            it->x = inX(snapped(o.x + dx));
+            it->y = inY(snapped(o.y + dy));
             it->w = round3(o.x + o.w - it->x);
             it->h = round3(o.y + o.h - it->y);
         } else if (m_handle == 11) {
-            it->w = round3(snapped(o.x + o.w + dx) - o.x);
-            it->h = round3(snapped(o.y + o.h + dy) - o.y);
+            it->w = round3(inX(snapped(o.x + o.w + dx)) - o.x);
+            it->h = round3(inY(snapped(o.y + o.h + dy)) - o.y);
         } else {
             double l = o.x, t = o.y, r = o.x + o.w, b = o.y + o.h;
             const int h = m_handle;
             if (h == 0 || h == 6 || h == 7)
-                l = std::min(snapped(o.x + dx), r - kMinSize);
+                l = std::min(inX(snapped(o.x + dx)), r - kMinSize);
             if (h == 2 || h == 3 || h == 4)
-                r = std::max(snapped(r + dx), l + kMinSize);
+                r = std::max(inX(snapped(r + dx)), l + kMinSize);
             if (h == 0 || h == 1 || h == 2)
-                t = std::min(snapped(o.y + dy), b - kMinSize);
+                t = std::min(inY(snapped(o.y + dy)), b - kMinSize);
             if (h == 4 || h == 5 || h == 6)
-                b = std::max(snapped(b + dy), t + kMinSize);
+                b = std::max(inY(snapped(b + dy)), t + kMinSize);
             it->x = round3(l);
             it->y = round3(t);
             it->w = round3(r - l);

@@ -9,7 +9,9 @@
 // source), rulers in millimetres along the top and left. Items are selected by click
 // (Ctrl or Shift adds), by a rubber band over a band's empty part; moved by dragging and
 // by the arrow keys (Shift: 0.1 mm), resized by the handles and by Ctrl + arrows; a band
-// is resized by dragging its lower edge. Every finished change is reported by edited().
+// is resized by dragging its lower edge. The mouse keeps items inside their band (its height,
+// the paper's width), where preview and print show them. Every finished change is reported by
+// edited().
 class ReportCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -84,6 +86,9 @@ private:
     int bandAt(QPointF pos) const;
     QVector<QPointF> handles() const;
     double snapped(double v) const;
+    // The move (mm) of the selected items, whose positions `items` gives, limited so that
+    // each stays inside its band: down to its lower edge, across the paper.
+    QPointF insideBands(const QVector<ReportItem> &items, double mx, double my) const;
     void relayout();
     void drawRulers(QPainter &p);
     void emitEdited();

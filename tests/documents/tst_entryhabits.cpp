@@ -1,0 +1,355 @@
+#include "salesfixture.h"
+#include "uiscript.h"
+#include "uidrive.h"
+#include "admin/session.h"
+#include "admin/ui/formqtcs.h"
+#include "app/global.h"
+#include "documents/ui/formrkglyhp.h"
+#include "documents/ui/formxzxsck.h"
+#include "documents/ui/recoverywindows.h"
+#include "documents/ui/stockinwindows.h"
+#include "finance/ui/expensewindows.h"
+#include "finance/ui/moneywindows.h"
+#include "masterdata/ui/employeewindows.h"
+#include "masterdata/ui/formjyzgl.h"
+#include "masterdata/ui/gasdialogs.h"
+#include "masterdata/ui/partydialog.h"
+#include "masterdata/ui/picklistdialog.h"
+#include "platform/ui/dbgrid.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+using namespace SalesFixture;
+
+// People's habits in the entry forms and dialogs: Esc pressed once more than needed, a
+// double-click on a save button, a second click while a save still runs. What was typed
+// stays, and one click saves once.
+class TstEntryHabits : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<TGlobal> m_global;
+    std::function<void()> m_duringPrint;   // what the person does while the printout is asked for
+
+    static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
+    static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+
+    static std::unique_ptr<TDocumentEntryForm> entryForm(const QString &kind)
+    {
+        std::unique_ptr<TDocumentEntryForm> f;
+        if (kind == "sales")
+            f = std::make_unique<TFormxzxsck>();
+        else if (kind == "stock-in")
+            f = std::make_unique<TFormxzrkyhpq>();
+        else
+            f = std::make_unique<TFormxzzl>();
+        f->ini();
+        return f;
+    }
+
+    static std::unique_ptr<QDialog> dialog(const QString &kind)
+    {
+        if (kind == "filling") {
+            auto d = std::make_unique<TFormxzqcz>();
+            d->ini();
+            return d;
+        }
+        if (kind == "receipt") {
+            auto d = std::make_unique<TFormxzsr>();
+            d->ini();
+            return d;
+        }
+        if (kind == "expense") {
+            auto d = std::make_unique<TFormxzrczc>();
+            d->ini();
+            return d;
+        }
+        if (kind == "gas") {
+            auto d = std::make_unique<Tformxzspxx>(nullptr);
+            d->ini();
+            return d;
+        }
+        if (kind == "station") {
+            auto d = std::make_unique<TFormxzjyz>(nullptr);
+            d->ini();
+            return d;
+        }
+        if (kind == "employee") {
+            auto d = std::make_unique<TFormxzyg>();
+            d->ini();
+            return d;
+        }
+        auto d = std::make_unique<TFormxzkhxx>();
+        d->ini();
+        return d;
+    }
+
+    // A sales line typed as a person does: the gas code, its pick, two cylinders.
+    static void typeSalesLine(TDocumentEntryForm *f)
+    {
+        Drive::clickCell(f->grid(), 0, f->model()->columnOf("spbh"));
+        Drive::type("g01");
+        Drive::key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(f->model()->line(0).value("spbh").toString(), QString("G01"));
+        Drive::type("2");
+        Drive::key(Qt::Key_Tab);
+        QCOMPARE(f->model()->line(0).value("xsmpsl").toDouble(), 2.0);
+    }
+
+    // A cell editor holds the focus.
+    static bool cellOpen(TDocumentEntryForm *f)
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w && w != f->grid() && f->grid()->isAncestorOf(w);
+    }
+
+    // The person types `text` into a cell: a click on it, the keys, Tab to store it.
+    static void typeCell(TDocumentEntryForm *f, int row, const QString &field, const QString &text)
+    {
+        Drive::clickCell(f->grid(), row, f->model()->columnOf(field));
+        Drive::type(text);
+        Drive::key(Qt::Key_Tab);
+    }
+
+private slots:
+    void init()
+    {
+        startScriptedUi();
+        m_db = std::make_unique<TestDb>();
+        withPrices(*m_db);
+        m_global = settingsAndOperator(*m_db);
+        m_duringPrint = {};
+        Modal::setHook([this](QDialog *d) {
+            if (auto *p = qobject_cast<PickListDialog *>(d))
+                return Drive::runModal(p, [](QDialog *dlg) {   // the first row, double-clicked
+                    Drive::doubleClickCell(static_cast<PickListDialog *>(dlg)->grid(), 0, 0);
+                });
+            if (d->objectName() == "PrintDialog" && m_duringPrint)
+                m_duringPrint();
+            return int(QDialog::Rejected);
+        });
+    }
+    void cleanup()
+    {
+        endScriptedUi();
+        Global = nullptr;
+        m_global.reset();
+        m_db.reset();
+    }
+
+    // A typed line: Esc cancels the cell being typed, a second Esc leaves the form open with
+    // its line; "返回" closes it. A typed header field alone keeps it open too; a form nobody
+    // typed into closes on Esc.
+    void escapeKeepsATypedDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("sales") << "sales" << "xsmpsl";
+        QTest::newRow("stock-in") << "stock-in" << "rkmpsl";
+        QTest::newRow("recovery") << "recovery" << "sl";
+    }
+    void escapeKeepsATypedDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, count);
+        auto f = entryForm(kind);
+        bool stayed = false;
+        int result = Drive::runModal(f.get(), [&](QDialog *) {
+            typeCell(f.get(), 0, count, "3");
+            QCOMPARE(f->model()->line(0).value(count).toDouble(), 3.0);
+            Drive::clickCell(f->grid(), 1, f->model()->columnOf(count));
+            Drive::type("5");
+            QVERIFY(cellOpen(f.get()));
+            Drive::key(Qt::Key_Escape);   // the cell edit is cancelled
+            QVERIFY(!cellOpen(f.get()));
+            QVERIFY(f->model()->line(1).value(count).isNull());
+            Drive::key(Qt::Key_Escape);   // by habit
+            stayed = f->isVisible();
+            if (!stayed)
+                return;
+            QCOMPARE(f->model()->line(0).value(count).toDouble(), 3.0);
+            QVERIFY(Drive::press(button(f.get(), "BitBtn9")));
+        });
+        QVERIFY(stayed);
+        QCOMPARE(result, int(QDialog::Rejected));
+
+        f = entryForm(kind);
+        result = Drive::runModal(f.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(f.get(), "Edit20"), "下午送"));
+            Drive::key(Qt::Key_Escape);
+            stayed = f->isVisible();
+            if (stayed)
+                QVERIFY(Drive::press(button(f.get(), "BitBtn9")));
+        });
+        QVERIFY(stayed);
+
+        f = entryForm(kind);
+        result = Drive::runModal(f.get(), [&](QDialog *) {
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf(count));
+            Drive::key(Qt::Key_Escape);
+            stayed = f->isVisible();
+        });
+        QVERIFY(!stayed);
+        QCOMPARE(result, int(QDialog::Rejected));
+    }
+
+    // The dialogs of a record: what was typed keeps them open on Esc, twice; untouched they
+    // close on it.
+    void escapeKeepsATypedDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("filling") << "filling" << "Edit7";
+        QTest::newRow("receipt") << "receipt" << "Edit1";
+        QTest::newRow("expense") << "expense" << "Edit3";
+        QTest::newRow("employee") << "employee" << "Edit1";
+        QTest::newRow("customer") << "customer" << "Edit2";
+    }
+    void escapeKeepsATypedDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, field);
+        auto d = dialog(kind);
+        bool stayed = false;
+        Drive::runModal(d.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(d.get(), qPrintable(field)), "张三"));
+            Drive::key(Qt::Key_Escape);
+            if (d->isVisible())
+                Drive::key(Qt::Key_Escape);
+            stayed = d->isVisible();
+        });
+        QVERIFY(stayed);
+        QCOMPARE(edit(d.get(), qPrintable(field))->text(), QString("张三"));
+
+        d = dialog(kind);
+        Drive::runModal(d.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(d.get(), qPrintable(field)), "张三"));
+            QVERIFY(Drive::fill(edit(d.get(), qPrintable(field)), ""));   // typed and taken back
+            Drive::key(Qt::Key_Escape);
+            stayed = d->isVisible();
+        });
+        QVERIFY(!stayed);
+    }
+
+    // After a save the dialog starts the next entry untouched: Esc closes it again.
+    void escapeClosesTheNextEntryAfterASave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("typed");   // field=text, typed in this order
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("expense") << "expense" << QStringList{"cbfymc=运费", "Edit4=12.5"} << "BitBtn1" << "s_rczcb";
+        QTest::newRow("gas name") << "gas" << QStringList{"Edit2=丙烷"} << "BitBtn1" << "s_spmcb";
+        QTest::newRow("employee") << "employee" << QStringList{"Edit1=张三", "Edit7=2026-01-05"} << "BitBtn2" << "jf_ygb";
+        QTest::newRow("fuel station") << "station" << QStringList{"Edit1=城东站"} << "BitBtn1" << "w_jyzmcb";
+    }
+    void escapeClosesTheNextEntryAfterASave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, save);
+        QFETCH(QString, table);
+        const int before = m_db->scalar("select count(*) from " + table).toInt();
+        auto d = dialog(kind);
+        bool stayed = true;
+        Drive::runModal(d.get(), [&](QDialog *) {
+            for (const QString &t : typed) {
+                QWidget *field = d->findChild<QWidget *>(t.section('=', 0, 0));
+                QVERIFY2(field, qPrintable(t));
+                QVERIFY(Drive::fill(field, t.section('=', 1)));
+            }
+            QVERIFY(Drive::press(button(d.get(), qPrintable(save))));
+            Drive::key(Qt::Key_Escape);
+            stayed = d->isVisible();
+        });
+        QVERIFY(!stayed);
+        QCOMPARE(m_db->scalar("select count(*) from " + table).toInt(), before + 1);
+    }
+
+    // A double-click on "保存整张销售单" stores the document once; no second, empty document.
+    void doubleClickOnSaveStoresOneDocument()
+    {
+        auto f = entryForm("sales");
+        Drive::runModal(f.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(f.get(), "Edit21"), "华东"));
+            Drive::key(Qt::Key_Return);   // the customer pick
+            QCOMPARE(edit(f.get(), "Edit21")->text(), QString("K0001"));
+            typeSalesLine(f.get());
+            Drive::doubleClickWhereItStands(button(f.get(), "BitBtn6"));
+            QVERIFY(f->isVisible());
+        });
+        QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
+        QCOMPARE(m_db->scalar("select khbh from q_xshzb").toString(), QString("K0001"));
+    }
+
+    // A click the person made while the save still ran (printing on save: the print dialog is
+    // being asked for) arrives after the save: it saves nothing more.
+    void clickWhileSavingSavesNothing()
+    {
+        Global->str_savedy = "是";
+        QDir().mkpath(m_db->dir() + "/report");
+        QVERIFY(QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_yhpc.rmf", m_db->dir() + "/report/wbq_yhpc.rmf"));
+        auto f = entryForm("sales");
+        QPushButton *save = button(f.get(), "BitBtn6");
+        m_duringPrint = [&] {
+            // The second click is made now; the window system hands it over once the save is done.
+            const QPointF at = save->mapToGlobal(QPointF(save->rect().center()));
+            const int stamp = QTest::lastMouseTimestamp + 2;
+            QWindow *window = save->window()->windowHandle();
+            QTimer::singleShot(0, save, [=] {
+                qWarning() << "DBG queued" << QApplication::activeModalWidget() << QApplication::activeWindow() << save->isVisible();
+                qt_handleMouseEvent(window, window->mapFromGlobal(at), at, Qt::LeftButton, Qt::LeftButton,
+                                    QEvent::MouseButtonPress, {}, stamp);
+                qt_handleMouseEvent(window, window->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
+                                    QEvent::MouseButtonRelease, {}, stamp + 80);
+            });
+            m_duringPrint = {};
+        };
+        Drive::runModal(f.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(f.get(), "Edit21"), "华东"));
+            Drive::key(Qt::Key_Return);
+            typeSalesLine(f.get());
+            Drive::clickWhereItStands(save);
+            QTest::qWait(50);
+        });
+        QVERIFY(!m_duringPrint);   // the printout was asked for during the save
+        QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
+    }
+
+    // Double-clicks on the save buttons of dialogs that stay open for the next entry: one
+    // record, and no message about the emptied fields.
+    void doubleClickOnADialogSaveStoresOnce()
+    {
+        auto d = dialog("expense");
+        Drive::runModal(d.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(d->findChild<QComboBox *>("cbfymc"), "运费"));
+            QVERIFY(Drive::fill(edit(d.get(), "Edit4"), "12.5"));
+            Msg::clearLog();
+            Drive::doubleClickWhereItStands(button(d.get(), "BitBtn1"));
+        });
+        QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 1);
+        QStringList shown;
+        for (const Msg::Shown &s : Msg::log())
+            shown << s.text;
+        QCOMPARE(shown, QStringList{"新增成功！"});
+    }
+
+    // The cylinder sizes of "其它参数": a double-click on "保存" stores the typed size only (a
+    // second click would store the emptied field as 1 kg).
+    void doubleClickOnASizeStoresIt()
+    {
+        TFormqtcs w;
+        QVERIFY(Drive::showActive(&w));
+        const int before = m_db->scalar("select count(*) from q_ggb").toInt();
+        QVERIFY(Drive::fill(w.findChild<QLineEdit *>("Edit8"), "50"));
+        Drive::doubleClickWhereItStands(w.findChild<QPushButton *>("BitBtn7"));
+        QCOMPARE(m_db->scalar("select count(*) from q_ggb").toInt(), before + 1);
+    }
+};
+
+QTEST_MAIN(TstEntryHabits)
+#include "tst_entryhabits.moc"
