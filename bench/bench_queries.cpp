@@ -2,10 +2,11 @@
 // formats of the line queries for 65,535 rows against writing the same cells as plain CSV.
 //
 //   bench_queries [LINES] [ROWS]     defaults 200000 and 65535 (embedded SQLite database)
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
 #include "common/gridfileexport.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
+#include "data/queryrows.h"
 #include "documents/linequeries.h"
 #include "platform/gridmodel.h"
 #include <QCoreApplication>
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
         LineQueries::setQuery(q, p, QString(), QDate(2023, 1, 1), QDate(2024, 12, 31));
         q.open();
         const double queryMs = ms(t);
-        model.load(q);
+        model.load(QueryRows(q));
         q.close();
         const double loadMs = ms(t) - queryMs;
         t.restart();

@@ -1,9 +1,9 @@
 #include "admin/login.h"
 #include "platform/inifile.h"
 #include "admin/grants.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include "admin/session.h"
-#include "app/global.h"
+#include "data/settings.h"
 #include "data/dbhouse.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -24,7 +24,7 @@ struct ForgetBindings {
 
 }
 
-LoginCheck::LoginCheck(TGlobal &settings, Connector connector)
+LoginCheck::LoginCheck(WorkstationSettings &settings, Connector connector)
     : m_settings(settings), m_connector(std::move(connector))
 {
 }

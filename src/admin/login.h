@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <functional>
 
-class TGlobal;
+class WorkstationSettings;
 
 // The check behind the login dialog: connects to the business database named in the
 // dialog, identifies the operator by code and numeric password against userk, counts the
@@ -36,7 +36,7 @@ public:
     // `settings`: the settings object whose server_name, ss_czy, strall are written and
     // whose server_user/server_password build the connection. An empty connector opens
     // the business database of the data module `dbhouse` (Tdbhouse::openBusiness).
-    explicit LoginCheck(TGlobal &settings, Connector connector = {});
+    explicit LoginCheck(WorkstationSettings &settings, Connector connector = {});
 
     Result attempt(const QString &serverName, const QString &code, const QString &password);
     int failures() const { return m_failures; }
@@ -52,7 +52,7 @@ private:
     QString rememberCode(const QString &code);   // returns the error of the settings file
     Result finishCounted(Outcome o, const QString &message);
 
-    TGlobal &m_settings;
+    WorkstationSettings &m_settings;
     Connector m_connector;
     int m_failures = 0;
     QString m_connectError;   // why the last connection failed (the driver's text)

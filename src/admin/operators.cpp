@@ -1,5 +1,5 @@
 #include "admin/operators.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include <QRegularExpression>

@@ -1,12 +1,7 @@
 #include "admin/session.h"
 
 namespace Session {
-QString CurrentOperatorCode = QStringLiteral("admin");
-QString CurrentOperatorId = QStringLiteral("001");
-QString CurrentOperatorName;
 bool LoginOk = false;
-int SelectedIid = 0;
-QString SelectedKey;
 QString SelectedOperatorCode;
 bool OwnFleetVehicles = true;
 QString SupplierKindFilter;

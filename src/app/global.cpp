@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QDir>
 
-TGlobal *Global = nullptr;
-
 namespace {
 struct KeyDef { const char *key; const char *def; QString TGlobal::*member; };
 
@@ -87,8 +85,8 @@ QString TGlobal::defaultIniPath()
 }
 
 TGlobal::TGlobal(const QString &iniPath)
-    : IniPath(iniPath.isEmpty() ? defaultIniPath() : iniPath)
 {
+    IniPath = iniPath.isEmpty() ? defaultIniPath() : iniPath;
     LoadSettings();
 }
 

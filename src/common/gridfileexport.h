@@ -28,6 +28,6 @@ QString withExtension(const QString &fileName, Format f);
 // The whole file of a text format (Text, Csv, Html, Rtf).
 QByteArray render(const GridModel &model, const QVector<int> &columns, Format f);
 // Writes the file; it replaces a file of that name only when written completely. A file
-// error throws DbError with the system's reason.
+// error throws PlatformError with the system's reason.
 void write(const GridModel &model, const QVector<int> &columns, const QString &path, Format f);
 }

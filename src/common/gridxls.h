@@ -23,7 +23,7 @@ using Progress = std::function<bool(int done, int total)>;
 
 // Writes `records` rows of the model (all when -1) in the model's current order, only
 // the given columns. The file is replaced only when written completely. Returns false
-// when abandoned through `progress`; a file error throws DbError. `lostCells` gets the
+// when abandoned through `progress`; a file error throws PlatformError. `lostCells` gets the
 // number of cells whose text held characters the file's code page lacks ("?" written).
 bool write(const GridModel &model, const QVector<int> &columns, const QString &path, Layout layout,
            int records = -1, const Progress &progress = {}, int *lostCells = nullptr);

@@ -1,18 +1,10 @@
 #pragma once
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
+#include "platform/moneytext.h"
 #include <QString>
 #include <QVariant>
 
 class Query;
-
-// The shortest decimal text that reads back as the stored number ("1234.56", "0.1", "-5").
-QString ShortestNumberText(double value);
-
-// A money figure as shown: rounded to cents (an exact half of the amount as typed going to
-// the even cent) in its shortest form ("427.52", "1200", "0.5", "0"), or with exactly two
-// decimals ("1200.00") where a format asks for them. Empty for a null or blank value.
-QString MoneyText(double amount, bool twoDecimals = false);
-QString MoneyText(const QVariant &amount, bool twoDecimals = false);
 
 // Adds stored money amounts exactly: each amount counts as the decimal it was typed (its
 // shortest text), the sum is kept in a scaled integer, and the result is rounded to cents

@@ -1,5 +1,5 @@
 #include "common/numbering.h"
-#include "admin/session.h"
+#include "common/sessionvalues.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
 

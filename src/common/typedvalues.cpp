@@ -2,7 +2,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 
 bool ReadTypedNumber(const QString &text, double *value)
 {
@@ -33,15 +32,6 @@ bool ReadTypedDate(const QString &text, QDate *value)
     return true;
 }
 
-bool NumberInBounds(double value) { return std::isfinite(value) && std::fabs(value) < NumberLimit; }
-
-namespace {
-QString boundText(const QString &label, const QString &value)
-{
-    return QStringLiteral("%1“%2”超出允许的范围：数值的绝对值必须小于10000000000！").arg(label, value);
-}
-}
-
 bool TypedNumberOutOfBounds(const QString &text)
 {
     // Written as a number, but too large ("1e20") or too large to be held at all ("1e999").
@@ -53,11 +43,6 @@ bool TypedNumberOutOfBounds(const QString &text)
 QString TypedNumberProblem(const QString &label, const QString &text)
 {
     if (TypedNumberOutOfBounds(text))
-        return boundText(label, text.trimmed());
+        return NumberBoundProblem(label, text.trimmed());
     return QStringLiteral("%1“%2”不是有效的数字！").arg(label, text);
-}
-
-QString NumberBoundProblem(const QString &label, double value)
-{
-    return boundText(label, QString::number(value, 'g', 15));
 }

@@ -1,6 +1,6 @@
 #include "data/columnlimits.h"
 #include "data/dberror.h"
-#include "common/typedvalues.h"
+#include "data/numberbounds.h"
 #include <QHash>
 #include <QRegularExpression>
 

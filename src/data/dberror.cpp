@@ -41,7 +41,7 @@ DbError DbError::conflict(const QString &reason)
 
 DbError DbError::settled() const
 {
-    return m_kind == Kind::Duplicate ? conflict(m_text) : *this;
+    return m_kind == Kind::Duplicate ? conflict(text()) : *this;
 }
 
 DbError DbError::fromSql(const QSqlError &error)

@@ -1,12 +1,12 @@
 #pragma once
+#include "platform/platformerror.h"
 #include <QString>
-#include <stdexcept>
 
 class QSqlError;
 
 // A database or file error, carrying the driver's or system's text. Thrown by the
 // data layer, caught at the action that caused it and shown there.
-class DbError : public std::runtime_error {
+class DbError : public PlatformError {
 public:
     enum class Kind {
         Other,
@@ -15,8 +15,7 @@ public:
         DiskFull,    // the database's disk (or its size limit) is full: nothing was stored
     };
     explicit DbError(const QString &text, Kind kind = Kind::Other)
-        : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}
-    QString text() const { return m_text; }
+        : PlatformError(text), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
     // The driver's error, classified; a conflict carries a message that says nothing was
@@ -31,6 +30,5 @@ public:
     DbError settled() const;
 
 private:
-    QString m_text;
     Kind m_kind;
 };

@@ -1,5 +1,5 @@
 #include "data/dbhouse.h"
-#include "app/global.h"
+#include "data/settings.h"
 #include "data/schema.h"
 #include <QCoreApplication>
 #include <QDir>

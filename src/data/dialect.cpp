@@ -1,4 +1,5 @@
 #include "data/dialect.h"
+#include "platform/storeddate.h"
 
 namespace Dialect {
 
@@ -46,18 +47,7 @@ QString likeEscape(const QString &text)
 QString likeContains(const QString &text) { return QLatin1Char('%') + likeEscape(text) + QLatin1Char('%'); }
 QString likePrefix(const QString &text) { return likeEscape(text) + QLatin1Char('%'); }
 
-QDate toDate(const QVariant &v)
-{
-    if (v.isNull())
-        return QDate();
-    if (v.metaType().id() == QMetaType::QDate)
-        return v.toDate();
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString().trimmed();
-    QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+QDate toDate(const QVariant &v) { return StoredDate(v); }
 
 QVariant dateParam(const QDate &d)
 {

@@ -22,20 +22,6 @@ void createPgDatabase(const PgTarget &target);
 // A new local file (refuses an existing file unless `replace`).
 void createLocal(const QString &path, bool replace = false);
 
-// Points a workstation's settings file at its business database: `server_name` := server
-// and, for a PostgreSQL server, `server_user` := user and an empty `server_password` (the
-// driver then reads the user's password file). Every other key is kept; the file is
-// written atomically, mode 0600, and created when missing. With `keepExisting` an existing
-// file is left as it is. Throws DbError when the file cannot be read or written.
-struct SettingsResult {
-    bool created = false;
-    QStringList changes;          // "key：old → new" for each changed key; no secret value
-    QString server, user;         // what the file holds afterwards
-};
-bool isLocalServer(const QString &server);
-SettingsResult writeServerSettings(const QString &iniPath, const QString &server, const QString &user,
-                                   bool keepExisting = false);
-
 // Installs the schema on an open connection and delivers the function groups, the
 // sub-functions and the administrator with his grants (the password in its stored form).
 // An empty password delivers no administrator (tests that add their own operators); one

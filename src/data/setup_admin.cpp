@@ -1,7 +1,7 @@
 #include "data/setup.h"
 #include "data/dberror.h"
-#include "admin/passwordhash.h"
-#include "app/menutable.h"
+#include "data/passwordhash.h"
+#include "data/menutable.h"
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,5 +1,5 @@
 #include "documents/linequeries.h"
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
 #include "documents/documentlist.h"
 
 namespace LineQueries {

@@ -1,6 +1,6 @@
 #include "documents/printpipeline.h"
 #include "admin/session.h"
-#include "app/global.h"
+#include "data/settings.h"
 #include "common/helpers.h"
 #include "data/dbhouse.h"
 #include "platform/report/reportexpr.h"

@@ -1,5 +1,5 @@
 #include "documents/profit.h"
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"

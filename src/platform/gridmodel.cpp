@@ -1,7 +1,7 @@
 #include "platform/gridmodel.h"
-#include "common/moneysum.h"
-#include "data/query.h"
-#include "data/dialect.h"
+#include "platform/moneytext.h"
+#include "platform/platformerror.h"
+#include "platform/storeddate.h"
 #include <QCollator>
 #include <algorithm>
 #include <cmath>
@@ -26,11 +26,11 @@ int GridModel::fieldIndex(const QString &field) const
     return -1;
 }
 
-void GridModel::load(const Query &q)
+void GridModel::load(const RowSource &rows)
 {
-    setRows(q.fields(), q.fetchedRows());   // rows() would read the rest
-    if (q.isPartial())
-        m_rest = std::make_shared<Query>(q);
+    setRows(rows.fields(), rows.fetchedRows());
+    if (rows.isPartial())
+        m_rest = rows.rest();
 }
 
 void GridModel::append(const QVector<QVariantList> &rows)
@@ -59,7 +59,7 @@ bool GridModel::completeQuietly() const
     try {
         self->fetchAll();
         return true;
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         self->m_rest.reset();
         emit self->fetchFailed(e.text());
     }
@@ -82,7 +82,7 @@ void GridModel::fetchMore(const QModelIndex &parent)
         return;
     try {
         readPage();
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         m_rest.reset();
         emit fetchFailed(e.text());
     }
@@ -159,7 +159,7 @@ QString GridModel::formatValue(const QVariant &v, const GridColumn &c)
         return QString();
     switch (c.type) {
     case GridColumn::Type::Date: {
-        const QDate d = Dialect::toDate(v);
+        const QDate d = StoredDate(v);
         return d.isValid() ? d.toString(c.format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : c.format) : v.toString();
     }
     case GridColumn::Type::Float: {

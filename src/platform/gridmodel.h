@@ -5,8 +5,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
-
-class Query;
+#include "platform/rowsource.h"
 
 // Column of a list grid: the field it shows, its title, how values are typed and shown.
 struct GridColumn {
@@ -25,9 +24,9 @@ struct GridColumn {
     inline static const QString Money = QStringLiteral("money");
 };
 
-// The read-only model behind every list grid: the rows of a query, row numbers in the
-// vertical header, sorting on the client by a title click. A query opened with its first
-// rows only (Query::openFirst) shows those; the next page of as many is read when the view
+// The read-only model behind every list grid: the rows of a source (a query), row numbers in
+// the vertical header, sorting on the client by a title click. A source that has read its
+// first rows only (a query opened by Query::openFirst) shows those; the next page of as many is read when the view
 // scrolls to their end (fetchMore), and all the rest before a sort, a search (findRow) or
 // anything that calls fetchAll(). A failed read is reported by fetchFailed and leaves the
 // rows shown; nothing more is read then.
@@ -38,14 +37,15 @@ public:
 
     void setColumns(const QVector<GridColumn> &columns);
     const QVector<GridColumn> &columns() const { return m_columns; }
-    // Takes the rows of an opened query (columns not set: one per query field).
-    void load(const Query &q);
+    // Takes the rows of an opened source (columns not set: one per field); a partial source
+    // is followed by a source of its own for the rest.
+    void load(const RowSource &rows);
     bool isComplete() const { return !m_rest; }
     void fetchAll();                 // the rest of a partial query (errors thrown)
     bool fetchAllOrReport();         // the same, a failure reported by fetchFailed; false then
     // The first row for which `match` holds, reading further pages until one does; -1 when
-    // none does. `exists` (a condition over the query's fields with its values, see
-    // Query::countWhere) tells beforehand whether any row of the whole list matches, so an
+    // none does. `exists` (a condition over the source's fields with its values, see
+    // RowSource::countWhere) tells beforehand whether any row of the whole list matches, so an
     // absent row is not searched for by reading every row. Errors thrown.
     int findForward(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values);
     int totalRows() const;           // all rows, counted by the database while partial
@@ -83,7 +83,7 @@ private:
     bool completeQuietly() const;
     void append(const QVector<QVariantList> &rows);
     void readPage();   // the next page of a partial query (errors thrown)
-    std::shared_ptr<Query> m_rest;   // the partial query the rest comes from
+    std::shared_ptr<RowSource> m_rest;   // the partial source the rest comes from
     QVector<GridColumn> m_columns;
     QStringList m_fields;
     QVector<QVariantList> m_rows;

@@ -1,6 +1,6 @@
 #include "platform/xlswriter.h"
 #include "platform/safefile.h"
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
@@ -61,7 +61,7 @@ QByteArray shortString(const QByteArray &bytes)
 void checkCell(int row, int column)
 {
     if (row < 0 || row > Xls::MaxRow || column < 0 || column > Xls::MaxColumn)
-        throw DbError(QStringLiteral("单元格超出Excel工作表的范围：行 %1，列 %2").arg(row).arg(column));
+        throw PlatformError(QStringLiteral("单元格超出Excel工作表的范围：行 %1，列 %2").arg(row).arg(column));
 }
 
 constexpr int kFlushAt = 256 * 1024;
@@ -70,7 +70,7 @@ constexpr int kFlushAt = 256 * 1024;
 GbkEncoder::GbkEncoder() : m_cd(iconv_open("GBK", "UTF-16LE"))
 {
     if (m_cd == reinterpret_cast<void *>(iconv_t(-1)))
-        throw DbError(QStringLiteral("系统不能把文字转换为GBK编码"));
+        throw PlatformError(QStringLiteral("系统不能把文字转换为GBK编码"));
 }
 
 GbkEncoder::~GbkEncoder() { iconv_close(iconv_t(m_cd)); }
@@ -132,7 +132,7 @@ QByteArray GbkEncoder::encode(const QString &text, int *lost)
 XlsFile::XlsFile(const QString &fileName) : m_file(std::make_unique<SafeFile>(fileName))
 {
     if (!m_file->open())
-        throw DbError(m_file->failureText(QStringLiteral("无法创建文件 %1：%2")));
+        throw PlatformError(m_file->failureText(QStringLiteral("无法创建文件 %1：%2")));
     m_out.reserve(kFlushAt + 1024);
 }
 
@@ -149,7 +149,7 @@ void XlsFile::writeFailed()
     const QString message = m_file->failureText(QStringLiteral("写文件 %1 出错，文件没有保存：%2"));
     m_closed = true;
     m_file->cancel();
-    throw DbError(message);
+    throw PlatformError(message);
 }
 
 void XlsFile::flushIfFull()
@@ -164,7 +164,7 @@ void XlsFile::flushIfFull()
 void XlsFile::record(quint16 id, const QByteArray &body)
 {
     if (m_closed)
-        throw DbError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
+        throw PlatformError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
     char head[4];
     put16(head, id);
     put16(head + 2, quint16(body.size()));
@@ -179,7 +179,7 @@ void XlsFile::record(quint16 id, const QByteArray &body)
 char *XlsFile::cellHead(quint16 id, int row, int column, int valueSize)
 {
     if (m_closed)
-        throw DbError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
+        throw PlatformError(QStringLiteral("文件已经关闭：%1").arg(fileName()));
     checkCell(row, column);
     const int at = m_out.size();
     m_out.resize(at + 11 + valueSize);

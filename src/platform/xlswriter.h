@@ -35,7 +35,7 @@ private:
 // leaves an existing file as it was. A sheet holds rows 0..65535 and columns 0..255.
 // (Readers modelled on the first Excel versions, such as xlrd, stop at row 16383;
 // LibreOffice reads every row.) Errors (file cannot be created or written, a cell
-// outside the sheet) throw DbError with the system's text.
+// outside the sheet) throw PlatformError with the system's text.
 class XlsFile {
 public:
     explicit XlsFile(const QString &fileName);

@@ -4,7 +4,7 @@
 #include "admin/ui/formqtcs.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include <QAction>

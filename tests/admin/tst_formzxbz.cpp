@@ -2,7 +2,7 @@
 #include "admin/supportcontacts.h"
 #include "admin/ui/formzxbz.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "platform/desktop.h"
 #include "platform/ui/msg.h"
 #include <QAction>

@@ -3,12 +3,12 @@
 #include "testdb.h"
 #include "filesizelimit.h"
 #include "admin/login.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include "admin/session.h"
 #include "admin/ui/loginfm.h"
 #include "admin/ui/menurights.h"
 #include "app/global.h"
-#include "app/menutable.h"
+#include "data/menutable.h"
 #include "app/ui/formmain.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
@@ -38,7 +38,7 @@ const QStringList kAlways{"N4", "N9", "n22"};
 struct Fixture {
     TestDb db;
     TGlobal settings;
-    TGlobal *oldGlobal;
+    WorkstationSettings *oldGlobal;
     TFormmain main;
 
     Fixture() : db("1234"), settings(db.dir() + "/velmora.ini"), oldGlobal(Global)

@@ -6,7 +6,7 @@
 #include "admin/ui/userfm.h"
 #include "admin/ui/yhsqglfm.h"
 #include "app/global.h"
-#include "app/menutable.h"
+#include "data/menutable.h"
 #include "app/ui/formmain.h"
 #include "platform/ui/msg.h"
 #include <QAction>
@@ -29,7 +29,7 @@ private slots:
     {
         TestDb db("1234");
         TGlobal settings(db.dir() + "/velmora.ini");
-        TGlobal *oldGlobal = Global;
+        WorkstationSettings *oldGlobal = Global;
         Global = &settings;
         Session::reset();
         Msg::setScript([](const Msg::Shown &) { return true; });

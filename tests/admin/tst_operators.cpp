@@ -1,7 +1,7 @@
 #include "testdb.h"
 #include "operatorseed.h"
 #include "admin/operators.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include <QSqlQuery>
 #include <QTest>
 

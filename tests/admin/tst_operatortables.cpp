@@ -1,6 +1,6 @@
 #include "testdb.h"
-#include "admin/passwordhash.h"
-#include "app/menutable.h"
+#include "data/passwordhash.h"
+#include "data/menutable.h"
 #include "data/setup.h"
 #include <QCoreApplication>
 #include <QProcess>

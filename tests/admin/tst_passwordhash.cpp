@@ -1,4 +1,4 @@
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include <QTest>
 
 // The stored form of operator passwords: salted Argon2id strings, and older plain values.

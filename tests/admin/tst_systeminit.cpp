@@ -3,7 +3,7 @@
 #include "admin/systeminit.h"
 #include "admin/ui/formxtcsh.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "data/schema.h"
 #include "platform/ui/msg.h"
 #include <QAction>

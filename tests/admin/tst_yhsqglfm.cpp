@@ -5,7 +5,7 @@
 #include "admin/grants.h"
 #include "admin/ui/yhsqglfm.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "platform/ui/msg.h"
 #include <QAction>
 #include <QApplication>

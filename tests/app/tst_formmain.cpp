@@ -3,9 +3,9 @@
 #include <QDir>
 #include "testdb.h"
 #include "app/global.h"
-#include "app/menutable.h"
+#include "data/menutable.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "platform/desktop.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"

@@ -2,7 +2,7 @@
 #include "uiscript.h"
 #include "uidrive.h"
 #include "app/global.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "documents/ui/formxsckgl.h"
 #include "documents/ui/formxzxsck.h"
 #include "finance/ui/expensewindows.h"

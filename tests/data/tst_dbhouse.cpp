@@ -311,7 +311,7 @@ private slots:
     {
         TestDb db;
         TGlobal g(db.dir() + "/velmora.ini");
-        TGlobal *old = Global;
+        WorkstationSettings *old = Global;
         Global = &g;
         g.server_name = "127.0.0.1";   // nothing listens on port 10049 here
         db.house().Reconnect();

@@ -4,7 +4,7 @@
 #include "xlsread.h"
 #include "printedpdf.h"
 #include "filesizelimit.h"
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
 #include "common/gridfileexport.h"
 #include "common/ui/gridfooter.h"
 #include "documents/linequeries.h"

@@ -3,7 +3,7 @@
 #include "uidrive.h"
 #include "admin/session.h"
 #include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "masterdata/gasnames.h"
 #include "masterdata/mastersave.h"
 #include "masterdata/ui/formspxxcx.h"

@@ -3,7 +3,7 @@
 #include "masterdata/ui/partydialog.h"
 #include "masterdata/partystore.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "app/ui/formmain.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"

@@ -2,7 +2,7 @@
 #include "uiscript.h"
 #include "uidrive.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "masterdata/ui/pricewindows.h"
 #include "platform/ui/dbgrid.h"

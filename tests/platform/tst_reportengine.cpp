@@ -446,7 +446,7 @@ private slots:
             FileSizeLimit limit(600);
             try {
                 ReportExport::write(r, path, ReportExport::Format(format));
-            } catch (const DbError &e) {
+            } catch (const PlatformError &e) {
                 message = e.text();
             }
         }

@@ -1,5 +1,5 @@
 #include "platform/xlswriter.h"
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 #include "xlsread.h"
 #include "filesizelimit.h"
 #include <QDir>
@@ -124,14 +124,14 @@ private slots:
         const Rec last = oneCell([](XlsFile &f) { XlsWriteInteger(f, 65535, 255, 7); });
         QCOMPARE(last.body.toHex(), QByteArray("ffff" "ff00" "000000" "0700"));
         auto f = XlsCreateFile(m_dir.filePath("big.xls"));
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 65536, 0, "x"));
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteLabel(*f, 0, 256, "x"));
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsWriteNumber(*f, -1, 0, 1));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, XlsWriteLabel(*f, 65536, 0, "x"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, XlsWriteLabel(*f, 0, 256, "x"));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, XlsWriteNumber(*f, -1, 0, 1));
     }
 
     void fileThatCannotBeCreatedThrows()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, XlsCreateFile(m_dir.filePath("no/such/folder/a.xls")));
+        QVERIFY_THROWS_EXCEPTION(PlatformError, XlsCreateFile(m_dir.filePath("no/such/folder/a.xls")));
     }
 
     // A file that is not closed does not replace the file of that name.
@@ -198,7 +198,7 @@ private slots:
                 for (int r = 0; r < 20000; ++r)
                     XlsWriteLabel(*f, r, 0, "液化石油气 15 公斤");
                 XlsCloseFile(*f);
-            } catch (const DbError &e) {
+            } catch (const PlatformError &e) {
                 message = e.text();
             }
         }

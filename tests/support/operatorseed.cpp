@@ -1,5 +1,5 @@
 #include "operatorseed.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "testdb.h"
 #include "data/setup.h"
 #include "data/dberror.h"
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>

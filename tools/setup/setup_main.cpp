@@ -18,6 +18,7 @@
 #include "data/setup.h"
 #include "data/dberror.h"
 #include "app/global.h"
+#include "app/setup_settings.h"
 #include "platform/safefile.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>

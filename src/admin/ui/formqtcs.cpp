@@ -1,9 +1,10 @@
 #include "admin/ui/formqtcs.h"
 #include "common/ui/dialogparts.h"
-#include "app/global.h"
-#include "app/ui/windowregistry.h"
+#include "data/settings.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -44,7 +45,7 @@ void reopen(Query &q, const QString &sql, DBGrid *grid)
 {
     q.setSql(sql);
     q.open();
-    grid->gridModel()->load(q);
+    grid->gridModel()->load(QueryRows(q));
     grid->selectRow(0);
 }
 

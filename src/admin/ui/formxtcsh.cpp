@@ -1,7 +1,7 @@
 #include "admin/ui/formxtcsh.h"
 #include "admin/systeminit.h"
 #include "admin/ui/childwindow.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "admin/ui/formzxbz.h"
 #include "admin/supportcontacts.h"
 #include "admin/ui/childwindow.h"
-#include "app/ui/formmain.h"
-#include "app/ui/windowregistry.h"
+#include "common/programtitle.h"
+#include "common/ui/windowregistry.h"
 #include "platform/ui/msg.h"
 #include <QEventLoop>
 #include <QGridLayout>
@@ -34,7 +34,7 @@ TFormzxbz::TFormzxbz(QWidget *parent) : QWidget(parent)
     auto *box = new QWidget(this);
     auto *v = new QVBoxLayout(box);
 
-    QLabel *title = ChildWindow::title(box, TFormmain::AppTitle);
+    QLabel *title = ChildWindow::title(box, ProgramTitle());
     title->setObjectName(QStringLiteral("Label1"));
     v->addWidget(title);
 

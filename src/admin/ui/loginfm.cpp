@@ -1,8 +1,8 @@
 #include "admin/ui/loginfm.h"
 #include "admin/ui/menurights.h"
 #include "admin/session.h"
-#include "app/global.h"
-#include "app/ui/formmain.h"
+#include "data/settings.h"
+#include "admin/ui/mainmenu.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
@@ -22,19 +22,9 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The login runs once the main window is shown; it ends the program unless it succeeds.
-const bool velmora_login_registered = [] {
-    TFormmain::setLoginProcedure([](TFormmain *w) {
-        Tloginfm dlg(w, w);
-        Modal::exec(&dlg);
-        return dlg.loginOk();
-    });
-    return true;
-}();
 }
 
-Tloginfm::Tloginfm(TFormmain *main, QWidget *parent)
+Tloginfm::Tloginfm(MainMenu *main, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       m_main(main)
 {

@@ -5,7 +5,7 @@
 
 class QLineEdit;
 class QPushButton;
-class TFormmain;
+class MainMenu;
 
 // The login dialog "用户登录": server name `Edit3`, operator code `Edit1`, password `Edit2`
 // (shown as "*"), "登录" `BitBtn1` and "退出" `BitBtn2`. Modal, on top of the other windows,
@@ -15,7 +15,7 @@ class TFormmain;
 class Tloginfm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tloginfm(TFormmain *main, QWidget *parent = nullptr);
+    explicit Tloginfm(MainMenu *main, QWidget *parent = nullptr);
     ~Tloginfm() override;
 
     bool loginOk() const { return m_loginOk; }
@@ -32,7 +32,7 @@ protected:
 private:
     void build();
 
-    TFormmain *m_main;
+    MainMenu *m_main;
     std::unique_ptr<LoginCheck> m_check;
     QLineEdit *m_edit1 = nullptr;
     QLineEdit *m_edit2 = nullptr;

@@ -1,17 +1,17 @@
 #include "admin/ui/menurights.h"
 #include "admin/grants.h"
-#include "app/menutable.h"
-#include "app/ui/formmain.h"
+#include "data/menutable.h"
+#include "admin/ui/mainmenu.h"
 #include <QAction>
 #include <QMenu>
 #include <QSet>
 
-void ApplyMenuRights(TFormmain *main, const QString &operatorCode)
+void ApplyMenuRights(MainMenu *main, const QString &operatorCode)
 {
     ApplyMenuRights(main, ReadGrants(operatorCode));
 }
 
-void ApplyMenuRights(TFormmain *main, const QStringList &grantedNames)
+void ApplyMenuRights(MainMenu *main, const QStringList &grantedNames)
 {
     if (!main)
         return;

@@ -3,9 +3,10 @@
 #include "admin/session.h"
 #include "admin/ui/childwindow.h"
 #include "admin/ui/passworddialogs.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -134,7 +135,7 @@ void Tuserfm::reload(const QString &locateCode)
     Query &q = dbhouse->q(QStringLiteral("quserk"));
     q.setSql(QStringLiteral("select * from userk order by dm"));
     q.open();
-    m_grid->gridModel()->load(q);
+    m_grid->gridModel()->load(QueryRows(q));
     if (m_grid->gridModel()->rowCount() > 0) {
         int row = locateCode.isEmpty() ? -1 : m_grid->gridModel()->findRow(QStringLiteral("dm"), locateCode);
         m_grid->selectRow(row < 0 ? 0 : row);

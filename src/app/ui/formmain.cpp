@@ -1,7 +1,9 @@
 #include "app/ui/formmain.h"
+#include "admin/ui/loginfm.h"
+#include "common/programtitle.h"
 #include "platform/ui/desktopopen.h"
-#include "app/ui/windowregistry.h"
-#include "app/menutable.h"
+#include "common/ui/windowregistry.h"
+#include "data/menutable.h"
 #include "app/global.h"
 #include "data/dbhouse.h"
 #include "platform/desktop.h"
@@ -23,12 +25,17 @@
 #include <QCloseEvent>
 
 TFormmain *Formmain = nullptr;
-const QString TFormmain::AppTitle = QStringLiteral("Velmora液化气体充装销售财务软件");
+const QString TFormmain::AppTitle = ProgramTitle();
 
 namespace {
+// The login runs once the main window is shown; it ends the program unless it succeeds.
 TFormmain::LoginProcedure &loginProcedure()
 {
-    static TFormmain::LoginProcedure p;
+    static TFormmain::LoginProcedure p = [](TFormmain *w) {
+        Tloginfm dlg(w, w);
+        Modal::exec(&dlg);
+        return dlg.loginOk();
+    };
     return p;
 }
 

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QHash>
 #include <functional>
+#include "admin/ui/mainmenu.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -14,7 +15,7 @@ class StatusPanels;
 
 // The main window: MDI frame with the main menu, the navigation panel "导航向导"
 // and the status bar `sb1`. One business window is open at a time.
-class TFormmain : public QMainWindow {
+class TFormmain : public QMainWindow, public MainMenu {
     Q_OBJECT
 public:
     static const QString AppTitle;
@@ -22,14 +23,15 @@ public:
     explicit TFormmain(QWidget *parent = nullptr);
     ~TFormmain() override;
 
-    // The login procedure the timer runs; returns true when an operator logged in.
+    // The login procedure the timer runs (the login dialog unless another is set); returns
+    // true when an operator logged in.
     using LoginProcedure = std::function<bool(TFormmain *)>;
     static void setLoginProcedure(LoginProcedure p);
 
-    QAction *menuItem(const QString &name) const;     // by objectName; nullptr for unknown
-    QMenu *topMenu(const QString &name) const;
+    QAction *menuItem(const QString &name) const override;   // by objectName; nullptr for unknown
+    QMenu *topMenu(const QString &name) const override;
     QPushButton *navButton(const QString &name) const;
-    StatusPanels *statusPanels() const { return m_sb1; }
+    StatusPanels *statusPanels() const override { return m_sb1; }
     QMdiArea *mdiArea() const { return m_mdi; }
 
     // Closes every business window, then opens a fresh instance of the class.

@@ -1,7 +1,7 @@
 #include "app/global.h"
 #include "app/ui/formmain.h"
 #include "data/dbhouse.h"
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 #include "platform/safefile.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/qttranslations.h"
@@ -18,7 +18,7 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const DbError &e) {
+        } catch (const PlatformError &e) {
             Msg::error(activeWindow(), e.text());
         } catch (const std::exception &e) {
             Msg::error(activeWindow(), QString::fromLocal8Bit(e.what()));

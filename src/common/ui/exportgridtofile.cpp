@@ -3,7 +3,7 @@
 #include "platform/desktop.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/filedialogs.h"
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 #include "platform/ui/msg.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ void ExportGridToFile(DBGrid *grid, QWidget *parent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         GridFileExport::write(*grid->gridModel(), grid->visibleColumns(), path, format);
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         error = e.text();
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());

@@ -1,9 +1,10 @@
 #include "common/ui/listwindow.h"
-#include "admin/session.h"
+#include "common/sessionvalues.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/statuspanels.h"
@@ -169,7 +170,7 @@ void ListWindow::loadGrid()
 {
     const Query &q = query();
     if (q.isOpen())
-        m_grid->gridModel()->load(q);
+        m_grid->gridModel()->load(QueryRows(q));
     else
         m_grid->gridModel()->clear();
     m_grid->selectRow(0);

@@ -6,6 +6,7 @@
 #include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -110,7 +111,7 @@ void DocumentListWindow::showLines(int row)
         return;   // lines without a document number belong to no document shown here
     DocumentList::setLinesQuery(l, *m_c.profile, number);
     l.open();
-    DBGrid2->gridModel()->load(l);
+    DBGrid2->gridModel()->load(QueryRows(l));
     DBGrid2->selectRow(0);
 }
 

@@ -1,5 +1,5 @@
 #include "documents/ui/documentqueries.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/datebuttons.h"
 #include <QGroupBox>
 #include "common/ui/exportgridtofile.h"

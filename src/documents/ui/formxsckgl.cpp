@@ -1,6 +1,6 @@
 #include "documents/ui/formxsckgl.h"
 #include "documents/ui/formxzxsck.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 
 namespace {
 using T = GridColumn::Type;

@@ -13,7 +13,7 @@ void runTemplate(QWidget *component, const QString &path, ReportAction action, c
         QString dataError;
         try {
             data = PrintPipeline::loadPrintData();
-        } catch (const DbError &e) {
+        } catch (const PlatformError &e) {
             dataError = e.text();
         }
         ReportDesigner designer(path, data, dataError, component);

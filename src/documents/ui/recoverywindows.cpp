@@ -1,5 +1,5 @@
 #include "documents/ui/recoverywindows.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 
 TFormxzzl::TFormxzzl(QWidget *parent) : TDocumentEntryForm(DocumentProfiles::recovery(), parent) {}
 

@@ -2,11 +2,12 @@
 #include "documents/documentlist.h"
 #include "documents/entrysearch.h"
 #include "documents/fieldmapping.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -150,7 +151,7 @@ void TFormdczlxx::search()
     q.close();
     EntrySearch::setRentalSearch(q, Edit4->text(), DocumentList::filterDate(Edit2->text()), DocumentList::filterDate(Edit3->text()));
     q.open();
-    dbgrid3->gridModel()->load(q);
+    dbgrid3->gridModel()->load(QueryRows(q));
     q.close();
     dbgrid3->selectRow(0);
     showLines(0);

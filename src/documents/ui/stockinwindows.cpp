@@ -1,7 +1,7 @@
 #include "documents/ui/stockinwindows.h"
 #include "documents/salesentry.h"
 #include "masterdata/ui/picklistdialog.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include <QLineEdit>
 
 TFormxzrkyhpq::TFormxzrkyhpq(QWidget *parent) : TDocumentEntryForm(DocumentProfiles::stockIn(), parent) {}

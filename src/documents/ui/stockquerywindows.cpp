@@ -1,5 +1,5 @@
 #include "documents/ui/stockquerywindows.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/typedvalues.h"
 #include "common/ui/datebuttons.h"
 #include <QGroupBox>

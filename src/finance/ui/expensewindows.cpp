@@ -1,7 +1,7 @@
 #include "finance/ui/expensewindows.h"
 #include "common/ui/typedfields.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/moneysum.h"
 #include "common/numbering.h"
 #include "common/ui/datebuttons.h"

@@ -1,5 +1,5 @@
 #include "finance/ui/fuelcardwindows.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/tbrdateform.h"

@@ -1,13 +1,14 @@
 #include "finance/ui/moneywindows.h"
 #include "common/ui/typedfields.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/numbering.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "documents/printpipeline.h"
 #include "finance/summaryphrases.h"
 #include "platform/ui/dbgrid.h"
@@ -150,7 +151,7 @@ void TFormdczyxx::reloadStored()
     guarded(this, [&] {
         Query &q = dbhouse->q(QStringLiteral("qzy"));
         q.open();   // its last statement again
-        grid()->gridModel()->load(q);
+        grid()->gridModel()->load(QueryRows(q));
         grid()->selectRow(qMin(qMax(row, 0), grid()->gridModel()->rowCount() - 1));
     });
 }

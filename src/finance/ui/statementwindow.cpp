@@ -2,11 +2,12 @@
 #include "admin/session.h"
 #include "common/ui/dialogparts.h"
 #include "admin/ui/childwindow.h"
-#include "app/global.h"
-#include "app/ui/windowregistry.h"
+#include "data/settings.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/gridexport.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "documents/printpipeline.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/ui/dbgrid.h"
@@ -103,7 +104,7 @@ void load(DBGrid *grid, const QString &queryName, const QString &sql, const QVar
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.open();
-    grid->gridModel()->load(q);
+    grid->gridModel()->load(QueryRows(q));
     grid->selectRow(0);
 }
 

@@ -1,5 +1,5 @@
 #include "masterdata/ui/employeewindows.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/helpers.h"
 #include "common/numbering.h"
 #include "common/ui/dialogparts.h"

@@ -1,7 +1,7 @@
 #include "masterdata/ui/formjyzgl.h"
 #include "masterdata/fuelstations.h"
 #include "common/ui/dialogparts.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"

@@ -2,7 +2,7 @@
 #include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "masterdata/gasnames.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"

@@ -4,6 +4,7 @@
 #include "common/numbering.h"
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "masterdata/mastersave.h"
 #include "common/ui/dialogparts.h"
 #include "platform/ui/dbgrid.h"
@@ -222,7 +223,7 @@ void PartyDialog::reloadRows(bool openingOnly, int selectIid)
         return;
     Query &q = dbhouse->q(QStringLiteral("qrkmxcx"));
     PartyStore::openOwedRows(q, m_party, text(1), openingOnly);
-    m_grid->gridModel()->load(q);
+    m_grid->gridModel()->load(QueryRows(q));
     const int rows = m_grid->gridModel()->rowCount();
     if (selectIid <= 0 || !m_grid->locate(QStringLiteral("iid"), selectIid))
         m_grid->selectRow(rows - 1);

@@ -2,9 +2,10 @@
 #include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/partydialog.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/gridexport.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -115,7 +116,7 @@ void PartyListWindow::loadOwedRows(const QString &code)
 {
     Query &q = dbhouse->q(QStringLiteral("qsty"));
     PartyStore::openOwedRows(q, m_party, code, true);
-    m_owedGrid->gridModel()->load(q);
+    m_owedGrid->gridModel()->load(QueryRows(q));
     m_owedGrid->setProperty("partyCode", code);
     if (m_owedGrid->gridModel()->rowCount() > 0)
         m_owedGrid->selectRow(0);

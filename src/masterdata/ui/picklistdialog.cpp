@@ -1,8 +1,9 @@
 #include "masterdata/ui/picklistdialog.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridwheel.h"
 #include "data/dbhouse.h"
+#include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -85,7 +86,7 @@ void PickListDialog::loadGrid()
 {
     const Query &q = dbhouse->q(m_profile.queryName);
     if (q.isOpen())
-        m_grid->gridModel()->load(q);
+        m_grid->gridModel()->load(QueryRows(q));
     else
         m_grid->gridModel()->clear();
     if (m_grid->gridModel()->rowCount() > 0)

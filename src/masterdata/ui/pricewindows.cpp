@@ -1,6 +1,6 @@
 #include "masterdata/ui/pricewindows.h"
 #include "admin/session.h"
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/typedfields.h"

@@ -6,7 +6,7 @@
 
 // The files a prepared report is saved as from its preview: PDF, page images (BMP, JPEG)
 // and an Excel sheet. Every file is written completely or not at all (SafeFile): a failed
-// write leaves an existing file of that name as it was and throws DbError (ReportError)
+// write leaves an existing file of that name as it was and throws PlatformError (ReportError)
 // with the system's reason.
 namespace ReportExport {
 enum class Format { Pdf, Bmp, Jpeg, Xls };

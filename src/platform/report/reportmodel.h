@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <memory>
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 
 // Report templates of our own: UTF-8 JSON text, sizes in millimetres, no scripts and no
 // SQL. A template names the datasets it reads (a master and a detail linked by a key
@@ -35,9 +35,9 @@
 // SUM(ds.field), COUNT(ds), FORMAT(x, "0.00"), CAPITALS(x), PAGE, PAGES (see reportexpr.h).
 
 // A template file that is missing or cannot be read, or a template or expression error.
-class ReportError : public DbError {
+class ReportError : public PlatformError {
 public:
-    using DbError::DbError;
+    using PlatformError::PlatformError;
 };
 
 class ReportExpr;

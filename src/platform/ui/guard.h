@@ -1,7 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <exception>
-#include "data/dberror.h"
+#include "platform/platformerror.h"
 #include "platform/ui/msg.h"
 
 // Runs one user action; a database, file or other error is shown in a message box with
@@ -12,7 +12,7 @@ bool guarded(QWidget *parent, F &&action)
     try {
         action();
         return true;
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         Msg::error(parent, e.text());
     } catch (const std::exception &e) {
         Msg::error(parent, QString::fromLocal8Bit(e.what()));

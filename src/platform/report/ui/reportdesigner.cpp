@@ -402,7 +402,7 @@ bool ReportDesigner::readText(bool record)
     try {
         ReportTemplate t = ReportWriter::parseWithLine(templateText().toUtf8(), QDir::toNativeSeparators(m_path), &line);
         *m_tpl = std::move(t);
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         showFault(e.text(), line);
         m_tabs->setTabEnabled(0, false);
         m_status->setStyleSheet(QStringLiteral("color: red"));
@@ -446,7 +446,7 @@ void ReportDesigner::loadState(const QByteArray &json)
 {
     try {
         *m_tpl = ReportTemplate::parse(json, QDir::toNativeSeparators(m_path));
-    } catch (const DbError &e) {   // a state the designer wrote itself always reads
+    } catch (const PlatformError &e) {   // a state the designer wrote itself always reads
         Msg::warning(this, e.text());
         return;
     }
@@ -523,7 +523,7 @@ bool ReportDesigner::refresh()
                               ? QStringLiteral("共 %1 页").arg(m_prepared.pages.size())
                               : QStringLiteral("共 %1 页（%2）").arg(m_prepared.pages.size()).arg(m_dataError));
         return true;
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         m_prepared = PreparedReport();
         m_status->setStyleSheet(QStringLiteral("color: red"));
         m_status->setText(e.text());
@@ -555,7 +555,7 @@ bool ReportDesigner::save()
             if (dot > 0 && m_data.contains(ds) && m_data.value(ds).fieldIndex(ref.mid(dot + 1)) < 0)
                 throw ReportError(QStringLiteral("报表模板有错误：%1\n数据集 %2 没有字段 %3").arg(shown, ds, ref.mid(dot + 1)));
         }
-    } catch (const DbError &e) {
+    } catch (const PlatformError &e) {
         if (line > 0) {
             showFault(e.text(), line);
             m_tabs->setCurrentIndex(1);

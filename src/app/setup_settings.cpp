@@ -1,6 +1,6 @@
-#include "data/setup.h"
-#include "data/dberror.h"
+#include "app/setup_settings.h"
 #include "app/global.h"
+#include "data/dberror.h"
 #include "platform/inifile.h"
 #include <QFile>
 

@@ -2,7 +2,8 @@
 #include <QString>
 #include <QVector>
 
-// The main menu as data: the window builds itself from it, the rights use its names.
+// The main menu as data: the main window builds itself from it, the rights use its names,
+// and the setup step delivers the function groups and sub-functions (fcd, scd) from it.
 struct MenuItemDef {
     QString top;          // Name of the top-level item
     QString name;         // Name of the item; empty for a separator

@@ -1,4 +1,4 @@
-#include "app/ui/windowregistry.h"
+#include "common/ui/windowregistry.h"
 #include <QHash>
 #include <QPointer>
 

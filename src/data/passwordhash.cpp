@@ -1,4 +1,4 @@
-#include "admin/passwordhash.h"
+#include "data/passwordhash.h"
 #include "data/dberror.h"
 #include <QByteArray>
 #include <sodium.h>

@@ -1,4 +1,4 @@
-#include "app/menutable.h"
+#include "data/menutable.h"
 
 namespace MenuTable {
 

@@ -1,4 +1,4 @@
-#include "common/exactsum.h"
+#include "platform/exactsum.h"
 #include <charconv>
 #include <cmath>
 

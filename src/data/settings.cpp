@@ -1,0 +1,3 @@
+#include "data/settings.h"
+
+WorkstationSettings *Global = nullptr;
