@@ -1,26 +1,32 @@
 #include "common/decimal.h"
+#include "data/query.h"
+#include <QLocale>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 namespace {
 constexpr int kScale = 18;
+constexpr __int128 kMax = ~(__int128(1) << 127);   // the largest 128-bit value
 
-__int128 pow10(int n)
-{
-    __int128 p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
+constexpr std::array<__int128, 39> kPow10 = [] {
+    std::array<__int128, 39> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
     return p;
-}
+}();
 
-// Divides by 10^n (n >= 1), an exact half going to the even neighbour.
+// Divides by 10^n (n >= 0), an exact half going to the even neighbour.
 __int128 divRoundHalfEven(__int128 v, int n)
 {
+    if (n <= 0)
+        return v;
     if (n > 38)
         return 0;
-    const __int128 d = pow10(n);
+    const __int128 d = kPow10[n];
     __int128 q = v / d;
     __int128 r = v % d;
     const bool neg = v < 0;
@@ -30,6 +36,19 @@ __int128 divRoundHalfEven(__int128 v, int n)
     if (twice > d || (twice == d && (q % 2 != 0)))
         q += neg ? -1 : 1;
     return q;
+}
+
+// digits * 10^shift in units; false when it does not fit.
+bool scale(__int128 digits, long shift, __int128 *units)
+{
+    if (shift >= 0) {
+        if (digits != 0 && (shift > 38 || digits > kMax / kPow10[shift]))
+            return false;   // far beyond the range of money amounts
+        *units = digits * kPow10[digits != 0 ? shift : 0];
+    } else {
+        *units = divRoundHalfEven(digits, int(std::min<long>(-shift, 39)));
+    }
+    return true;
 }
 
 bool parseAscii(const char *s, const char *end, __int128 *units)
@@ -83,32 +102,78 @@ bool parseAscii(const char *s, const char *end, __int128 *units)
     }
     if (s != end)
         return false;
-    const long shift = kScale + exponent - fraction;
-    __int128 v = digits;
-    if (shift >= 0) {
-        for (long i = 0; i < shift && v != 0; ++i) {
-            if (v > (__int128(1) << 122))
-                return false;   // beyond the range of money amounts
-            v *= 10;
-        }
-    } else {
-        v = divRoundHalfEven(v, int(std::min<long>(-shift, 39)));
-    }
+    __int128 v = 0;
+    if (!scale(digits, kScale + exponent - fraction, &v))
+        return false;
     *units = neg ? -v : v;
     return true;
+}
+
+// The units as decimal text into buf (at least 64 characters): without trailing zeros in the
+// fraction when decimals < 0, else with exactly `decimals` (<= kScale) of the kScale places.
+// Returns the end of the text.
+char *format(__int128 units, int decimals, char *buf)
+{
+    char tmp[48];
+    char *p = tmp + sizeof tmp;
+    unsigned __int128 v = units < 0 ? -(unsigned __int128)units : (unsigned __int128)units;
+    int n = 0;
+    do {
+        *--p = char('0' + int(v % 10));
+        v /= 10;
+        ++n;
+    } while (v != 0);
+    while (n <= kScale) {   // at least one digit before the point
+        *--p = '0';
+        ++n;
+    }
+    const char *point = tmp + sizeof tmp - kScale;
+    const char *fracEnd = tmp + sizeof tmp;
+    if (decimals < 0) {
+        while (fracEnd > point && fracEnd[-1] == '0')
+            --fracEnd;
+    } else {
+        fracEnd = point + decimals;
+    }
+    char *o = buf;
+    if (units < 0)
+        *o++ = '-';
+    for (const char *c = p; c < point; ++c)
+        *o++ = *c;
+    if (fracEnd > point) {
+        *o++ = '.';
+        for (const char *c = point; c < fracEnd; ++c)
+            *o++ = *c;
+    }
+    return o;
 }
 }
 
 Decimal Decimal::fromDouble(double x)
 {
-    if (!std::isfinite(x))
+    if (!std::isfinite(x) || x == 0)
         return {};
+    // The shortest text that reads back as x, as "-d.ddde+XX": at most 17 digits.
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x);
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+    const char *s = buf;
+    const bool neg = *s == '-';
+    if (neg)
+        ++s;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (; s < r.ptr && *s != 'e'; ++s) {
+        if (*s != '.') {
+            digits = digits * 10 + std::uint64_t(*s - '0');
+            ++count;
+        }
+    }
+    int exponent = 0;
+    std::from_chars(s + 1 + (s[1] == '+'), r.ptr, exponent);
     __int128 u = 0;
-    if (!parseAscii(buf, r.ptr, &u))
+    if (!scale(__int128(digits), long(kScale) + exponent - (count - 1), &u))
         return {};
-    return raw(u);
+    return raw(neg ? -u : u);
 }
 
 Decimal Decimal::fromVariant(const QVariant &v)
@@ -119,7 +184,7 @@ Decimal Decimal::fromVariant(const QVariant &v)
         return fromDouble(v.toDouble());
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt
         || v.typeId() == QMetaType::ULongLong)
-        return raw(__int128(v.toLongLong()) * pow10(kScale));
+        return raw(__int128(v.toLongLong()) * kPow10[kScale]);
     const QString t = v.toString().trimmed();
     if (t.isEmpty())
         return {};
@@ -141,29 +206,22 @@ bool Decimal::parse(const QString &text, Decimal *out)
 
 QString Decimal::toString() const
 {
-    __int128 v = m_units < 0 ? -m_units : m_units;
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), char('0' + int(v % 10)));
-        v /= 10;
-    } while (v != 0);
-    if (digits.size() <= size_t(kScale))
-        digits.insert(digits.begin(), size_t(kScale) + 1 - digits.size(), '0');
-    std::string intPart = digits.substr(0, digits.size() - kScale);
-    std::string frac = digits.substr(digits.size() - kScale);
-    while (!frac.empty() && frac.back() == '0')
-        frac.pop_back();
-    std::string s = (m_units < 0 ? "-" : "") + intPart;
-    if (!frac.empty())
-        s += "." + frac;
-    return QString::fromLatin1(s.c_str());
+    char buf[64];
+    return QString::fromLatin1(buf, format(m_units, -1, buf) - buf);
+}
+
+QString Decimal::toString(int decimals) const
+{
+    decimals = std::clamp(decimals, 0, kScale);
+    char buf[64];
+    return QString::fromLatin1(buf, format(rounded(decimals).m_units, decimals, buf) - buf);
 }
 
 double Decimal::toDouble() const
 {
-    const QByteArray a = toString().toLatin1();
+    char buf[64];
     double d = 0;
-    std::from_chars(a.constData(), a.constData() + a.size(), d);   // not locale dependent
+    std::from_chars(buf, format(m_units, -1, buf), d);   // not locale dependent
     return d;
 }
 
@@ -174,5 +232,25 @@ Decimal Decimal::rounded(int digits) const
     if (digits < 0)
         digits = 0;
     const int drop = kScale - digits;
-    return raw(divRoundHalfEven(m_units, drop) * pow10(drop));
+    return raw(divRoundHalfEven(m_units, drop) * kPow10[drop]);
+}
+
+QString ShortestNumberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString SumAmounts(Query &q)
+{
+    q.open();
+    Decimal sum;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QVariant v = q.value(r, 0);
+        if (v.isValid() && !v.isNull())
+            sum += v.toDouble();
+    }
+    q.close();
+    return rd2(sum).toString();
 }

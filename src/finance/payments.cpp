@@ -1,6 +1,6 @@
 #include "finance/payments.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
+#include "common/decimal.h"
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
