@@ -109,6 +109,27 @@ bool parseAscii(const char *s, const char *end, __int128 *units)
     return true;
 }
 
+// An amount with at most two or four decimals, the common case, read without writing its
+// text. A whole m with m / 10^k reading back as x (the division of two exact doubles is
+// rounded correctly) is a decimal of k places that x is the nearest double to; while two
+// neighbouring doubles lie closer together than 10^-k (below 2^45 for cents, 2^38 for four
+// places) no other decimal of k places or fewer digits reads back as x, so m / 10^k is the
+// value of x's shortest round-trip text.
+bool fewDecimals(double x, __int128 *units)
+{
+    constexpr struct { int places; double scale, below; } kTries[] = {{2, 1e2, 1e13}, {4, 1e4, 1e11}};
+    for (const auto &t : kTries) {
+        if (!(std::fabs(x) < t.below))
+            return false;
+        const double m = std::nearbyint(x * t.scale);
+        if (m / t.scale == x) {
+            *units = __int128(std::int64_t(m)) * kPow10[kScale - t.places];
+            return true;
+        }
+    }
+    return false;
+}
+
 // The units as decimal text into buf (at least 64 characters): without trailing zeros in the
 // fraction when decimals < 0, else with exactly `decimals` (<= kScale) of the kScale places.
 // Returns the end of the text.
@@ -153,6 +174,8 @@ Decimal Decimal::fromDouble(double x)
 {
     if (!std::isfinite(x) || x == 0)
         return {};
+    if (__int128 u = 0; fewDecimals(x, &u))
+        return raw(u);
     // The shortest text that reads back as x, as "-d.ddde+XX": at most 17 digits.
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);

@@ -1,5 +1,8 @@
 #include "common/decimal.h"
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 
 // The exact decimal that every money and quantity sum uses, and its one rounding.
 class TstDecimal : public QObject {
@@ -121,6 +124,29 @@ private slots:
         Decimal typed;
         QVERIFY(Decimal::parse(sum, &typed));
         QVERIFY(typed == s);
+    }
+
+    // A stored double counts as its shortest round-trip text, however it is read: amounts
+    // with few decimals, with many, near the bounds of the quick reading, of every size.
+    void readsStoredDoublesAsTyped()
+    {
+        QRandomGenerator rnd(20240305);
+        QList<double> values = {0.01, -0.01, 0.1, 0.3, 2.675, 1e-7, 5e-324, 9999999999.99, -9999999999.9999,
+                                1e11, 1e13, 99999999999.9999, 9999999999999.99, 0.30000000000000004,
+                                1234567.891, 1.0000000000000002, 35184372088831.99};
+        for (int i = 0; i < 200000; ++i) {
+            const qint64 whole = qint64(rnd.bounded(Q_INT64_C(2000000000000))) - Q_INT64_C(1000000000000);
+            values << whole / 100.0 << whole / 1000.0 << whole / 10000.0 << whole / 1e6
+                   << qint64(rnd.generate64() >> 8) / 100.0 << qint64(rnd.generate64() >> 16) / 10000.0
+                   << std::ldexp(rnd.generateDouble() - 0.5, rnd.bounded(-60, 60));
+        }
+        for (double x : values) {
+            Decimal typed;
+            const QString text = QString::number(x, 'g', QLocale::FloatingPointShortest);
+            QVERIFY(Decimal::parse(text, &typed));
+            if (!(Decimal::fromDouble(x) == typed))
+                QFAIL(qPrintable(text + " read as " + Decimal::fromDouble(x).toString()));
+        }
     }
 
     // Digits past the eighteenth decimal are rounded, half to even; the text reads the same
