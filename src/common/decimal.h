@@ -16,10 +16,10 @@ class Query;
 // Resolution and range. The value is held as a whole number of 10^-18 units in a signed
 // 128-bit integer, which reaches +-1.7 * 10^38 units, that is +-1.7 * 10^20.
 // - Resolution: an operator types amounts and quantities with a few decimals, and the shortest
-//   text of a stored double of at least 0.1 has at most 17 decimals (17 significant digits),
-//   so every such value is held exactly. Only digits past the 18th decimal (values below 0.1
-//   written with 17 significant digits, or below 10^-18) are rounded, half to even, some 10^-16
-//   of a cent away from any figure shown or rounded to cents.
+//   text of a stored double has at most 17 significant digits, so one of at least 0.01 has at
+//   most 18 decimals and is held exactly. Only digits past the 18th decimal (values below 0.01
+//   written with many significant digits, or below 10^-18) are rounded, half to even, some
+//   10^-16 of a cent away from any figure shown or rounded to cents.
 // - Range: every stored number is finite and below 10^10 in magnitude (quantities, prices
 //   and the amounts computed from them are checked before they are stored), so a sum of up to
 //   1.7 * 10^10 values cannot overflow: far more lines than any statement, footer, profit

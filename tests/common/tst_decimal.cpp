@@ -101,6 +101,8 @@ private slots:
         QTest::addColumn<QString>("cents");
         QTest::newRow("17 significant digits") << 0.30000000000000004 << 1 << "0.30000000000000004" << "0.30";
         QTest::newRow("17 decimals") << 0.12345678901234568 << 1 << "0.12345678901234568" << "0.12";
+        QTest::newRow("18 decimals") << 0.012345678901234568 << 1 << "0.012345678901234568" << "0.01";
+        QTest::newRow("19th decimal rounded") << 0.0012345678901234567 << 1 << "0.001234567890123457" << "0.00";
         QTest::newRow("largest amount") << 9999999999.99 << 1 << "9999999999.99" << "9999999999.99";
         QTest::newRow("largest amount, a million lines") << 9999999999.99 << 1000000 << "9999999999990000" << "9999999999990000.00";
         QTest::newRow("largest debt, a million lines") << -9999999999.99 << 1000000 << "-9999999999990000" << "-9999999999990000.00";
