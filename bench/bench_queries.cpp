@@ -2,7 +2,6 @@
 // formats of the line queries for 65,535 rows against writing the same cells as plain CSV.
 //
 //   bench_queries [LINES] [ROWS]     defaults 200000 and 65535 (embedded SQLite database)
-#include "platform/exactsum.h"
 #include "common/gridfileexport.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"

@@ -1,5 +1,5 @@
 #include "documents/linequeries.h"
-#include "platform/exactsum.h"
+#include "platform/decimal.h"
 #include "documents/documentlist.h"
 
 namespace LineQueries {
@@ -85,20 +85,22 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model)
     for (const GridColumn &c : cols)
         if (c.field != p.footerLabelField && c.footerSum)
             summed << c.field;
-    QVector<ExactSum> sums(summed.size());
+    QVector<Decimal> sums(summed.size());
     if (!summed.isEmpty())   // over every row, also those the grid has not read yet
         model.scan(summed, [&](const QVariantList &values) {
             for (int i = 0; i < values.size(); ++i)
                 if (!values[i].isNull())
-                    sums[i].add(values[i].toDouble());
+                    sums[i] += values[i].toDouble();
         });
     QStringList out;
     for (const GridColumn &c : cols) {
         if (c.field == p.footerLabelField) {
             out << QStringLiteral("合计：");
         } else if (c.footerSum) {
-            const ExactSum &s = sums[summed.indexOf(c.field)];
-            out << (c.format == QLatin1String("0.00") ? s.text(2) : s.text());
+            // An unformatted sum shows at most twelve decimals: past them lie only the traces
+            // of binary arithmetic in stored values (0.30000000000000004).
+            const Decimal &s = sums[summed.indexOf(c.field)];
+            out << (c.format == QLatin1String("0.00") ? s.toString(2) : s.rounded(12).toString());
         } else {
             out << QString();
         }

@@ -1,5 +1,5 @@
 #include "documents/profit.h"
-#include "platform/exactsum.h"
+#include "platform/decimal.h"
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
@@ -15,15 +15,15 @@ QDate dateOf(const QString &text)
     return d;
 }
 
-ExactSum totals(Statements &st, const QString &table, const QDate &from, const QDate &to)
+Decimal totals(Statements &st, const QString &table, const QDate &from, const QDate &to)
 {
-    ExactSum s;
+    Decimal s;
     const auto rows = st.select(QStringLiteral("select zje from %1 where drq >= :a and drq <= :b").arg(table),
                                 {{"a", Dialect::dateParam(from)}, {"b", Dialect::dateParam(to)}});
     for (const QVariantMap &r : rows) {
         const QVariant v = r.value(QStringLiteral("zje"));
         if (!v.isNull())
-            s.add(v.toDouble());
+            s += v.toDouble();
     }
     return s;
 }
@@ -40,12 +40,11 @@ Figures run(const QString &fromText, const QString &toText, const std::function<
     f.from = dateOf(fromText);
     f.to = dateOf(toText);
     Statements business(Tdbhouse::adoacccon);
-    const ExactSum in = totals(business, QStringLiteral("q_rkhzb"), f.from, f.to);
+    const Decimal in = totals(business, QStringLiteral("q_rkhzb"), f.from, f.to);
     step(15);
-    const ExactSum out = totals(business, QStringLiteral("q_xshzb"), f.from, f.to);
+    const Decimal out = totals(business, QStringLiteral("q_xshzb"), f.from, f.to);
     step(30);
-    ExactSum profit = out;
-    profit.subtract(in);
+    const Decimal profit = out - in;
     f.rkje = in.toDouble();
     f.xsje = out.toDouble();
     f.llje = profit.toDouble();

@@ -1,5 +1,5 @@
 #include "finance/fuelcards.h"
-#include "common/moneysum.h"
+#include "platform/decimal.h"
 #include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
@@ -45,9 +45,7 @@ QStringList stationNames() { return MasterSave::distinctValues(QStringLiteral("w
 
 QString balanceText(double balance)
 {
-    MoneySum s;
-    s.add(balance);
-    return s.text();
+    return rd2(Decimal::fromDouble(balance)).toString();
 }
 
 Problem check(const Entry &e, QDate *date, double *amount)

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/decimal.h"
+#include "platform/decimal.h"
 #include <QDate>
 #include <QString>
 #include <QVector>

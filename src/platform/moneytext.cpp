@@ -1,14 +1,6 @@
 #include "platform/moneytext.h"
-#include "platform/exactsum.h"
-#include <QLocale>
+#include "platform/decimal.h"
 #include <cmath>
-
-QString ShortestNumberText(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
 
 QString ShortCentsText(QString cents)
 {
@@ -21,9 +13,9 @@ QString MoneyText(double amount, bool twoDecimals)
 {
     if (!std::isfinite(amount))
         return QString::number(amount);
-    ExactSum s;
-    s.add(amount);
-    const QString t = s.text(2);
+    if (std::fabs(amount) >= 1e17)   // beyond the exact decimal's reach; never stored today
+        return QString::number(amount, 'f', 0);
+    const QString t = Decimal::fromDouble(amount).toString(2);
     if (!twoDecimals)
         return ShortCentsText(t);
     return t == QLatin1String("-0.00") ? QStringLiteral("0.00") : t;

@@ -2,9 +2,6 @@
 #include <QString>
 #include <QVariant>
 
-// The shortest decimal text that reads back as the stored number ("1234.56", "0.1", "-5").
-QString ShortestNumberText(double value);
-
 // A money figure as shown: rounded to cents (an exact half of the amount as typed going to
 // the even cent) in its shortest form ("427.52", "1200", "0.5", "0"), or with exactly two
 // decimals ("1200.00") where a format asks for them. Empty for a null or blank value.

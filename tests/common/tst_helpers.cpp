@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("sum of floats") << QVariant(0.1 + 0.2) << "0.3" << "0.30";
         QTest::newRow("below a cent") << QVariant(-0.004) << "0" << "0.00";
         QTest::newRow("negative") << QVariant(-15.456) << "-15.46" << "-15.46";
+        QTest::newRow("old stored 1e20") << QVariant(1e20) << "100000000000000000000" << "100000000000000000000";
         QTest::newRow("null") << QVariant() << "" << "";
     }
     void moneyText()

@@ -4,7 +4,6 @@
 #include "xlsread.h"
 #include "printedpdf.h"
 #include "filesizelimit.h"
-#include "platform/exactsum.h"
 #include "common/gridfileexport.h"
 #include "common/ui/gridfooter.h"
 #include "documents/linequeries.h"
@@ -109,27 +108,6 @@ private slots:
         FileDialogs::clearHook();
         Desktop::setHook(nullptr);
         m_db.reset();
-    }
-
-    void exactSums()
-    {
-        ExactSum s;
-        for (double x : {0.1, 0.2, -0.3})
-            s.add(x);
-        QCOMPARE(s.text(), QString("0"));
-        ExactSum c;
-        for (int i = 0; i < 100000; ++i)
-            c.add(0.01);
-        QCOMPARE(c.text(2), QString("1000.00"));
-        ExactSum h;
-        h.add(0.125);
-        QCOMPARE(h.text(2), QString("0.12"));
-        h.add(0.01);
-        QCOMPARE(h.text(2), QString("0.14"));   // 0.135 exactly: half to even
-        ExactSum n;
-        n.add(-2.675);
-        QCOMPARE(n.text(2), QString("-2.68"));
-        QCOMPARE(n.text(), QString("-2.675"));
     }
 
     void footerFollowsTheFilter()

@@ -1,6 +1,5 @@
 #include "testdb.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
 #include "data/dbhouse.h"
 #include "finance/expenses.h"
 #include "finance/moneyjournal.h"
@@ -37,29 +36,6 @@ private slots:
         m_db->exec("insert into q_gyshzb (gysbh, gysmc) values ('K0001', '华东厂')");
     }
     void cleanup() { m_db.reset(); }
-
-    void moneySum_data()
-    {
-        QTest::addColumn<QList<double>>("amounts");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("none") << QList<double>{} << "0";
-        QTest::newRow("0.1+0.2-0.3") << QList<double>{0.1, 0.2, -0.3} << "0";
-        QTest::newRow("cents") << QList<double>{1234.56, 10.05} << "1244.61";
-        QTest::newRow("shortest") << QList<double>{1234.5, 0.5} << "1235";
-        QTest::newRow("half to even down") << QList<double>{12.345} << "12.34";
-        QTest::newRow("half to even up") << QList<double>{12.355} << "12.36";
-        QTest::newRow("negative") << QList<double>{-5, 1.97} << "-3.03";
-        QTest::newRow("many tenths") << QList<double>(100, 0.1) << "10";
-    }
-    void moneySum()
-    {
-        QFETCH(QList<double>, amounts);
-        QFETCH(QString, text);
-        MoneySum s;
-        for (double a : amounts)
-            s.add(a);
-        QCOMPARE(s.text(), text);
-    }
 
     // Each required field empty in turn, in the order of the checks; amounts that do not read.
     void receiptChecks_data()

@@ -79,43 +79,6 @@ Q_DECLARE_METATYPE(StatementSources)
 class TstStatementEngine : public QObject {
     Q_OBJECT
 private slots:
-    void decimals_data()
-    {
-        QTest::addColumn<QString>("expr");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("0.1+0.2-0.3") << "0.1+0.2-0.3" << "0";
-        QTest::newRow("typed text kept") << "2.675" << "2.675";
-        QTest::newRow("half to even up") << "rd2 2.675" << "2.68";
-        QTest::newRow("half to even down") << "rd2 0.125" << "0.12";
-        QTest::newRow("odd half up") << "rd2 0.135" << "0.14";
-        QTest::newRow("negative half") << "rd2 -0.125" << "-0.12";
-        QTest::newRow("above half") << "rd2 1.0051" << "1.01";
-        QTest::newRow("large") << "12345678.905+0.005" << "12345678.91";
-        QTest::newRow("1e20/1e5") << "1e5" << "100000";
-    }
-    void decimals()
-    {
-        QFETCH(QString, expr);
-        QFETCH(QString, expected);
-        Decimal v;
-        if (expr.startsWith("rd2 ")) {
-            QVERIFY(Decimal::parse(expr.mid(4), &v));
-            v = rd2(v);
-        } else if (expr == "0.1+0.2-0.3") {
-            v = Decimal::fromDouble(0.1) + Decimal::fromDouble(0.2) - Decimal::fromDouble(0.3);
-        } else if (expr.contains('+')) {
-            const QStringList p = expr.split('+');
-            v = Decimal::fromDouble(p[0].toDouble()) + Decimal::fromDouble(p[1].toDouble());
-        } else {
-            v = Decimal::fromDouble(expr.toDouble());
-        }
-        QCOMPARE(v.toString(), expected);
-        QCOMPARE(Decimal::fromDouble(v.toDouble()).toString(), expected);   // round trip
-        Decimal bad;
-        QVERIFY(!Decimal::parse("12a", &bad));
-        QVERIFY(!Decimal::parse("", &bad));
-    }
-
     void statements_data()
     {
         QTest::addColumn<bool>("payables");

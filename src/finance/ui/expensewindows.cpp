@@ -2,7 +2,7 @@
 #include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "common/ui/windowregistry.h"
-#include "common/moneysum.h"
+#include "platform/decimal.h"
 #include "common/numbering.h"
 #include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
