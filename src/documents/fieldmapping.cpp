@@ -114,9 +114,14 @@ QString fieldTitle(const TDocumentProfile &p, const QString &field)
 
 void checkLineNumbers(const TDocumentProfile &p, const QVariantMap &line)
 {
-    auto check = [&p](const QString &field, const QVariant &v) {
+    auto inBounds = [](const QVariant &v) {
         const int type = v.typeId();
-        if ((type == QMetaType::Double || type == QMetaType::Float) && !NumberInBounds(v.toDouble()))
+        return (type != QMetaType::Double && type != QMetaType::Float) || NumberInBounds(v.toDouble());
+    };
+    if (std::all_of(line.begin(), line.end(), inBounds))
+        return;
+    auto check = [&](const QString &field, const QVariant &v) {
+        if (!inBounds(v))
             throw DbError(NumberBoundProblem(fieldTitle(p, field), v.toDouble()));
     };
     // the grid's columns first, in their order, then the line's other fields

@@ -105,8 +105,29 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
                 }
             }
     }
+    // The statements of each effect, worked out once for the document.
+    struct Texts {
+        MappedColumns created{{}}, createdAsGiven{{}};
+        QString createdAtZero, createdOrNothing, createdOrAdded, update;
+    };
+    QVector<Texts> texts(effects.size());
+    for (int i = 0; i < effects.size(); ++i) {
+        const CounterEffect &e = effects[i];
+        Texts &x = texts[i];
+        x.update = QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e));
+        if (!e.createMissing)
+            continue;
+        x.createdAsGiven = MappedColumns(e.createColumns);
+        x.createdAtZero = FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing");
+        const QVector<FieldMap> columns = createdColumns(e);
+        x.created = MappedColumns(columns);
+        const QString insert = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
+        x.createdOrNothing = insert + QStringLiteral("nothing");
+        x.createdOrAdded = insert + QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
+    }
     for (const auto &[order, t] : targets) {
         const CounterEffect &e = effects[t.effect];
+        const Texts &x = texts[t.effect];
         const QVariantMap &row = t.putRow ? *t.putRow : *t.takenRow;
         const double amount = e.sign * (t.put - t.taken);
         const bool create = e.createMissing && t.putRow;
@@ -116,24 +137,17 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
             if (!create)
                 continue;
             // A new row at zero each time, as the unique key keeps rows without a number apart.
-            st.exec(FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing"),
-                    FieldMapping::row(e.createColumns, src));
+            st.exec(x.createdAtZero, x.createdAsGiven.row(src));
         } else if (create) {
-            const QVector<FieldMap> columns = createdColumns(e);
-            QVariantMap v = FieldMapping::row(columns, src);
+            QVariantMap v = x.created.row(src);
             v.insert(e.column, e.sign * t.put);
-            QString sql = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
-            if (amount == 0) {
-                sql += QStringLiteral("nothing");
-            } else {
-                sql += QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
+            if (amount != 0)
                 v.insert(QStringLiteral("amount"), amount);
-            }
-            st.exec(sql, v);
+            st.exec(amount == 0 ? x.createdOrNothing : x.createdOrAdded, v);
         } else if (amount != 0) {
             QVariantMap v = keyValues(e, row);
             v.insert(QStringLiteral("amount"), amount);
-            st.exec(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e)), v);
+            st.exec(x.update, v);
         } else {
             continue;
         }
