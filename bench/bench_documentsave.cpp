@@ -1,9 +1,13 @@
 // Saving a 50-line sales document through the document store, against inserting the same
-// rows (lines, receivable lines, header) with prepared statements in one plain transaction.
+// rows (lines, receivable lines, header) with prepared statements in one plain transaction,
+// with 1,000 and with 100,000 documents stored before. The two take turns in rounds of ten
+// documents, so that a machine's changing speed falls on both alike.
 //
-//   bench_documentsave [N]                 embedded SQLite business database
+//   bench_documentsave [N]                 embedded SQLite business database, on disk and on
+//                                          a memory file system (/dev/shm)
 //   bench_documentsave [N] HOST PORT USER  and a PostgreSQL server (a database is created
 //                                          and dropped; password from VELMORA_DB_PASSWORD)
+// N: documents saved each way at each number of stored documents (default 100).
 #include "benchdb.h"
 #include "data/dbhouse.h"
 #include "data/setup.h"
@@ -19,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+
 
 namespace {
 const int Lines = 50;
@@ -59,9 +64,8 @@ DocumentData document(int n)
     return d;
 }
 
-double runStore(int n, const TDocumentProfile &p = DocumentProfiles::sales(), int from = 0)
+double runStore(DocumentStore &store, int n, int from)
 {
-    DocumentStore store(p);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < n; ++i)
@@ -69,24 +73,39 @@ double runStore(int n, const TDocumentProfile &p = DocumentProfiles::sales(), in
     return t.nsecsElapsed() / 1e6;
 }
 
-// The same rows, inserted by prepared statements in one transaction per document.
-double runRaw(int n)
+double runStore(int n, const TDocumentProfile &p, int from)
 {
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
-    QSqlQuery line(db), recv(db), head(db);
-    line.prepare(QStringLiteral(
-        "insert into q_xsmxb (djh, drq, khbh, khmc, ygbh, ygxm, spbh, spmc, xhgg, dw, shkpsl, xsmpsl, dj, je, ljjpsl, "
-        "bzsm, czy, mptcje, kptcje, xsqsl, ssgs) values (:djh, :drq, :khbh, :khmc, '', '', :spbh, :spmc, :xhgg, '', 0, "
-        ":xsmpsl, :dj, :je, 0, '', :czy, 0, 0, :xsqsl, 'X')"));
-    recv.prepare(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
-                                "values (:djh, :drq, :khbh, :khmc, :spbh, :spmc, :xhgg, '', :sl, :dj, :je, '销售')"));
-    head.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, ygbh, ygxm, bzsm, czy, lxr) "
-                                "values (:djh, :drq, :khbh, :khmc, :zje, 0, 0, '', '', '', :czy, '')"));
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < n; ++i) {
-        DocumentData d = document(100000 + i);
-        db.transaction();
+    DocumentStore store(p);
+    return runStore(store, n, from);
+}
+
+// The same rows, inserted by statements prepared once, in one transaction per document.
+class Raw {
+public:
+    Raw() : m_db(QSqlDatabase::database(Tdbhouse::adoacccon)), line(m_db), recv(m_db), head(m_db)
+    {
+        line.prepare(QStringLiteral(
+            "insert into q_xsmxb (djh, drq, khbh, khmc, ygbh, ygxm, spbh, spmc, xhgg, dw, shkpsl, xsmpsl, dj, je, ljjpsl, "
+            "bzsm, czy, mptcje, kptcje, xsqsl, ssgs) values (:djh, :drq, :khbh, :khmc, '', '', :spbh, :spmc, :xhgg, '', 0, "
+            ":xsmpsl, :dj, :je, 0, '', :czy, 0, 0, :xsqsl, 'X')"));
+        recv.prepare(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
+                                    "values (:djh, :drq, :khbh, :khmc, :spbh, :spmc, :xhgg, '', :sl, :dj, :je, '销售')"));
+        head.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, ygbh, ygxm, bzsm, czy, lxr) "
+                                    "values (:djh, :drq, :khbh, :khmc, :zje, 0, 0, '', '', '', :czy, '')"));
+    }
+    double run(int n, int from)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            save(document(from + i));
+        return t.nsecsElapsed() / 1e6;
+    }
+
+private:
+    void save(const DocumentData &d)
+    {
+        m_db.transaction();
         for (const QVariantMap &l : d.lines) {
             for (QSqlQuery *q : {&line, &recv}) {
                 q->bindValue(QStringLiteral(":djh"), d.header.value("djh"));
@@ -114,28 +133,67 @@ double runRaw(int n)
         head.bindValue(QStringLiteral(":czy"), d.header.value("czy"));
         if (!head.exec())
             throw DbError(head.lastError().text());
-        db.commit();
+        if (!m_db.commit())
+            throw DbError(m_db.lastError().text());
     }
-    return t.nsecsElapsed() / 1e6;
+    QSqlDatabase m_db;
+    QSqlQuery line, recv, head;
+};
+
+// Stored documents numbered from `from` up to `to`, each a header with three lines and
+// their receivable lines, inserted in one statement per table, dated over the last 1500 days.
+void storeDocuments(const char *engine, int from, int to)
+{
+    const bool pg = QByteArray(engine) == "PostgreSQL";
+    const QString today = pg ? QStringLiteral("current_date - (n % 1500)") : QStringLiteral("date('now', '-' || (n % 1500) || ' days')");
+    const QString numbers = QStringLiteral("with recursive s(n) as (select cast(:from as integer) union all "
+                                           "select n + 1 from s where n < cast(:to as integer)) ");
+    const QString three = QStringLiteral(" cross join (select 15 as k union all select 40 union all select 50) g");
+    const QVariantMap range{{"from", from}, {"to", to}};
+    exec(numbers + QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, ygbh, ygxm, bzsm, czy, lxr) "
+                                  "select 'XSH' || n, %1, 'K0001', '客户', 100, 0, 0, '', '', '', 'bench', '' from s").arg(today),
+         range);
+    exec(numbers + QStringLiteral("insert into q_xsmxb (djh, drq, khbh, khmc, ygbh, ygxm, spbh, spmc, xhgg, dw, shkpsl, "
+                                  "xsmpsl, dj, je, ljjpsl, bzsm, czy, mptcje, kptcje, xsqsl, ssgs) select 'XSH' || n, %1, "
+                                  "'K0001', '客户', '', '', 'G01', '气体', g.k, '', 0, 1, 8000, 8 * g.k, 0, '', 'bench', 0, 0, "
+                                  "g.k / 1000.0, 'X' from s%2").arg(today, three),
+         range);
+    exec(numbers + QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
+                                  "select 'XSH' || n, %1, 'K0001', '客户', 'G01', '气体', g.k, '', 1, 8000, 8 * g.k, '销售' "
+                                  "from s%2").arg(today, three),
+         range);
+    if (pg)
+        QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec(QStringLiteral("analyze"));
 }
 
-// The sales list over 100,000 stored documents: what opening it reads (the last 15 days)
+struct Figures {
+    double store = 0, raw = 0;   // ms
+};
+
+// `n` documents each way, in rounds of ten that take turns going first.
+Figures measure(DocumentStore &store, Raw &raw, int n, int &next)
+{
+    const int round = 10;
+    Figures f;
+    for (int done = 0, r = 0; done < n; done += round, ++r) {
+        const int k = qMin(round, n - done);
+        if (r % 2) {
+            f.store += runStore(store, k, next);
+            f.raw += raw.run(k, next + k);
+        } else {
+            f.raw += raw.run(k, next + k);
+            f.store += runStore(store, k, next);
+        }
+        next += 2 * k;
+    }
+    return f;
+}
+
+// The sales list over the stored documents: what opening it reads (the last 15 days)
 // and what a query without dates reads.
 void reportList(const char *engine)
 {
-    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
-    db.transaction();
-    QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, czy) "
-                               "values (:djh, :drq, 'K0001', :khmc, 100, 0, 0, 'bench')"));
     const QDate today = QDate::currentDate();
-    for (int i = 0; i < 100000; ++i) {
-        ins.bindValue(QStringLiteral(":djh"), QStringLiteral("XSL%1").arg(i, 7, 10, QLatin1Char('0')));
-        ins.bindValue(QStringLiteral(":drq"), today.addDays(-(i % 1500)));
-        ins.bindValue(QStringLiteral(":khmc"), QStringLiteral("客户%1").arg(i % 300));
-        ins.exec();
-    }
-    db.commit();
     for (bool period : {true, false}) {
         DocumentList::Filter f{QString(), period ? today.addDays(-15) : QDate(), period ? today : QDate()};
         QElapsedTimer t;
@@ -146,7 +204,7 @@ void reportList(const char *engine)
         Query &s = dbhouse->q(QStringLiteral("qsum"));
         DocumentList::setTotalQuery(s, DocumentProfiles::sales(), f);
         const QString total = DocumentList::totalText(s);
-        std::printf("%-10s list of 100000 documents, %s: %d rows read in %.1f ms (total %s)\n", engine,
+        std::printf("%-10s list of the stored documents, %s: %d rows read in %.1f ms (total %s)\n", engine,
                     period ? "last 15 days" : "no dates", q.rowCount(), t.nsecsElapsed() / 1e6, qPrintable(total));
         q.close();
     }
@@ -155,22 +213,33 @@ void reportList(const char *engine)
 void report(const char *engine, int n)
 {
     seed();
-    runStore(2);   // warm up
-    const double store = runStore(n);
-    const double raw = runRaw(n);
+    DocumentStore store(DocumentProfiles::sales());
+    Raw raw;
+    int next = 0;
+    runStore(store, 20, next);   // warm up; every customer's rows exist afterwards
+    raw.run(20, next + 20);
+    next += 40;
+    int stored = next;
+    for (int documents : {1000, 100000}) {
+        storeDocuments(engine, stored, documents - 1);
+        stored = documents;
+        const Figures f = measure(store, raw, n, next);
+        std::printf("%-10s %6d stored, %d documents of %d lines: store %.2f ms/doc, raw %.2f ms/doc, ratio %.2f\n", engine,
+                    documents, n, Lines, f.store / n, f.raw / n, f.store / f.raw);
+        std::fflush(stdout);
+    }
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
         TDocumentProfile p = DocumentProfiles::sales();
         p.counters.clear();
-        std::printf("  without counters %.2f\n", runStore(n, p, 20000) / n);
+        std::printf("  without counters %.2f\n", runStore(n, p, 200000) / n);
         p.gasColumns.clear();
-        std::printf("  without gas %.2f\n", runStore(n, p, 30000) / n);
+        std::printf("  without gas %.2f\n", runStore(n, p, 300000) / n);
         p.completeLine = nullptr;
         p.extraTables.clear();
-        std::printf("  lines+header only %.2f\n", runStore(n, p, 40000) / n);
+        std::printf("  lines+header only %.2f\n", runStore(n, p, 400000) / n);
     }
-    std::printf("%-10s %d documents of %d lines: store %.2f ms/doc, raw %.2f ms/doc, ratio %.2f\n", engine, n, Lines,
-                store / n, raw / n, store / raw);
-    reportList(engine);
+    if (!qEnvironmentVariableIsSet("BENCH_SAVE_ONLY"))
+        reportList(engine);
 }
 }
 
@@ -178,6 +247,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    const int n = a.size() > 1 ? a[1].toInt() : 50;
-    return BenchDb::forEachEngine(a, 2, [n](const char *engine) { report(engine, n); });
+    const int n = a.size() > 1 ? a[1].toInt() : 100;
+    return BenchDb::forEachEngine(a, 2, [n](const char *engine) { report(engine, n); }, "SQLite-mem");
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -29,23 +30,48 @@ double timeMs(const std::function<void()> &work)
     return t.nsecsElapsed() / 1e6;
 }
 
+namespace {
+// A fresh program folder (in `parent`, the temporary folder when empty) with both SQLite
+// databases, open while `run` runs.
+void onSqlite(const QString &parent, const char *engine, const std::function<void(const char *)> &run)
+{
+    QTemporaryDir dir(parent.isEmpty() ? QDir::tempPath() + QStringLiteral("/velmora-bench-XXXXXX")
+                                       : parent + QStringLiteral("/velmora-bench-XXXXXX"));
+    if (!dir.isValid())
+        throw DbError(QStringLiteral("cannot create a folder in %1").arg(parent));
+    QDir(dir.path()).mkpath(QStringLiteral("dat"));
+    Tdbhouse::setProgramDir(dir.path());
+    Tdbhouse house;
+    Setup::createLocal(Tdbhouse::localDbPath());
+    Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
+    QString err;
+    if (!house.openLocal(Tdbhouse::localDbPath(), &err) || !house.openBusinessSqlite(Tdbhouse::embeddedDbPath(), &err))
+        throw DbError(err);
+    run(engine);
+}
+}
+
 int forEachEngine(const QStringList &a, int first, const std::function<void(const char *)> &run)
 {
+    return forEachEngine(a, first, run, nullptr);
+}
+
+int forEachEngine(const QStringList &a, int first, const std::function<void(const char *)> &run, const char *memoryEngine)
+{
     try {
+        // BENCH_PG_ONLY=1 with a server given: only PostgreSQL.
+        if (!(qEnvironmentVariableIsSet("BENCH_PG_ONLY") && a.size() > first + 2)) {
+            onSqlite(QString(), "SQLite", run);
+            const QString memory = QStringLiteral("/dev/shm");
+            if (memoryEngine && QStorageInfo(memory).fileSystemType() == "tmpfs")
+                onSqlite(memory, memoryEngine, run);
+            else if (memoryEngine)
+                std::printf("%s: /dev/shm is no memory file system here\n", memoryEngine);
+        }
+        // The PostgreSQL run's program folder, for its local file.
         QTemporaryDir dir;
         QDir(dir.path()).mkpath(QStringLiteral("dat"));
         Tdbhouse::setProgramDir(dir.path());
-        {
-            Tdbhouse house;
-            Setup::createLocal(Tdbhouse::localDbPath());
-            Setup::createBusinessSqlite(Tdbhouse::embeddedDbPath(), QString());
-            QString err;
-            if (!house.openLocal(Tdbhouse::localDbPath(), &err) || !house.openBusinessSqlite(Tdbhouse::embeddedDbPath(), &err))
-                throw DbError(err);
-            // BENCH_PG_ONLY=1 with a server given: only PostgreSQL.
-            if (!(qEnvironmentVariableIsSet("BENCH_PG_ONLY") && a.size() > first + 2))
-                run("SQLite");
-        }
         if (a.size() > first + 2) {
             Setup::PgTarget t;
             t.host = a[first];
@@ -54,6 +80,7 @@ int forEachEngine(const QStringList &a, int first, const std::function<void(cons
             t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
             t.database = QStringLiteral("velmora_bench_%1").arg(QCoreApplication::applicationPid());
             Setup::createPgDatabase(t);
+            Setup::createLocal(Tdbhouse::localDbPath());
             {
                 Tdbhouse house;
                 Setup::createBusinessPg(t, QString());

@@ -11,6 +11,10 @@
 // is open on it. Returns the process exit code; a DbError is printed.
 namespace BenchDb {
 int forEachEngine(const QStringList &args, int firstServerArg, const std::function<void(const char *engine)> &run);
+// The same, with a second embedded SQLite database in a folder on a memory file system
+// (/dev/shm, when it is one), run after the first under the name `memoryEngine`.
+int forEachEngine(const QStringList &args, int firstServerArg, const std::function<void(const char *engine)> &run,
+                  const char *memoryEngine);
 // Runs one statement on the business connection with bound values; throws DbError.
 void exec(const QString &sql, const QVariantMap &values = {});
 // Milliseconds since the start of the call.

@@ -108,12 +108,6 @@ const QHash<QString, QString> &labels()
     };
     return l;
 }
-
-QHash<QString, Plan> &plans()
-{
-    static QHash<QString, Plan> p;
-    return p;
-}
 }
 
 Column column(Schema::Kind kind, const QString &table, const QString &name)
@@ -143,40 +137,47 @@ QString textProblem(const QString &label, int limit, int have)
 
 QString label(const QString &name) { return labels().value(name.toLower(), name); }
 
-void checkWrite(const QString &sql, const QVector<QPair<QString, QVariant>> &binds)
+WriteCheck::WriteCheck(const QString &sql, const QStringList &params)
 {
-    auto found = plans().constFind(sql);
-    if (found == plans().constEnd())
-        found = plans().insert(sql, plan(sql));
-    const Plan &p = *found;
-    if (!p.write)
+    const Plan p = plan(sql);
+    m_write = p.write;
+    if (!m_write)
         return;
     const Table table = tables(Schema::Kind::Business).value(p.table);
-    auto valueOf = [&](const QString &param) {
-        for (const auto &b : binds)
-            if (b.first == param)
-                return b.second;
-        return QVariant();
-    };
+    m_labels = params;
     for (const auto &t : p.targets) {
-        const int length = table.value(t.second).length;
-        const QVariant v = valueOf(t.first);
-        if (length <= 0 || v.typeId() != QMetaType::QString)
+        const int at = params.indexOf(t.first);
+        if (at < 0)
+            continue;
+        if (const int length = table.value(t.second).length; length > 0)
+            m_texts.append({at, length, t.second});
+    }
+    for (int i = 0; i < params.size(); ++i)
+        for (const auto &t : p.targets)
+            if (t.first == params[i])
+                m_labels[i] = t.second;
+}
+
+void WriteCheck::check(const QVariantList &values) const
+{
+    if (!m_write)
+        return;
+    for (const Text &t : m_texts) {
+        if (t.param >= values.size())
+            continue;
+        const QVariant &v = values[t.param];
+        if (v.typeId() != QMetaType::QString)
             continue;
         const QString s = v.toString();
         // the count of characters only when the UTF-16 length could be too long
-        if (s.size() > length && characters(s) > length)
-            throw DbError(textProblem(label(t.second), length, characters(s)));
+        if (s.size() > t.length && characters(s) > t.length)
+            throw DbError(textProblem(label(t.column), t.length, characters(s)));
     }
-    for (const auto &b : binds) {
-        const int type = b.second.typeId();
-        if ((type != QMetaType::Double && type != QMetaType::Float) || NumberInBounds(b.second.toDouble()))
+    for (int i = 0; i < values.size() && i < m_labels.size(); ++i) {
+        const int type = values[i].typeId();
+        if ((type != QMetaType::Double && type != QMetaType::Float) || NumberInBounds(values[i].toDouble()))
             continue;
-        QString column = b.first;
-        for (const auto &t : p.targets)
-            if (t.first == b.first)
-                column = t.second;
-        throw DbError(NumberBoundProblem(label(column), b.second.toDouble()));
+        throw DbError(NumberBoundProblem(label(m_labels[i]), values[i].toDouble()));
     }
 }
 }

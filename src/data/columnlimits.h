@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QPair>
 #include <QVector>
@@ -31,7 +32,25 @@ QString label(const QString &column);
 
 // The check of every insert and update on the business connection, before it runs: each
 // text bound to a column is at most the column's declared length, each number bound is
-// finite and below 10^10 in magnitude. `binds`: each parameter's name (without ":") and value.
-// Throws DbError with a Chinese message naming the field; nothing of the statement runs.
-void checkWrite(const QString &sql, const QVector<QPair<QString, QVariant>> &binds);
+// finite and below 10^10 in magnitude. Worked out once per statement text: which column
+// each parameter goes into, and its limit.
+class WriteCheck {
+public:
+    WriteCheck() = default;   // checks nothing
+    // `params`: the statement's parameter names (without ":") in the order check() gets
+    // their values.
+    WriteCheck(const QString &sql, const QStringList &params);
+    // Throws DbError with a Chinese message naming the field; nothing of the statement runs.
+    void check(const QVariantList &values) const;
+
+private:
+    struct Text {
+        int param;
+        int length;
+        QString column;
+    };
+    QVector<Text> m_texts;    // parameters going into limited text columns, in statement order
+    QStringList m_labels;     // each parameter's field, for the message on a number
+    bool m_write = false;
+};
 }

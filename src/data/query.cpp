@@ -1,6 +1,6 @@
 #include "data/query.h"
-#include "data/columnlimits.h"
 #include "data/dbhouse.h"
+#include "data/preparedstatements.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -98,36 +98,6 @@ QVariant Query::value(int row, const QString &field) const
 namespace {
 const QString LimitParam = QStringLiteral(":qfirstrows");
 
-// Binds the values and runs the statement. A value the statement does not name is left
-// aside by the driver (a caller may bind more than one form of its statement uses).
-void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, int limit, const QVariantMap &more = {})
-{
-    for (const auto &b : binds)
-        q.bindValue(b.first, b.second);
-    for (auto it = more.begin(); it != more.end(); ++it)
-        q.bindValue(it.key(), it.value());
-    if (limit >= 0)
-        q.bindValue(LimitParam, limit);
-    if (!q.exec())
-        throw DbError::fromSql(q.lastError());
-}
-
-// Statements prepared inside a transaction, kept until it ends: a long action (an import)
-// runs the same few statements for every row and prepares each once.
-struct StatementCache {
-    QHash<QString, std::shared_ptr<QSqlQuery>> byText;
-    // Statements let go of during the transaction (their first run failed, or their owner
-    // went): freed with the others once it has ended, as a failed transaction refuses the
-    // statement that frees one on PostgreSQL.
-    QVector<std::shared_ptr<QSqlQuery>> released;
-};
-QHash<QString, StatementCache> &statementCaches()
-{
-    static QHash<QString, StatementCache> c;
-    return c;
-}
-void dropStatements(const QString &connection) { statementCaches().remove(connection); }
-
 // Data statements only: their result shape cannot change within the transaction.
 bool cacheable(const QString &sql)
 {
@@ -186,15 +156,28 @@ int onlyField(const QStringList &fields, const QString &name)
 
 qint64 Query::rowsRead() { return s_rowsRead; }
 
-void Query::execute(QSqlQuery &q, const QString &sql, int limit, const QVariantMap &more) const
+// The bound values of the statement, with `more` and the limit of its first rows; a value
+// the statement does not name is left aside (a caller may bind more than one form of its
+// statement uses).
+QVariantList Query::valuesFor(const PreparedStatement &s, int limit, const QVariantMap &more) const
 {
-    QSqlDatabase db = database();
-    if (!db.isValid() || !db.isOpen())
-        throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
-    q.setForwardOnly(true);
-    if (!q.prepare(limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql))
-        throw DbError::fromSql(q.lastError());
-    bindAndExec(q, m_binds, limit, more);
+    QVariantList values(s.params().size());
+    for (const auto &b : m_binds)
+        if (const int at = s.param(b.first); at >= 0)
+            values[at] = b.second;
+    for (auto it = more.begin(); it != more.end(); ++it)
+        if (const int at = s.param(it.key()); at >= 0)
+            values[at] = it.value();
+    if (const int at = s.param(LimitParam); at >= 0 && limit >= 0)
+        values[at] = limit;
+    return values;
+}
+
+std::unique_ptr<PreparedStatement> Query::execute(const QString &sql, int limit, const QVariantMap &more) const
+{
+    auto s = std::make_unique<PreparedStatement>(m_connection, limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql);
+    s->run(valuesFor(*s, limit, more));
+    return s;
 }
 
 void Query::openFirst(int rows)
@@ -210,11 +193,10 @@ void Query::openFirst(int rows)
         if (splitOrder(m_sql, base, order)) {
             // The result's fields, to find the order's columns among them and the iid that
             // gives every row its own place in it.
-            QSqlQuery probe(database());
-            execute(probe, QStringLiteral("select * from (%1) qpage where 1 = 0").arg(base));
+            const auto probe = execute(QStringLiteral("select * from (%1) qpage where 1 = 0").arg(base));
             QStringList fields;
             QVector<QVariantList> none;
-            readResult(probe, fields, none);
+            readResult(probe->result(), fields, none);
             QVector<OrderColumn> columns;
             QStringList named;
             for (const auto &c : order) {
@@ -289,9 +271,7 @@ void Query::readPage(const QString &condition, const QVariantMap &values, int ro
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
     sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
-    QSqlQuery q(database());
-    execute(q, sql, rows, values);
-    readRows(q, out);
+    readRows(execute(sql, rows, values)->result(), out);
 }
 
 QVector<QVariantList> Query::nextRows(int rows)
@@ -301,13 +281,12 @@ QVector<QVariantList> Query::nextRows(int rows)
         return out;
     if (m_order.isEmpty()) {
         // Rows without a place of their own in the order are counted off.
-        QSqlQuery q(database());
-        execute(q, m_sql + QStringLiteral(" limit %1 offset :qoffset").arg(LimitParam), -1,
-                {{LimitParam, rows < 0 ? std::numeric_limits<int>::max() : rows}, {QStringLiteral(":qoffset"), m_read}});
+        const auto s = execute(m_sql + QStringLiteral(" limit %1 offset :qoffset").arg(LimitParam), -1,
+                               {{LimitParam, rows < 0 ? std::numeric_limits<int>::max() : rows}, {QStringLiteral(":qoffset"), m_read}});
         if (m_fields.isEmpty())
-            readResult(q, m_fields, out);
+            readResult(s->result(), m_fields, out);
         else
-            readRows(q, out);
+            readRows(s->result(), out);
     } else if (m_last.isEmpty()) {
         readPage(QString(), {}, rows, out);
     } else {
@@ -353,18 +332,16 @@ int Query::countAll() const
 
 int Query::countWhere(const QString &condition, const QVariantMap &values) const
 {
-    QSqlQuery q(database());
     QString sql = QStringLiteral("select count(*) from (%1) qall").arg(m_base.isEmpty() ? m_sql : m_base);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
-    execute(q, sql, -1, values);
-    return q.next() ? q.value(0).toInt() : 0;
+    return execute(sql, -1, values)->firstValue().toInt();
 }
 
 void Query::scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const
 {
-    QSqlQuery q(database());
-    execute(q, QStringLiteral("select %1 from (%2) qall").arg(fields.join(QStringLiteral(", ")), m_sql));
+    const auto s = execute(QStringLiteral("select %1 from (%2) qall").arg(fields.join(QStringLiteral(", ")), m_sql));
+    QSqlQuery &q = s->result();
     QVariantList values;
     while (q.next()) {
         values.clear();
@@ -377,41 +354,20 @@ void Query::scan(const QStringList &fields, const std::function<void(const QVari
 void Query::run(bool select)
 {
     close();
-    if (!select && m_connection == Tdbhouse::adoacccon) {
-        QVector<QPair<QString, QVariant>> binds;
-        binds.reserve(m_binds.size());
-        for (const auto &b : m_binds)
-            binds.append({b.first.mid(1), b.second});
-        ColumnLimits::checkWrite(m_sql, binds);
-    }
-    QSqlQuery local(database());
-    std::shared_ptr<QSqlQuery> kept;
+    std::unique_ptr<PreparedStatement> own;
+    PreparedStatement *s;
     if (Transaction::active(m_connection) && cacheable(m_sql)) {
-        StatementCache &cache = statementCaches()[m_connection];
-        kept = cache.byText.value(m_sql);
-        if (!kept) {
-            kept = std::make_shared<QSqlQuery>(database());
-            try {
-                execute(*kept, m_sql);
-            } catch (const DbError &) {
-                cache.released.append(kept);
-                throw;
-            }
-            cache.byText.insert(m_sql, kept);
-        } else {
-            bindAndExec(*kept, m_binds, -1);
-        }
+        s = &PreparedStatements::ofTransaction(m_connection).prepare(m_sql);
     } else {
-        execute(local, m_sql);
+        own = std::make_unique<PreparedStatement>(m_connection, m_sql);
+        s = own.get();
     }
-    QSqlQuery &q = kept ? *kept : local;
+    QSqlQuery &q = s->run(valuesFor(*s));
     if (select || q.isSelect()) {
         readResult(q, m_fields, m_rows);
         m_open = true;
     }
-    m_affected = q.numRowsAffected();
-    if (kept)
-        kept->finish();   // kept for the next run, its result released
+    m_affected = s->affected();   // the result released; a kept statement runs again
 }
 
 void Query::open() { run(true); }
@@ -467,7 +423,7 @@ Transaction::~Transaction()
         return;
     if (st.depth == 0) {
         QSqlDatabase::database(m_connection, false).rollback();
-        dropStatements(m_connection);
+        PreparedStatements::transactionEnded(m_connection);
     } else {
         st.spoiled = true;
     }
@@ -520,12 +476,6 @@ void Savepoint::rollback()
     states()[m_connection].spoiled = m_spoiled;
 }
 
-void Transaction::keepUntilEnd(const QString &connection, const QSqlQuery &statement)
-{
-    if (active(connection))
-        statementCaches()[connection].released.append(std::make_shared<QSqlQuery>(statement));
-}
-
 void Transaction::lockTable(const QString &table)
 {
     if (QSqlDatabase::database(m_connection, false).driverName() == QLatin1String("QPSQL"))
@@ -549,7 +499,7 @@ void Transaction::commit()
     // statement of its own, refused inside a failed transaction).
     struct Drop {
         QString connection;
-        ~Drop() { dropStatements(connection); }
+        ~Drop() { PreparedStatements::transactionEnded(connection); }
     } drop{m_connection};
     if (st.spoiled) {
         db.rollback();

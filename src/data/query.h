@@ -6,9 +6,11 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <functional>
+#include <memory>
 #include "data/dberror.h"
 
 class QSqlQuery;
+class PreparedStatement;
 
 // One named statement on one connection. Callers set the text, bind named
 // `:params` and open (a read, fetched whole) or exec (a write). Failures throw DbError
@@ -82,7 +84,10 @@ private:
         bool descending = false;
     };
     void run(bool select);
-    void execute(QSqlQuery &q, const QString &sql, int limit = -1, const QVariantMap &more = {}) const;
+    QVariantList valuesFor(const PreparedStatement &s, int limit = -1, const QVariantMap &more = {}) const;
+    // Prepares `sql` (with " limit :qfirstrows" when limit >= 0) and runs it with the bound
+    // values and `more`.
+    std::unique_ptr<PreparedStatement> execute(const QString &sql, int limit = -1, const QVariantMap &more = {}) const;
     const Query &whole() const;   // fetches the rest of a partial result first
     bool nullsFirst(const OrderColumn &c) const;
     QString after(int column, QVariantMap &values) const;
@@ -127,9 +132,6 @@ public:
     void commit();
     // True while a Transaction is open on the connection (an action then joins it).
     static bool active(const QString &connection);
-    // A prepared statement its owner lets go of while a transaction is open, freed once the
-    // transaction has ended (a failed one refuses to free it on PostgreSQL).
-    static void keepUntilEnd(const QString &connection, const QSqlQuery &statement);
     // PostgreSQL: no other transaction writes the table until this one ends (a second one
     // waits here), as an SQLite transaction holds its whole file; reads go on. Nothing on
     // SQLite.

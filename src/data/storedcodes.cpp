@@ -1,7 +1,8 @@
 #include "data/storedcodes.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
-#include "data/query.h"
+#include "data/preparedstatements.h"
+#include <memory>
 
 namespace StoredCodes {
 namespace {
@@ -17,45 +18,101 @@ const Names &names(Kind kind)
     return kind == Kind::Customer ? customer : kind == Kind::Supplier ? supplier : gas;
 }
 
-bool onPostgres(const Query &q) { return q.database().driverName() == QLatin1String("QPSQL"); }
-
-// Rows of the code, locked in `mode` on PostgreSQL; a row replaced while we waited for its
-// lock is no longer the one waited for: look again while a plain read still finds one.
-bool lockRows(Kind kind, const QString &code, const QString &mode)
+// The stored rows of the codes, locked in `mode` on PostgreSQL, in the order of `codes`
+// (empty maps for codes not stored). All are looked up by one statement that tells for each
+// row which codes it matches, as the database compares them. A row replaced while we waited
+// for its lock is no longer the one waited for: look again while a plain read still finds a
+// code missing from what was locked.
+QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringList &codes, const QStringList &columns,
+                              const QString &mode, QVector<bool> &found)
 {
     const Names &n = names(kind);
-    const QString where = Dialect::ciEquals(n.column, QStringLiteral(":code"));
-    Query q(QString(), Tdbhouse::adoacccon);
-    const bool pg = onPostgres(q);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        q.setSql(QStringLiteral("select iid from %1 where %2%3").arg(n.table, where, pg ? QLatin1Char(' ') + mode : QString()));
-        q.bind(QStringLiteral(":code"), code);
-        q.open();
-        if (!q.isEmpty())
-            return true;
-        if (!pg)
-            return false;
-        q.setSql(QStringLiteral("select count(*) from %1 where %2").arg(n.table, where));
-        q.bind(QStringLiteral(":code"), code);
-        q.open();
-        if (q.value(0, 0).toInt() == 0)
-            return false;
+    QStringList keys, matches;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString p = QStringLiteral(":c%1").arg(i);
+        keys << Dialect::ciKey(p);
+        matches << QStringLiteral("case when %1 = %2 then 1 else 0 end as m%3").arg(Dialect::ciKey(n.column), Dialect::ciKey(p)).arg(i);
     }
-    throw DbError(QStringLiteral("%1%2正被其他工作站反复修改，本次操作没有保存任何数据，请稍后再做一次。").arg(names(kind).what, code),
+    const QString in = QStringLiteral("%1 in (%2)").arg(Dialect::ciKey(n.column), keys.join(QStringLiteral(", ")));
+    QStringList read{QStringLiteral("iid")};
+    read << columns << matches;
+    const bool pg = st.onPostgres();
+    PreparedStatement &lock = st.prepare(QStringLiteral("select %1 from %2 where %3%4")
+                                             .arg(read.join(QStringLiteral(", ")), n.table, in, pg ? QLatin1Char(' ') + mode : QString()));
+    const QVariantList values(codes.begin(), codes.end());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QVector<QVariantMap> out(codes.size());
+        found.fill(false, codes.size());
+        for (const QVariantMap &row : st.select(lock, values))
+            for (int i = 0; i < codes.size(); ++i)
+                if (row.value(QStringLiteral("m%1").arg(i)).toInt() == 1) {
+                    out[i] = row;
+                    found[i] = true;
+                }
+        if (!pg || !found.contains(false))
+            return out;
+        QStringList missing;
+        for (int i = 0; i < codes.size(); ++i)
+            if (!found[i])
+                missing << codes[i];
+        QStringList missingKeys;
+        for (int i = 0; i < missing.size(); ++i)
+            missingKeys << Dialect::ciKey(QStringLiteral(":c%1").arg(i));
+        const QVariant stored = st.select(st.prepare(QStringLiteral("select count(*) as n from %1 where %2 in (%3)")
+                                                         .arg(n.table, Dialect::ciKey(n.column), missingKeys.join(QStringLiteral(", ")))),
+                                          QVariantList(missing.begin(), missing.end()))
+                                    .value(0)
+                                    .value(QStringLiteral("n"));
+        if (stored.toInt() == 0)
+            return out;
+    }
+    throw DbError(QStringLiteral("%1%2正被其他工作站反复修改，本次操作没有保存任何数据，请稍后再做一次。").arg(n.what, codes.join(QLatin1Char(','))),
                   DbError::Kind::Conflict);
 }
+
+// The statements of the transaction open on the business connection, else of this action.
+template <typename F>
+auto onBusiness(F &&work)
+{
+    if (Transaction::active(Tdbhouse::adoacccon))
+        return work(PreparedStatements::ofTransaction(Tdbhouse::adoacccon));
+    PreparedStatements own(Tdbhouse::adoacccon);
+    return work(own);
+}
+}
+
+QVector<QVariantMap> requireAll(PreparedStatements &st, Kind kind, const QStringList &codes, const QStringList &columns)
+{
+    QStringList distinct = codes;
+    distinct.removeDuplicates();
+    QVector<bool> found;
+    const QVector<QVariantMap> rows = lockRows(st, kind, distinct, columns, QStringLiteral("for share"), found);
+    QVector<QVariantMap> out;
+    out.reserve(codes.size());
+    for (const QString &code : codes) {
+        const int at = int(distinct.indexOf(code));
+        if (!found[at] && !code.trimmed().isEmpty()) {
+            const Names &n = names(kind);
+            throw DbError(QStringLiteral("%1“%2”没有登记（或已被其他工作站删除），请重新选择%3！本次没有保存任何数据。")
+                              .arg(n.field, code, n.what));
+        }
+        out << rows[at];
+    }
+    return out;
 }
 
 void require(Kind kind, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return;
-    if (!lockRows(kind, code, QStringLiteral("for share"))) {
-        const Names &n = names(kind);
-        throw DbError(QStringLiteral("%1“%2”没有登记（或已被其他工作站删除），请重新选择%3！本次没有保存任何数据。")
-                          .arg(n.field, code, n.what));
-    }
+    onBusiness([&](PreparedStatements &st) { return requireAll(st, kind, {code}); });
 }
 
-void lockForDelete(Kind kind, const QString &code) { lockRows(kind, code, QStringLiteral("for update")); }
+void lockForDelete(Kind kind, const QString &code)
+{
+    onBusiness([&](PreparedStatements &st) {
+        QVector<bool> found;
+        return lockRows(st, kind, {code}, {}, QStringLiteral("for update"), found);
+    });
+}
 }

@@ -1,5 +1,10 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVector>
+
+class PreparedStatements;
 
 // The customers, suppliers and gases that a save names, looked up inside the save's
 // transaction on the business connection.
@@ -13,6 +18,12 @@ enum class Kind { Customer, Supplier, Gas };
 // save; a row that another workstation replaced meanwhile (delete, then insert) is looked up
 // again. Throws DbError with a message naming the field when the code is not stored.
 void require(Kind kind, const QString &code);
+// The same for all the codes of a save at once, in one statement on `st`, reading `columns`
+// of each row besides: the rows in the order of `codes` (an empty code's row is read when
+// one is stored, and is not required). The message names the first code, in that order,
+// that is not stored.
+QVector<QVariantMap> requireAll(PreparedStatements &st, Kind kind, const QStringList &codes,
+                                const QStringList &columns = {});
 
 // Locks the stored row of the code for its delete (PostgreSQL: FOR UPDATE), so that a save
 // naming it either comes first (and the delete sees what it stored) or finds it gone.

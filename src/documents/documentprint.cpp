@@ -2,7 +2,7 @@
 #include "documents/fieldmapping.h"
 #include "documents/printpipeline.h"
 #include "documents/scratchtable.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include <algorithm>
@@ -39,7 +39,7 @@ void fill(const ScratchTable &scratch, const PageValues &page, bool preview)
     const QString empty = FieldMapping::text(QVariant());
 
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from tb_khb"));
     st.exec(QStringLiteral("delete from tb_mxb"));
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include "platform/report/reportexport.h"
 
-class Statements;
+class PreparedStatements;
 
 // What differs between the document entry forms (sales, stock-in, recovery, rental return),
 // as constant data. The store, the scratch table, the print fill, the list and the entry
@@ -103,12 +103,12 @@ struct TDocumentProfile {
     // of a return), locked right after the document's own header and before any counter
     // row, so that every write path takes its locks in one order. The save hands the header
     // it writes and the one it replaces, the delete an empty one and the stored one.
-    std::function<void(Statements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> lockReferenced;
+    std::function<void(PreparedStatements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> lockReferenced;
     // Run inside the save / delete transaction after everything else (derived values
     // of other documents, e.g. the returned counts of a rental document). The save hands
     // the header it wrote and the header it replaced (empty for a new document).
-    std::function<void(Statements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> afterSave;
-    std::function<void(Statements &st, const QVariantMap &storedHeader)> afterDelete;
+    std::function<void(PreparedStatements &st, const QVariantMap &header, const QVariantMap &replacedHeader)> afterSave;
+    std::function<void(PreparedStatements &st, const QVariantMap &storedHeader)> afterDelete;
 
     // The change path: stored server line -> scratch line ("r." the stored line, "h." the
     // current values such as czy).

@@ -1,11 +1,10 @@
 #include "documents/documentstore.h"
 #include "documents/fieldmapping.h"
-#include "documents/statements.h"
 #include "documents/stockcounters.h"
 #include "data/collision.h"
-#include "data/dialect.h"
-#include "data/storedcodes.h"
 #include "data/columnlimits.h"
+#include "data/preparedstatements.h"
+#include "data/storedcodes.h"
 #include "common/typedvalues.h"
 #include <QSet>
 #include <QHash>
@@ -14,24 +13,71 @@ namespace {
 int g_failAfter = -1;
 }
 
+// An insert of mapped columns: its statement text and the columns' sources, worked out once.
+struct DocumentStore::MappedInsert {
+    MappedInsert(const QString &table, const QVector<FieldMap> &maps) : columns(maps), sql(FieldMapping::insertSql(table, maps)) {}
+    MappedColumns columns;
+    QString sql;
+    // The column of each of the statement's parameters.
+    const QVector<int> &order(const PreparedStatement &s) const
+    {
+        if (m_orderOf != &s) {
+            m_order.clear();
+            for (const QString &p : s.params())
+                m_order << columns.indexOf(p);
+            m_orderOf = &s;
+        }
+        return m_order;
+    }
+    QVariantList values(const PreparedStatement &s, const MappingSources &src) const
+    {
+        QVariantList v;
+        for (const int c : order(s))
+            v << (c < 0 ? QVariant() : columns.value(c, src));
+        return v;
+    }
+
+private:
+    mutable QVector<int> m_order;
+    mutable const PreparedStatement *m_orderOf = nullptr;
+};
+
+struct DocumentStore::Inserts {
+    explicit Inserts(const TDocumentProfile &p) : line(p.lineTable, p.lineColumns), header(p.headerTable, p.headerColumns)
+    {
+        for (const auto &x : p.extraTables)
+            extras.append(std::make_shared<MappedInsert>(x.table, x.columns));
+    }
+    MappedInsert line;
+    QVector<std::shared_ptr<MappedInsert>> extras;
+    MappedInsert header;
+};
+
 void DocumentStore::setFailAfter(int statements) { g_failAfter = statements; }
 
 DocumentStore::DocumentStore(const TDocumentProfile &profile) : m_p(profile) {}
 
 DocumentStore::~DocumentStore() = default;
 
-Statements &DocumentStore::statements() const
+PreparedStatements &DocumentStore::statements() const
 {
     // Prepared once for the store's life (an entry form saves document after document);
     // prepared again when the business connection was opened anew.
     if (!m_st || !m_st->isOn(Tdbhouse::adoacccon))
-        m_st = std::make_unique<Statements>(Tdbhouse::adoacccon);
+        m_st = std::make_unique<PreparedStatements>(Tdbhouse::adoacccon);
     return *m_st;
 }
 
-void DocumentStore::checkFailure(const Statements &st) const
+const DocumentStore::Inserts &DocumentStore::inserts() const
 {
-    if (g_failAfter >= 0 && st.count() - m_actionStart >= g_failAfter) {
+    if (!m_inserts)
+        m_inserts = std::make_unique<Inserts>(m_p);
+    return *m_inserts;
+}
+
+void DocumentStore::checkFailure(const PreparedStatements &st, bool last) const
+{
+    if (g_failAfter >= 0 && (last || st.count() - m_actionStart >= g_failAfter)) {
         g_failAfter = -1;
         throw DbError(QStringLiteral("simulated failure"));
     }
@@ -39,13 +85,13 @@ void DocumentStore::checkFailure(const Statements &st) const
 
 bool DocumentStore::exists(const QString &number) const
 {
-    Statements &st = statements();
+    PreparedStatements &st = statements();
     return st.scalar(QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}}).toInt() > 0;
 }
 
 QVariantMap DocumentStore::storedHeader(const QString &number) const
 {
-    Statements &st = statements();
+    PreparedStatements &st = statements();
     const auto rows = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
@@ -54,11 +100,11 @@ QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
 {
     if (number.trimmed().isEmpty())
         return {};
-    Statements &st = statements();
+    PreparedStatements &st = statements();
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
 
-QVariantMap DocumentStore::lockHeader(Statements &st, const QString &number)
+QVariantMap DocumentStore::lockHeader(PreparedStatements &st, const QString &number)
 {
     // A second workstation re-saving or deleting the same document waits here and then sees
     // the first one's result.
@@ -66,17 +112,13 @@ QVariantMap DocumentStore::lockHeader(Statements &st, const QString &number)
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-QVector<QVariantMap> DocumentStore::readStored(Statements &st, const QString &number) const
+QVector<QVariantMap> DocumentStore::readStored(PreparedStatements &st, const QString &number) const
 {
     return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
 }
 
-void DocumentStore::undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored)
+void DocumentStore::deleteStored(PreparedStatements &st, const QString &number)
 {
-    for (const CounterEffect &e : m_p.counters) {
-        StockCounters::apply(st, e, stored, -1);
-        checkFailure(st);
-    }
     QStringList tables{m_p.lineTable, m_p.headerTable};
     for (const auto &x : m_p.extraTables)
         tables << x.table;
@@ -93,19 +135,38 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     return RetryCollisions([&] { return saveOnce(doc, loadedNumber); });
 }
 
-void DocumentStore::requireStoredCodes(const DocumentData &doc) const
+QHash<QString, QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const
 {
-    if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh"))
-        StoredCodes::require(m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier,
-                             doc.header.value(m_p.partnerCodeColumn).toString());
+    if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh")) {
+        const QString code = doc.header.value(m_p.partnerCodeColumn).toString();
+        if (!code.trimmed().isEmpty())
+            StoredCodes::requireAll(st, m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier,
+                                    {code});
+    }
+    // The gases of the lines, each once, in the order the lines name them.
+    QStringList codes, keys;
     QSet<QString> seen;
     for (const QVariantMap &l : doc.lines) {
         const QString code = l.value(QStringLiteral("spbh")).toString();
-        if (!seen.contains(code.trimmed().toLower())) {
-            seen.insert(code.trimmed().toLower());
-            StoredCodes::require(StoredCodes::Kind::Gas, code);
+        const QString key = code.trimmed().toLower();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            codes << code;
+            keys << key;
         }
     }
+    QHash<QString, QVariantMap> gas;
+    if (codes.isEmpty())
+        return gas;
+    const QVector<QVariantMap> rows = StoredCodes::requireAll(st, StoredCodes::Kind::Gas, codes, m_p.gasColumns);
+    for (int i = 0; i < keys.size(); ++i) {
+        QVariantMap g;
+        for (const QString &c : m_p.gasColumns)
+            if (rows[i].contains(c.toLower()))
+                g.insert(c.toLower(), rows[i].value(c.toLower()));
+        gas.insert(keys[i], g);
+    }
+    return gas;
 }
 
 DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &loadedNumber)
@@ -120,7 +181,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         throw DbError(NumberBoundProblem(m_p.totalCaption.isEmpty() ? ColumnLimits::label(QStringLiteral("zje")) : m_p.totalCaption, total));
 
     Transaction t(Tdbhouse::adoacccon);
-    Statements &st = statements();
+    PreparedStatements &st = statements();
     m_actionStart = st.count();
     const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
     QVector<QVariantMap> stored;
@@ -147,25 +208,10 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
-    requireStoredCodes(doc);
+    const QHash<QString, QVariantMap> gas = requireStoredCodes(st, doc);
 
-    // Gas rows of the lines, read once per code.
-    QHash<QString, QVariantMap> gas;
-    if (!m_p.gasColumns.isEmpty()) {
-        const QString sql = QStringLiteral("select %1 from s_spmcb where %2")
-                                .arg(m_p.gasColumns.join(QStringLiteral(", ")), Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")));
-        for (const QVariantMap &l : doc.lines) {
-            const QString code = l.value(QStringLiteral("spbh")).toString();
-            const QString k = code.trimmed().toLower();
-            if (gas.contains(k))
-                continue;
-            const auto rows = st.select(sql, {{"spbh", code}});
-            gas.insert(k, rows.isEmpty() ? QVariantMap() : rows.first());
-        }
-    }
-
-    // The server line rows, computed before anything is written so that the counter rows
-    // of both the stored and the new lines can be locked first.
+    // The server line rows, computed before anything is written.
+    const Inserts &ins = inserts();
     QVector<QVariantMap> written;
     QVector<QVariantMap> gasOf;
     written.reserve(doc.lines.size());
@@ -173,7 +219,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     for (const QVariantMap &l : doc.lines) {
         const QVariantMap g = gas.value(l.value(QStringLiteral("spbh")).toString().trimmed().toLower());
         MappingSources src{&doc.header, &l, &g, nullptr};
-        QVariantMap row = FieldMapping::row(m_p.lineColumns, src);
+        QVariantMap row = ins.line.columns.row(src);
         if (m_p.completeLine)
             m_p.completeLine(row, doc.header, g);
         written << row;
@@ -181,35 +227,37 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     if (m_p.lockReferenced)
         m_p.lockReferenced(st, doc.header, replaced);
-    StockCounters::lockRows(st, m_p.counters, {&stored, &written});
 
     if (res.mode == Mode::Change)
-        undo(st, number, stored);
-
-    const QString lineSql = FieldMapping::insertSql(m_p.lineTable, m_p.lineColumns);
+        deleteStored(st, number);
+    PreparedStatement &lineIns = st.prepare(ins.line.sql);
+    QVector<PreparedStatement *> extraIns;
+    for (const auto &x : ins.extras)
+        extraIns << &st.prepare(x->sql);
     for (int i = 0; i < doc.lines.size(); ++i) {
-        const QVariantMap &l = doc.lines[i];
-        const QVariantMap &g = gasOf[i];
         const QVariantMap &row = written[i];
-        st.exec(lineSql, row);
+        QVariantList values;
+        values.reserve(lineIns.params().size());
+        for (const QString &p : lineIns.params())
+            values << row.value(p);
+        st.exec(lineIns, values);
         checkFailure(st);
-        for (const auto &x : m_p.extraTables) {
-            MappingSources xs{&doc.header, &l, &g, &row};
-            st.exec(FieldMapping::insertSql(x.table, x.columns), FieldMapping::row(x.columns, xs));
+        MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], &row};
+        for (int x = 0; x < extraIns.size(); ++x) {
+            st.exec(*extraIns[x], ins.extras[x]->values(*extraIns[x], xs));
             checkFailure(st);
         }
     }
-    for (const CounterEffect &e : m_p.counters) {
-        StockCounters::apply(st, e, written, +1);
-        checkFailure(st);
-    }
-    MappingSources hs{&doc.header, nullptr, nullptr, nullptr};
-    st.exec(FieldMapping::insertSql(m_p.headerTable, m_p.headerColumns), FieldMapping::row(m_p.headerColumns, hs));
+    // The counters: the stored lines taken off, the new ones put on.
+    StockCounters::move(st, m_p.counters, stored, written, [&] { checkFailure(st); });
+    PreparedStatement &headerIns = st.prepare(ins.header.sql);
+    st.exec(headerIns, ins.header.values(headerIns, {&doc.header, nullptr, nullptr, nullptr}));
     checkFailure(st);
     if (m_p.afterSave) {
         m_p.afterSave(st, doc.header, replaced);
         checkFailure(st);
     }
+    checkFailure(st, true);
     t.commit();
     return res;
 }
@@ -224,7 +272,7 @@ bool DocumentStore::remove(const QString &number)
 bool DocumentStore::removeOnce(const QString &number)
 {
     Transaction t(Tdbhouse::adoacccon);
-    Statements &st = statements();
+    PreparedStatements &st = statements();
     m_actionStart = st.count();
     const QVariantMap header = lockHeader(st, number);
     if (header.isEmpty())
@@ -232,12 +280,13 @@ bool DocumentStore::removeOnce(const QString &number)
     if (m_p.lockReferenced)
         m_p.lockReferenced(st, QVariantMap(), header);
     const QVector<QVariantMap> stored = readStored(st, number);
-    StockCounters::lockRows(st, m_p.counters, {&stored});
-    undo(st, number, stored);
+    StockCounters::move(st, m_p.counters, stored, {}, [&] { checkFailure(st); });
+    deleteStored(st, number);
     if (m_p.afterDelete) {
         m_p.afterDelete(st, header);
         checkFailure(st);
     }
+    checkFailure(st, true);
     t.commit();
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include <QHash>
 #include <memory>
 
-class Statements;
+class PreparedStatements;
 
 // One document as the entry form hands it to the store: the header values (djh, drq as
 // QDate, partner fields, bzsm, czy, zje ...) and the lines of the scratch table that are
@@ -38,20 +39,26 @@ public:
     QVariantMap storedHeader(const QString &number) const;
     QVector<QVariantMap> storedLines(const QString &number) const;
 
-    // Test seam: runs after the given number of statements of the next action.
+    // Test seam: the next action fails after the given number of its statements, or, when it
+    // runs fewer, once it has run them all, before it commits.
     static void setFailAfter(int statements);
 
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
-    // The partner and the gases the document names must be stored (inside the transaction).
-    void requireStoredCodes(const DocumentData &doc) const;
+    // The partner and the gases the document names must be stored (inside the transaction);
+    // the gases' columns the lines read, by the gas code in lower case.
+    QHash<QString, QVariantMap> requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const;
     bool removeOnce(const QString &number);
-    QVariantMap lockHeader(Statements &st, const QString &number);
-    QVector<QVariantMap> readStored(Statements &st, const QString &number) const;
-    void undo(Statements &st, const QString &number, const QVector<QVariantMap> &stored);
-    void checkFailure(const Statements &st) const;
-    Statements &statements() const;
+    QVariantMap lockHeader(PreparedStatements &st, const QString &number);
+    QVector<QVariantMap> readStored(PreparedStatements &st, const QString &number) const;
+    void deleteStored(PreparedStatements &st, const QString &number);
+    void checkFailure(const PreparedStatements &st, bool last = false) const;
+    PreparedStatements &statements() const;
+    struct MappedInsert;
+    struct Inserts;
+    const Inserts &inserts() const;
     const TDocumentProfile &m_p;
-    mutable std::unique_ptr<Statements> m_st;
+    mutable std::unique_ptr<PreparedStatements> m_st;
+    mutable std::unique_ptr<Inserts> m_inserts;
     int m_actionStart = 0;
 };

@@ -3,27 +3,54 @@
 #include "data/columnlimits.h"
 #include "data/dialect.h"
 #include "data/dberror.h"
+#include <algorithm>
 
-namespace FieldMapping {
-
-QVariant value(const FieldMap &f, const MappingSources &s)
+MappedColumns::MappedColumns(const QVector<FieldMap> &maps)
 {
-    QVariant v = f.constant;
-    if (!f.from.isEmpty()) {
-        const QString src = f.from.left(2);
-        const QString name = f.from.mid(2);
-        const QVariantMap *m = src == QLatin1String("h.") ? s.header
-            : src == QLatin1String("l.")                ? s.line
-            : src == QLatin1String("g.")                ? s.gas
-            : src == QLatin1String("r.")                ? s.row
-                                                        : nullptr;
-        v = m ? m->value(name) : QVariant();
+    m_columns.reserve(maps.size());
+    for (const FieldMap &f : maps) {
+        Column c{f.column, Source::Constant, f.from.mid(2), f.type, f.constant};
+        if (!f.from.isEmpty()) {
+            const QStringView src = QStringView(f.from).left(2);
+            c.source = src == QLatin1String("h.") ? Source::Header
+                : src == QLatin1String("l.")      ? Source::Line
+                : src == QLatin1String("g.")      ? Source::Gas
+                : src == QLatin1String("r.")      ? Source::Row
+                                                  : Source::Constant;
+            if (c.source == Source::Constant)
+                c.constant = QVariant();   // an unknown source gives nothing
+        }
+        m_columns.append(c);
     }
-    switch (f.type) {
+}
+
+int MappedColumns::indexOf(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].column == column)
+            return i;
+    return -1;
+}
+
+QVariant MappedColumns::value(int i, const MappingSources &s) const
+{
+    const Column &c = m_columns[i];
+    const QVariantMap *m = c.source == Source::Header ? s.header
+        : c.source == Source::Line                    ? s.line
+        : c.source == Source::Gas                     ? s.gas
+        : c.source == Source::Row                     ? s.row
+                                                      : nullptr;
+    const QVariant v = c.source == Source::Constant ? c.constant : m ? m->value(c.name) : QVariant();
+    switch (c.type) {
     case FieldMap::Type::Text:
-        return text(v);
+        return FieldMapping::text(v);
     case FieldMap::Type::Number:
-        return v.isNull() || v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble();
+        switch (v.typeId()) {
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::LongLong:
+            return v.toDouble();   // a number is never blank
+        default:
+            return v.isNull() || v.toString().trimmed().isEmpty() ? 0.0 : v.toDouble();
+        }
     case FieldMap::Type::Date:
         return Dialect::dateParam(Dialect::toDate(v));
     case FieldMap::Type::Keep:
@@ -32,13 +59,19 @@ QVariant value(const FieldMap &f, const MappingSources &s)
     return v;
 }
 
-QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s)
+QVariantMap MappedColumns::row(const MappingSources &s) const
 {
     QVariantMap out;
-    for (const FieldMap &f : maps)
-        out.insert(f.column, value(f, s));
+    for (int i = 0; i < m_columns.size(); ++i)
+        out.insert(m_columns[i].column, value(i, s));
     return out;
 }
+
+namespace FieldMapping {
+
+QVariant value(const FieldMap &f, const MappingSources &s) { return MappedColumns({f}).value(0, s); }
+
+QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s) { return MappedColumns(maps).row(s); }
 
 QString insertSql(const QString &table, const QVector<FieldMap> &maps)
 {
@@ -81,17 +114,21 @@ QString fieldTitle(const TDocumentProfile &p, const QString &field)
 
 void checkLineNumbers(const TDocumentProfile &p, const QVariantMap &line)
 {
-    QStringList fields;
-    for (const GridColumnDef &c : p.gridColumns)
-        fields << c.field;
-    for (auto it = line.begin(); it != line.end(); ++it)
-        if (!fields.contains(it.key()))
-            fields << it.key();
-    for (const QString &f : fields) {
-        const QVariant v = line.value(f);
+    auto inBounds = [](const QVariant &v) {
         const int type = v.typeId();
-        if ((type == QMetaType::Double || type == QMetaType::Float) && !NumberInBounds(v.toDouble()))
-            throw DbError(NumberBoundProblem(fieldTitle(p, f), v.toDouble()));
-    }
+        return (type != QMetaType::Double && type != QMetaType::Float) || NumberInBounds(v.toDouble());
+    };
+    if (std::all_of(line.begin(), line.end(), inBounds))
+        return;
+    auto check = [&](const QString &field, const QVariant &v) {
+        if (!inBounds(v))
+            throw DbError(NumberBoundProblem(fieldTitle(p, field), v.toDouble()));
+    };
+    // the grid's columns first, in their order, then the line's other fields
+    for (const GridColumnDef &c : p.gridColumns)
+        check(c.field, line.value(c.field));
+    for (auto it = line.begin(); it != line.end(); ++it)
+        if (std::none_of(p.gridColumns.begin(), p.gridColumns.end(), [&](const GridColumnDef &c) { return c.field == it.key(); }))
+            check(it.key(), it.value());
 }
 }

@@ -10,6 +10,29 @@ struct MappingSources {
     const QVariantMap *row = nullptr;
 };
 
+// A list of column mappings with each one's source worked out once, so that the rows of
+// many lines cost no more than reading their values.
+class MappedColumns {
+public:
+    explicit MappedColumns(const QVector<FieldMap> &maps);
+    int size() const { return int(m_columns.size()); }
+    const QString &column(int i) const { return m_columns[i].column; }
+    int indexOf(const QString &column) const;   // -1 when not mapped
+    QVariant value(int i, const MappingSources &s) const;
+    QVariantMap row(const MappingSources &s) const;   // column -> value
+
+private:
+    enum class Source { Constant, Header, Line, Gas, Row };
+    struct Column {
+        QString column;
+        Source source;
+        QString name;   // of the value in its source
+        FieldMap::Type type;
+        QVariant constant;
+    };
+    QVector<Column> m_columns;
+};
+
 namespace FieldMapping {
 QVariant value(const FieldMap &f, const MappingSources &s);
 // Column -> value for every mapping of the list, in order.

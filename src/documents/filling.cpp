@@ -1,6 +1,6 @@
 #include "documents/filling.h"
 #include "documents/documentlist.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "documents/stockcounters.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
@@ -20,6 +20,7 @@ CounterEffect bulkTons()
     e.table = QStringLiteral("q_qtkcb");
     e.column = QStringLiteral("czsl");
     e.keys = {{QStringLiteral("spbh"), QStringLiteral("spbh"), true}};
+    e.quantity = QStringLiteral("czqsl");
     return e;
 }
 
@@ -30,6 +31,7 @@ CounterEffect fullCylinders()
     e.table = QStringLiteral("q_qtpkcb");
     e.column = QStringLiteral("czpsl");
     e.keys = {{QStringLiteral("spbh"), QStringLiteral("spbh"), true}, {QStringLiteral("xhgg"), QStringLiteral("xhgg"), false}};
+    e.quantity = QStringLiteral("czpsl");
     e.createMissing = true;
     e.createColumns = {{QStringLiteral("spbh"), QStringLiteral("r.spbh"), T::Text},
                        {QStringLiteral("spmc"), QStringLiteral("r.spmc"), T::Text},
@@ -41,39 +43,29 @@ CounterEffect fullCylinders()
     return e;
 }
 
-struct Move {
-    QVariantMap row;      // spbh, spmc, xhgg
-    double amount;
-    bool create;
-};
-
-QString sortKey(const QVariantMap &row)
+// The counter moves of a filling record: both counters, taken off for the stored record and
+// put on for the new one.
+const QVector<CounterEffect> &effects()
 {
-    return row.value(QStringLiteral("spbh")).toString().trimmed().toLower() + QChar(0x1f)
-        + QString::number(row.value(QStringLiteral("xhgg")).toDouble(), 'e', 17);
+    static const QVector<CounterEffect> e{bulkTons(), fullCylinders()};
+    return e;
 }
 
-// The moves of one counter table, in key order (rows locked in a fixed order), the undo
-// of a key before its new amount.
-void applyMoves(Statements &st, const CounterEffect &e, QVector<Move> moves)
-{
-    std::stable_sort(moves.begin(), moves.end(), [](const Move &a, const Move &b) { return sortKey(a.row) < sortKey(b.row); });
-    for (const Move &m : moves) {
-        if (m.create)
-            StockCounters::createIfMissing(st, e, m.row);
-        if (m.amount != 0)
-            StockCounters::move(st, e, m.row, m.amount);
-    }
-}
-
-QVariantMap keyRow(const QVariant &code, const QVariant &name, const QVariant &size)
+// The gas, size and quantities of a record as the counters read them.
+QVariantMap moveRow(const QVariant &code, const QVariant &name, const QVariant &size, const QVariant &tons, const QVariant &count)
 {
     return {{QStringLiteral("spbh"), code.toString()}, {QStringLiteral("spmc"), name.toString()},
-            {QStringLiteral("xhgg"), size.toDouble()}};
+            {QStringLiteral("xhgg"), size.toDouble()}, {QStringLiteral("czqsl"), tons.toDouble()},
+            {QStringLiteral("czpsl"), count.toDouble()}};
+}
+
+QVariantMap storedRow(const QVariantMap &stored)
+{
+    return moveRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"), stored.value("czqsl"), stored.value("czpsl"));
 }
 
 // Locks the stored record and returns it; empty when not stored.
-QVariantMap lockStored(Statements &st, const QString &number)
+QVariantMap lockStored(PreparedStatements &st, const QString &number)
 {
     const auto rows = st.lock(QStringLiteral("q_czb"), QStringLiteral("djh = :djh"), {{"djh", number}});
     return rows.isEmpty() ? QVariantMap() : rows.first();
@@ -149,15 +141,13 @@ static SaveResult saveOnce(Record r, const QString &loadedNumber)
 {
     SaveResult res;
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap stored = lockStored(st, r.number);
     StoredCodes::require(StoredCodes::Kind::Gas, r.gasCode);
-    QVector<Move> tons, cylinders;
+    QVector<QVariantMap> taken;
     if (!stored.isEmpty() && r.number == loadedNumber.trimmed()) {
         res.mode = Mode::Change;
-        const QVariantMap k = keyRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"));
-        tons.append({k, -stored.value(QStringLiteral("czqsl")).toDouble(), false});
-        cylinders.append({k, -stored.value(QStringLiteral("czpsl")).toDouble(), false});
+        taken << storedRow(stored);
         st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", r.number}});
     } else if (!stored.isEmpty()) {
         // Another dialog stored a record under this number meanwhile: never touch it.
@@ -175,11 +165,7 @@ static SaveResult saveOnce(Record r, const QString &loadedNumber)
                            "values (:djh, :drq, :spbh, :spmc, :xhgg, :czpsl, :czqsl, :bzsm, :czy)"),
             {{"djh", r.number}, {"drq", Dialect::dateParam(r.date)}, {"spbh", r.gasCode}, {"spmc", r.gasName},
              {"xhgg", r.size}, {"czpsl", r.count}, {"czqsl", r.tons}, {"bzsm", r.remark}, {"czy", r.operatorName}});
-    const QVariantMap k = keyRow(r.gasCode, r.gasName, r.size);
-    tons.append({k, r.tons, false});
-    cylinders.append({k, r.count, true});
-    applyMoves(st, bulkTons(), tons);
-    applyMoves(st, fullCylinders(), cylinders);
+    StockCounters::move(st, effects(), taken, {moveRow(r.gasCode, r.gasName, r.size, r.tons, r.count)});
     t.commit();
     return res;
 }
@@ -196,13 +182,11 @@ SaveResult save(Record r, const QString &loadedNumber)
 static bool removeOnce(const QString &number)
 {
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap stored = lockStored(st, number);
     if (stored.isEmpty())
         return false;
-    const QVariantMap k = keyRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"));
-    applyMoves(st, bulkTons(), {{k, -stored.value(QStringLiteral("czqsl")).toDouble(), false}});
-    applyMoves(st, fullCylinders(), {{k, -stored.value(QStringLiteral("czpsl")).toDouble(), false}});
+    StockCounters::move(st, effects(), {storedRow(stored)}, {});
     st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", number}});
     t.commit();
     return true;
@@ -222,7 +206,7 @@ void stagePrint(const Texts &t, const QDate &date, const QString &operatorName, 
                 const QString &companyPhone, const QString &companyAddress)
 {
     Transaction tr(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from tb_khb"));
     st.exec(QStringLiteral("delete from tb_mxb"));
     double tons = 0;

@@ -3,7 +3,7 @@
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 
 namespace Profit {
 namespace {
@@ -15,7 +15,7 @@ QDate dateOf(const QString &text)
     return d;
 }
 
-Decimal totals(Statements &st, const QString &table, const QDate &from, const QDate &to)
+Decimal totals(PreparedStatements &st, const QString &table, const QDate &from, const QDate &to)
 {
     Decimal s;
     const auto rows = st.select(QStringLiteral("select zje from %1 where drq >= :a and drq <= :b").arg(table),
@@ -39,7 +39,7 @@ Figures run(const QString &fromText, const QString &toText, const std::function<
     Figures f;
     f.from = dateOf(fromText);
     f.to = dateOf(toText);
-    Statements business(Tdbhouse::adoacccon);
+    PreparedStatements business(Tdbhouse::adoacccon);
     const Decimal in = totals(business, QStringLiteral("q_rkhzb"), f.from, f.to);
     step(15);
     const Decimal out = totals(business, QStringLiteral("q_xshzb"), f.from, f.to);
@@ -50,7 +50,7 @@ Figures run(const QString &fromText, const QString &toText, const std::function<
     f.llje = profit.toDouble();
     {
         Transaction t(Tdbhouse::bdado);
-        Statements local(Tdbhouse::bdado);
+        PreparedStatements local(Tdbhouse::bdado);
         local.exec(QStringLiteral("delete from x_llb"));
         local.exec(QStringLiteral("insert into x_llb (rkje, xsje, xsthje, zlje, tcje, llje, rq1, rq2) "
                                   "values (:rkje, :xsje, 0, 0, 0, :llje, :rq1, :rq2)"),

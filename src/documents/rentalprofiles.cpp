@@ -64,7 +64,7 @@ TDocumentProfile makeRecovery()
     p.counters = {recovered};
     // The document is also a rental document: returns against it keep their counts true
     // when it is saved again.
-    p.afterSave = [](Statements &st, const QVariantMap &header, const QVariantMap &) {
+    p.afterSave = [](PreparedStatements &st, const QVariantMap &header, const QVariantMap &) {
         if (RentalReturns::hasReturns(st, number(header)))
             RentalReturns::recompute(st, number(header));
     };
@@ -138,11 +138,11 @@ TDocumentProfile makeReturn()
     p.counters = {rented, returned, held};
     // The rental documents whose counts the return changes: locked before the counters, as
     // a re-save of the rental document locks its header before them.
-    p.lockReferenced = [](Statements &st, const QVariantMap &header, const QVariantMap &replaced) {
+    p.lockReferenced = [](PreparedStatements &st, const QVariantMap &header, const QVariantMap &replaced) {
         RentalReturns::lockRentals(st, {rental(header), rental(replaced)});
     };
     // The rental document's counts, and those of the one the return referred to before.
-    p.afterSave = [](Statements &st, const QVariantMap &header, const QVariantMap &replaced) {
+    p.afterSave = [](PreparedStatements &st, const QVariantMap &header, const QVariantMap &replaced) {
         QStringList numbers{rental(header)};
         if (!replaced.isEmpty() && rental(replaced).trimmed() != rental(header).trimmed())
             numbers << rental(replaced);
@@ -150,7 +150,7 @@ TDocumentProfile makeReturn()
         for (const QString &n : numbers)
             RentalReturns::recompute(st, n);
     };
-    p.afterDelete = [](Statements &st, const QVariantMap &stored) { RentalReturns::recompute(st, rental(stored)); };
+    p.afterDelete = [](PreparedStatements &st, const QVariantMap &stored) { RentalReturns::recompute(st, rental(stored)); };
 
     p.copyBackColumns = {
         text("djh", "r.djh"), text("zldjh", "r.zldjh"), date("drq", "r.drq"), text("khbh", "r.khbh"),

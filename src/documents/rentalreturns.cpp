@@ -1,5 +1,5 @@
 #include "documents/rentalreturns.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "common/helpers.h"
 #include <QHash>
 #include <QVector>
@@ -20,14 +20,14 @@ double returnedCount(const QVector<double> &quantities)
     return RoundDecimals(Decimals(0), double(micro) / 1e6);
 }
 
-bool hasReturns(Statements &st, const QString &rental)
+bool hasReturns(PreparedStatements &st, const QString &rental)
 {
     if (rental.trimmed().isEmpty())
         return false;
     return st.scalar(QStringLiteral("select count(*) from q_ghmxb where zldjh = :zldjh"), {{"zldjh", rental}}).toInt() > 0;
 }
 
-void lockRentals(Statements &st, QStringList rentals)
+void lockRentals(PreparedStatements &st, QStringList rentals)
 {
     rentals.removeIf([](const QString &n) { return n.trimmed().isEmpty(); });
     rentals.sort();
@@ -36,7 +36,7 @@ void lockRentals(Statements &st, QStringList rentals)
         st.lock(QStringLiteral("q_zlhzb"), QStringLiteral("djh = :djh"), {{"djh", n}});
 }
 
-void recompute(Statements &st, const QString &rental)
+void recompute(PreparedStatements &st, const QString &rental)
 {
     if (rental.trimmed().isEmpty())
         return;

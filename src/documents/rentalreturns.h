@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 
-class Statements;
+class PreparedStatements;
 
 // The returned and not-returned counts on the lines of a rental document (q_zlmxb): for
 // each gas of the document, ghsl := the cylinders returned against it over all returns
@@ -12,13 +12,13 @@ class Statements;
 namespace RentalReturns {
 // Runs inside the caller's transaction; locks the rental header first, so two returns
 // against one rental document recompute one after the other. Nothing for an empty number.
-void recompute(Statements &st, const QString &rental);
+void recompute(PreparedStatements &st, const QString &rental);
 // Locks the headers of these rental documents (empty numbers left out), in one order; a
 // save or delete takes them before its counter rows, as the rental document's own re-save
 // does.
-void lockRentals(Statements &st, QStringList rentals);
+void lockRentals(PreparedStatements &st, QStringList rentals);
 // Whether any return refers to the rental document.
-bool hasReturns(Statements &st, const QString &rental);
+bool hasReturns(PreparedStatements &st, const QString &rental);
 // The cylinders returned, summed as the decimals they were typed and rounded as above.
 double returnedCount(const QVector<double> &quantities);
 }

@@ -3,7 +3,7 @@
 #include "data/columnlimits.h"
 #include "common/moneysum.h"
 #include "documents/fieldmapping.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include <QCollator>
@@ -22,14 +22,14 @@ QString ScratchTable::columnList() const
 
 void ScratchTable::clear()
 {
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1").arg(m_p.scratchTable));
 }
 
 void ScratchTable::reset(const QString &number)
 {
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1").arg(m_p.scratchTable));
     insertBlank(st, number, BlankLines);
     t.commit();
@@ -38,12 +38,12 @@ void ScratchTable::reset(const QString &number)
 void ScratchTable::appendBlank(const QString &number, int count)
 {
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     insertBlank(st, number, count);
     t.commit();
 }
 
-void ScratchTable::insertBlank(Statements &st, const QString &number, int count)
+void ScratchTable::insertBlank(PreparedStatements &st, const QString &number, int count)
 {
     QVariantMap blank;
     for (const FieldMap &f : m_p.scratchColumns)
@@ -70,7 +70,7 @@ void ScratchTable::replaceLines(const QVector<QVariantMap> &lines)
 void ScratchTable::load(const QVector<FieldMap> &maps, const QVector<QVariantMap> &rows, const QVariantMap &current)
 {
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1").arg(m_p.scratchTable));
     const QString sql = FieldMapping::insertSql(m_p.scratchTable, maps);
     for (const QVariantMap &r : rows) {
@@ -85,7 +85,7 @@ void ScratchTable::load(const QVector<FieldMap> &maps, const QVector<QVariantMap
 void ScratchTable::dropBlank()
 {
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1 where %2 = :blank").arg(m_p.scratchTable, m_p.blankColumn), {{"blank", m_p.blankValue}});
     st.exec(QStringLiteral("delete from %1 where %2 is null").arg(m_p.scratchTable, m_p.blankColumn));
     t.commit();
@@ -93,13 +93,13 @@ void ScratchTable::dropBlank()
 
 QVector<QVariantMap> ScratchTable::lines() const
 {
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     return st.select(QStringLiteral("select iid, %1 from %2 order by iid").arg(columnList(), m_p.scratchTable));
 }
 
 int ScratchTable::count() const
 {
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     return st.scalar(QStringLiteral("select count(*) from %1").arg(m_p.scratchTable)).toInt();
 }
 
@@ -107,7 +107,7 @@ QVariant ScratchTable::total() const
 {
     if (m_p.totalColumn.isEmpty())
         return QVariant();
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     return st.scalar(QStringLiteral("select sum(%1) from %2").arg(m_p.totalColumn, m_p.scratchTable));
 }
 
@@ -146,13 +146,13 @@ void ScratchTable::post(QVariantMap &line)
         values.insert(f.column, v);
     }
     values.insert(QStringLiteral("iid"), line.value(QStringLiteral("iid")));
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("update %1 set %2 where iid = :iid").arg(m_p.scratchTable, sets.join(QStringLiteral(", "))), values);
 }
 
 int ScratchTable::appendEmpty()
 {
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("insert into %1 (djh) values (null)").arg(m_p.scratchTable));
     return st.scalar(QStringLiteral("select max(iid) from %1").arg(m_p.scratchTable)).toInt();
 }
@@ -160,7 +160,7 @@ int ScratchTable::appendEmpty()
 void ScratchTable::assignPageKeys(const QString &number, int perPage)
 {
     Transaction t(Tdbhouse::bdado);
-    Statements st(Tdbhouse::bdado);
+    PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("update %1 set zdjh = ''").arg(m_p.scratchTable));
     const auto rows = st.select(QStringLiteral("select iid from %1 order by iid").arg(m_p.scratchTable));
     int page = 1, count = 0;

@@ -2,7 +2,7 @@
 #include "documents/documentprofile.h"
 #include <QAbstractTableModel>
 
-class Statements;
+class PreparedStatements;
 
 // The local scratch table of an entry form (same name as the server line table): it holds
 // the lines of the one document being edited, pre-filled with blank lines.
@@ -42,7 +42,7 @@ public:
 private:
     QString columnList() const;
     void load(const QVector<FieldMap> &maps, const QVector<QVariantMap> &rows, const QVariantMap &current);
-    void insertBlank(Statements &st, const QString &number, int count);
+    void insertBlank(PreparedStatements &st, const QString &number, int count);
     const TDocumentProfile &m_p;
 };
 

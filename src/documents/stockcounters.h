@@ -1,27 +1,22 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include <functional>
 
-class Statements;
+class PreparedStatements;
 
 // Relative moves of the stored counters (bulk gas q_qtkcb, full cylinders q_qtpkcb,
 // customer cylinders q_khmxb ...). A counter is never written absolutely here: a move adds
 // to whatever is stored, so saves on several workstations add up.
 namespace StockCounters {
-// column := column + amount where the keys equal the row's values; returns the rows moved
-// (0 when the counter row is missing: not an error).
-int move(Statements &st, const CounterEffect &e, const QVariantMap &row, double amount);
-// Inserts the counter row for the row's keys when none matches; true when it did.
-bool createIfMissing(Statements &st, const CounterEffect &e, const QVariantMap &row);
-
-// The moves of a whole document: lines with equal keys are added up first and each key
-// is moved once, in the order its first line appears. `direction` +1 puts the lines on,
-// -1 takes them off (undo and delete, never creating rows).
-void apply(Statements &st, const CounterEffect &e, const QVector<QVariantMap> &rows, int direction);
-
-// Locks the counter rows that the effects will move for the given line rows, ordered by
-// table and key, so two saves moving the same rows wait for each other instead of
-// deadlocking. Where the transaction already holds the whole database (SQLite) nothing
-// is run.
-void lockRows(Statements &st, const QVector<CounterEffect> &effects,
-              const QVector<const QVector<QVariantMap> *> &rowSets);
+// The moves of one document's save, re-save or delete: the lines it takes off (`taken`, the
+// stored lines) and those it puts on (`put`, the new lines). Lines with equal keys are added
+// up, and every counter row they name is moved once by what is put on less what is taken
+// off, in a fixed order of table and key, so that two actions moving the same rows wait for
+// each other instead of deadlocking: one statement per row, which locks it. A row that is
+// moved by nothing is left alone. A missing row is created only by an effect that creates
+// rows and only for a key the new lines name: it then holds what they put on (insert ... on
+// conflict ... do update: a row another workstation created meanwhile is added to instead).
+// Every other move of a missing row changes nothing. `afterEach` runs after each statement.
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
+          const QVector<QVariantMap> &put, const std::function<void()> &afterEach = {});
 }

@@ -1,5 +1,5 @@
 #include "documents/stockqueries.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 
@@ -151,7 +151,7 @@ int correct(const StockQueryProfile &p, const QVariantMap &row, const QVector<do
         v.insert(QStringLiteral("k_") + k.column, k.text ? QVariant(x.toString()) : QVariant(x.toDouble()));
     }
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const int n = st.exec(QStringLiteral("update %1 set %2 where %3").arg(p.table, sets.join(QStringLiteral(", ")),
                                                                         where.join(QStringLiteral(" and "))),
                           v);
@@ -161,7 +161,7 @@ int correct(const StockQueryProfile &p, const QVariantMap &row, const QVector<do
 
 int removeRow(const StockQueryProfile &p, qint64 iid)
 {
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     return st.exec(QStringLiteral("delete from %1 where iid = :iid").arg(p.table), {{"iid", iid}});
 }
 }

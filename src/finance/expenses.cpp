@@ -6,7 +6,7 @@
 #include "data/collision.h"
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "masterdata/mastersave.h"
 
 namespace Expenses {
@@ -87,7 +87,7 @@ Result save(const Entry &e, const QString &loadedNumber)
             res.number = GetNextExpenseNo();
         // The stored expense locked: a second workstation replacing it too waits and then
         // finds the one this save stores.
-        Statements st(Tdbhouse::adoacccon);
+        PreparedStatements st(Tdbhouse::adoacccon);
         if (!st.lock(QStringLiteral("s_rczcb"), QStringLiteral("djh = :djh"), {{"djh", res.number}}).isEmpty()) {
             if (res.number == loadedNumber.trimmed()) {
                 // The expense the dialog was opened on: replaced, in this transaction.

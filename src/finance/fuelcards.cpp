@@ -3,7 +3,7 @@
 #include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "documents/fieldmapping.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "masterdata/mastersave.h"
 #include "masterdata/picklists.h"
 
@@ -67,7 +67,7 @@ void save(const Entry &e, const QString &connection)
     double amount = 0;
     if (const Problem p = check(e, &date, &amount))
         throw DbError(p.message);
-    Statements st(connection);
+    PreparedStatements st(connection);
     Transaction t(connection);
     st.exec(QStringLiteral("insert into w_kczb (drq, kh, klb, czje, jyzmc, bzsm) "
                            "values (:drq, :kh, :klb, :czje, :jyzmc, :bzsm)"),
@@ -86,7 +86,7 @@ void save(const Entry &e, const QString &connection)
 
 bool remove(qint64 iid, const QString &connection)
 {
-    Statements st(connection);
+    PreparedStatements st(connection);
     Transaction t(connection);
     // The top-up is locked first, its card after it (the order of every save).
     const QVector<QVariantMap> rows = st.select(

@@ -3,7 +3,7 @@
 #include "data/collision.h"
 #include "data/dialect.h"
 #include "data/query.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 
 namespace SavedStatements {
 
@@ -44,7 +44,7 @@ QString insertSql(const QString &table, const QStringList &columns)
 const QString kSamePeriod = QStringLiteral("khbh = :khbh and ksrq = :ksrq and jsrq = :jsrq");
 const QString kSameStatement = QStringLiteral("select iid from x_cwhzb where ") + kSamePeriod;
 
-void removeWith(Statements &st, const QVariant &iid)
+void removeWith(PreparedStatements &st, const QVariant &iid)
 {
     st.exec(QStringLiteral("delete from x_cwmxb where hzid = :iid"), {{"iid", iid}});
     st.exec(QStringLiteral("delete from x_cwhzb where iid = :iid"), {{"iid", iid}});
@@ -53,7 +53,7 @@ void removeWith(Statements &st, const QVariant &iid)
 qint64 saveOnce(const QVariantMap &summary, const QVector<QVariantMap> &lines, const StatementStore::Progress &progress)
 {
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap key = {{"khbh", summary.value("khbh")}, {"ksrq", summary.value("ksrq")}, {"jsrq", summary.value("jsrq")}};
     // The earlier copy of this party and period, locked, then removed with its lines.
     for (const QVariantMap &old : st.lock(QStringLiteral("x_cwhzb"), kSamePeriod, key))
@@ -77,7 +77,7 @@ qint64 saveOnce(const QVariantMap &summary, const QVector<QVariantMap> &lines, c
 
 qint64 saveCurrent(const StatementStore::Progress &progress)
 {
-    Statements local(Tdbhouse::bdado);
+    PreparedStatements local(Tdbhouse::bdado);
     const QVector<QVariantMap> sums = local.select(QStringLiteral("select * from x_cwhzb order by iid"));
     if (sums.isEmpty())
         return 0;
@@ -125,7 +125,7 @@ QString linesSql() { return QStringLiteral("select * from x_cwmxb where hzid = :
 bool remove(qint64 summaryIid)
 {
     Transaction t(Tdbhouse::adoacccon);
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap id = {{"iid", summaryIid}};
     if (st.select(QStringLiteral("select iid from x_cwhzb where iid = :iid") + st.forUpdate(), id).isEmpty())
         return false;
@@ -162,7 +162,7 @@ QString checkLine(const QString &je, const QString &yfkje, const QString &qkje, 
 
 bool updateLine(qint64 lineIid, const LineValues &v)
 {
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     return st.exec(QStringLiteral("update x_cwmxb set je = :je, yfkje = :yfkje, qkje = :qkje, bzsm = :bzsm where iid = :iid"),
                    {{"je", amount(v.je)},
                     {"yfkje", amount(v.yfkje)},
@@ -178,7 +178,7 @@ bool fillPrint(qint64 summaryIid, const StatementStore::PrintValues &v)
     QVector<QVariantList> rows;
     {
         Transaction t(Tdbhouse::adoacccon);
-        Statements st(Tdbhouse::adoacccon);
+        PreparedStatements st(Tdbhouse::adoacccon);
         const QVariantMap id = {{"hzid", summaryIid}};
         const QVector<QVariantMap> sums = st.select(
             QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb where iid = :hzid") + st.forUpdate(), id);

@@ -2,7 +2,7 @@
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
-#include <QSqlError>
+#include "data/preparedstatements.h"
 #include <QSqlQuery>
 
 namespace StatementStore {
@@ -15,36 +15,7 @@ QVariant amount(const std::optional<Decimal> &d) { return d ? d->toVariant() : Q
 QVariant number(const std::optional<double> &d) { return d ? QVariant(*d) : QVariant(QMetaType(QMetaType::Double)); }
 QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// A prepared statement on one connection; failures throw with the driver's text.
-class Prepared {
-public:
-    Prepared(const QString &connection, const QString &sql, bool forwardOnly = true)
-        : m_q(QSqlDatabase::database(connection, false))
-    {
-        if (!m_q.driver() || !QSqlDatabase::database(connection, false).isOpen())
-            throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
-        m_q.setForwardOnly(forwardOnly);
-        if (!m_q.prepare(sql))
-            throw DbError::fromSql(m_q.lastError());
-    }
-    Prepared &bind(const char *name, const QVariant &v)
-    {
-        m_q.bindValue(QLatin1Char(':') + QLatin1String(name), v);
-        return *this;
-    }
-    QSqlQuery &exec()
-    {
-        if (!m_q.exec())
-            throw DbError::fromSql(m_q.lastError());
-        return m_q;
-    }
-    QSqlQuery &q() { return m_q; }
-
-private:
-    QSqlQuery m_q;
-};
-
-void execLocal(const QString &sql) { Prepared(Tdbhouse::bdado, sql).exec(); }
+void execLocal(const QString &sql) { PreparedStatement(Tdbhouse::bdado, sql).run(); }
 
 QString sizeText(const QVariant &v)
 {
@@ -85,13 +56,13 @@ QString paymentsSql(bool one)
 template <typename F>
 void eachRow(const QString &sql, const QVariant &jsrq, const QString *code, const QVariantMap &more, F &&row)
 {
-    Prepared s(Tdbhouse::adoacccon, sql);
+    PreparedStatement s(Tdbhouse::adoacccon, sql);
     s.bind("jsrq", jsrq);
     for (auto it = more.begin(); it != more.end(); ++it)
-        s.bind(qPrintable(it.key()), it.value());
+        s.bind(it.key(), it.value());
     if (code)
         s.bind("code", *code);
-    QSqlQuery &q = s.exec();
+    QSqlQuery &q = s.run();
     while (q.next())
         row(q);
 }
@@ -157,7 +128,7 @@ void emptyWorkTables()
     execLocal(QStringLiteral("delete from x_cwhzb"));
 }
 
-void writeWith(Prepared &lineIns, Prepared &sumIns, const Party &party, const QDate &start, const QDate &end,
+void writeWith(PreparedStatement &lineIns, PreparedStatement &sumIns, const Party &party, const QDate &start, const QDate &end,
                const Statement &s, const RunValues &v, bool allParties)
 {
     const QVariant ksrq = Dialect::dateParam(start), jsrq = Dialect::dateParam(end);
@@ -186,7 +157,7 @@ void writeWith(Prepared &lineIns, Prepared &sumIns, const Party &party, const QD
             .bind("khbhxs", allParties && !summaryLine ? QVariant(code) : (allParties ? QVariant(empty) : QVariant(QMetaType(QMetaType::QString))))
             .bind("ye", amount(l.ye))
             .bind("zdjh", empty)
-            .exec();
+            .run();
     }
     const StatementSummary &m = s.summary;
     std::optional<Decimal> sqje, sqye, bqjyje, ye;
@@ -212,7 +183,7 @@ void writeWith(Prepared &lineIns, Prepared &sumIns, const Party &party, const QD
         .bind("zdr", txt(v.operatorName))
         .bind("sqye", amount(sqye))
         .bind("ye", amount(ye))
-        .exec();
+        .run();
 }
 }
 
@@ -254,9 +225,9 @@ StatementSources readParty(const StatementProfile &p, const QString &code, const
 
 QVector<Party> readParties(const StatementProfile &p)
 {
-    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 from %4 order by %1, %2")
+    PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 from %4 order by %1, %2")
                                         .arg(p.partyCode, p.partyName, Dialect::ciKey(p.partyCode), p.partyTable));
-    QSqlQuery &q = s.exec();
+    QSqlQuery &q = s.run();
     QVector<Party> out;
     while (q.next())
         out << Party{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -265,9 +236,9 @@ QVector<Party> readParties(const StatementProfile &p)
 
 QString storedCode(const StatementProfile &p, const QString &code)
 {
-    Prepared s(Tdbhouse::adoacccon, QStringLiteral("select %1 from %2 where %3").arg(p.partyCode, p.partyTable, oneParty(p.partyCode)));
+    PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1 from %2 where %3").arg(p.partyCode, p.partyTable, oneParty(p.partyCode)));
     s.bind("code", code);
-    QSqlQuery &q = s.exec();
+    QSqlQuery &q = s.run();
     return q.next() ? q.value(0).toString() : code;
 }
 
@@ -289,8 +260,8 @@ QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const
 void writeParty(const StatementProfile &, const Party &party, const QDate &start, const QDate &end, const Statement &s,
                 const RunValues &v, bool allParties)
 {
-    Prepared lineIns(Tdbhouse::bdado, kInsertLine);
-    Prepared sumIns(Tdbhouse::bdado, kInsertSummary);
+    PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
+    PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
     writeWith(lineIns, sumIns, party, start, end, s, v, allParties);
 }
 
@@ -329,8 +300,8 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     const StatementSources none;
     Transaction t(Tdbhouse::bdado);
     emptyWorkTables();
-    Prepared lineIns(Tdbhouse::bdado, kInsertLine);
-    Prepared sumIns(Tdbhouse::bdado, kInsertSummary);
+    PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
+    PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
     int done = 1;
     for (const Party &party : parties) {
         const auto it = sources.constFind(party.key);
@@ -364,11 +335,11 @@ QString linesSql() { return QStringLiteral("select * from x_cwmxb order by pxdrq
 QString assignPageKey()
 {
     execLocal(QStringLiteral("update x_cwmxb set zdjh = ''"));
-    Prepared first(Tdbhouse::bdado, QStringLiteral("select djh from x_cwmxb where djh <> '' order by pxdrq, iid limit 1"));
-    QSqlQuery &q = first.exec();
+    PreparedStatement first(Tdbhouse::bdado, QStringLiteral("select djh from x_cwmxb where djh <> '' order by pxdrq, iid limit 1"));
+    QSqlQuery &q = first.run();
     const QString key = (q.next() ? q.value(0).toString() : QString()) + QStringLiteral("_1");
-    Prepared set(Tdbhouse::bdado, QStringLiteral("update x_cwmxb set zdjh = :zdjh"));
-    set.bind("zdjh", key).exec();
+    PreparedStatement set(Tdbhouse::bdado, QStringLiteral("update x_cwmxb set zdjh = :zdjh"));
+    set.bind("zdjh", key).run();
     return key;
 }
 
@@ -384,7 +355,7 @@ void writePrintTables(const QVector<QVariantList> &rows, const PrintHead &h, con
             return noNumber;
         return rounded ? rd2(Decimal::fromVariant(x)).toVariant() : QVariant(x.toDouble());
     };
-    Prepared ins(Tdbhouse::bdado,
+    PreparedStatement ins(Tdbhouse::bdado,
                  QStringLiteral("insert into tb_mxb (strdrq, ddbh, khbh, khmc, spmc, xhgg, dw, ddsl, dj, ddje, drq, bzsm, "
                                 "zdjh, ixh, yfkje, qkje, ye) values (:strdrq, :ddbh, :khbh, :khmc, :spmc, :xhgg, :dw, :ddsl, "
                                 ":dj, :ddje, :drq, :bzsm, :zdjh, :ixh, :yfkje, :qkje, :ye)"));
@@ -418,9 +389,9 @@ void writePrintTables(const QVector<QVariantList> &rows, const PrintHead &h, con
             .bind("yfkje", money(r[12]))
             .bind("qkje", money(r[13]))
             .bind("ye", ye)
-            .exec();
+            .run();
     }
-    Prepared head(Tdbhouse::bdado,
+    PreparedStatement head(Tdbhouse::bdado,
                   h.oneParty ? QStringLiteral("insert into tb_khb (ddbh, khbh, khmc, khdz, pyzjh, lxr, lxdh, ywy, ddsl, ddje, drq, czy, "
                                               "bzsm, htbh, ddzt, zdjh, jedx, gsmc, gsdh, gsdz, zzl, zfs, zxs) values (:ddbh, :khbh, "
                                               ":khmc, :e, :e, :lxr, :lxdh, :e, '0', 0, :drq, :czy, :bzsm, :e, :e, :zdjh, :e, :gsmc, "
@@ -441,20 +412,20 @@ void writePrintTables(const QVector<QVariantList> &rows, const PrintHead &h, con
         .bind("gsmc", txt(v.companyName))
         .bind("gsdh", txt(v.companyPhone))
         .bind("gsdz", txt(v.companyAddress))
-        .exec();
+        .run();
 }
 
 bool fillPrint(const PrintValues &v, const QString &selectedCode)
 {
     Transaction t(Tdbhouse::bdado);
     // The summary row of the statement printed: the one-party run's row, or the selected party's.
-    Prepared sum(Tdbhouse::bdado, selectedCode.isNull()
+    PreparedStatement sum(Tdbhouse::bdado, selectedCode.isNull()
                                       ? QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb order by iid limit 1")
                                       : QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb where khbh = :code "
                                                        "order by iid limit 1"));
     if (!selectedCode.isNull())
         sum.bind("code", selectedCode);
-    QSqlQuery &sq = sum.exec();
+    QSqlQuery &sq = sum.run();
     if (!sq.next())
         return false;
     const QString khbh = sq.value(0).toString(), khmc = sq.value(1).toString(), lxr = sq.value(2).toString(),
@@ -463,7 +434,7 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
     sq.finish();
 
     const QString key = assignPageKey();
-    Prepared lines(Tdbhouse::bdado,
+    PreparedStatement lines(Tdbhouse::bdado,
                    selectedCode.isNull()
                        ? QStringLiteral("select strdrq, djh, khbh, khmc, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, qkje, ye "
                                         "from x_cwmxb order by iid")
@@ -471,7 +442,7 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
                                         "from x_cwmxb where khbh = :code order by iid"));
     if (!selectedCode.isNull())
         lines.bind("code", selectedCode);
-    QSqlQuery &lq = lines.exec();
+    QSqlQuery &lq = lines.run();
     QVector<QVariantList> rows;
     while (lq.next()) {
         QVariantList r;

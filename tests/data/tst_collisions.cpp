@@ -9,7 +9,7 @@
 #include "documents/documentstore.h"
 #include "documents/filling.h"
 #include "documents/rentalreturns.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include "finance/expenses.h"
 #include "finance/moneyjournal.h"
 #include "finance/savedstatements.h"
@@ -92,14 +92,14 @@ void checkRecount(TestDb &db)
                       recovered + sum("select coalesce(sum(sl), 0) from q_zlmxb where khbh = :k and spbh = :g", k)), gas);
         // the rental document's returned counts
         QVector<double> each;
-        Statements st(Tdbhouse::adoacccon);
+        PreparedStatements st(Tdbhouse::adoacccon);
         for (const QVariantMap &r : st.select("select sl from q_ghmxb where zldjh = 'ZL1' and spbh = :g order by iid", g))
             each << r.value("sl").toDouble();
         for (const QVariantMap &r : st.select("select ghsl from q_zlmxb where djh = 'ZL1' and spbh = :g", g))
             QVERIFY2(same(r.value("ghsl").toDouble(), each.isEmpty() ? 0 : RentalReturns::returnedCount(each)), gas);
     }
     // full cylinders by gas and size
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     for (const QVariantMap &r : st.select("select spbh, xhgg, czpsl from q_qtpkcb"))
         QVERIFY(same(r.value("czpsl").toDouble(),
                      sum("select coalesce(sum(czpsl), 0) from q_czb where spbh = :g and xhgg = :s",
@@ -172,7 +172,7 @@ void act(const QString &role, QRandomGenerator &rnd, int round)
         DocumentStore store(DocumentProfiles::rentalReturn());
         if (round % 5 == 4) {
             // a return deleted again
-            Statements st(Tdbhouse::adoacccon);
+            PreparedStatements st(Tdbhouse::adoacccon);
             const auto own = st.select("select djh from q_ghhzb order by djh");
             if (!own.isEmpty())
                 store.remove(own.at(rnd.bounded(int(own.size()))).value("djh").toString());

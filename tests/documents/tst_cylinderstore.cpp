@@ -3,7 +3,7 @@
 #include "documents/entrysearch.h"
 #include "data/query.h"
 #include "documents/rentalreturns.h"
-#include "documents/statements.h"
+#include "data/preparedstatements.h"
 #include <QTest>
 
 using namespace CylinderFixture;
@@ -34,7 +34,7 @@ QString keyOf(const CounterEffect &e, const QVariantMap &row)
 Counters readCounters(TestDb &db, const TDocumentProfile &p)
 {
     Counters out;
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     for (const CounterEffect &e : p.counters)
         for (const QVariantMap &r : st.select(QString("select * from %1").arg(e.table))) {
             QVariantMap keyed;
@@ -51,7 +51,7 @@ Counters readCounters(TestDb &db, const TDocumentProfile &p)
 void checkCounters(TestDb &db, const TDocumentProfile &p, const Counters &start)
 {
     Counters expected = start;
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     const auto lines = st.select(QString("select * from %1 where djh <> '' order by iid").arg(p.lineTable));
     const Counters now = readCounters(db, p);
     for (const CounterEffect &e : p.counters)
@@ -77,7 +77,7 @@ QString counters()
 QVector<double> lineCounts(const QString &rental, const char *column)
 {
     QVector<double> out;
-    Statements st(Tdbhouse::adoacccon);
+    PreparedStatements st(Tdbhouse::adoacccon);
     for (const auto &r : st.select(QString("select %1 from q_zlmxb where djh = :d order by iid").arg(column), {{"d", rental}}))
         out << r.value(column).toDouble();
     return out;

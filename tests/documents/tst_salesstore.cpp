@@ -6,8 +6,37 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include "data/dbhouse.h"
+#include <QSqlDriver>
+#include <sqlite3.h>
 
 using namespace SalesFixture;
+
+namespace {
+// The statements SQLite runs on the business connection while it lives (begin and commit
+// among them, a trigger's statements not).
+class CountedStatements {
+public:
+    CountedStatements()
+    {
+        const QVariant h = QSqlDatabase::database(Tdbhouse::adoacccon, false).driver()->handle();
+        m_db = *static_cast<sqlite3 *const *>(h.data());
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &CountedStatements::seen, this);
+    }
+    ~CountedStatements() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int count() const { return m_count; }
+
+private:
+    static int seen(unsigned, void *self, void *, void *text)
+    {
+        if (!QByteArray(static_cast<const char *>(text)).startsWith("--"))
+            ++static_cast<CountedStatements *>(self)->m_count;
+        return 0;
+    }
+    sqlite3 *m_db = nullptr;
+    int m_count = 0;
+};
+}
 
 class TstSalesStore : public QObject {
     Q_OBJECT
@@ -311,6 +340,34 @@ private slots:
         QCOMPARE(l.rowCount(), 2);
         QCOMPARE(l.value(0, "spbh").toString(), QString("G01"));
         QVERIFY_THROWS_EXCEPTION(DbError, DocumentList::filterDate("2026-13-45"));
+    }
+
+    // A save costs one statement per row it writes (line, receivable line, header) and per
+    // counter row it moves, and a few for the whole document: not one per gas, nor a look
+    // before each counter row.
+    void saveRunsOneStatementPerRowWritten()
+    {
+        TestDb db;
+        if (TestDb::onPostgres())
+            QSKIP("the statements are counted by SQLite");
+        standard(db);
+        addGas(db, "G04", "丙烷", "", 0, 0);
+        addGas(db, "G05", "乙炔", "", 0, 0);
+        const QStringList gases{"G01", "G02", "G03", "G04", "G05"};
+        QVector<QVariantMap> lines;
+        for (int i = 0; i < 30; ++i)
+            lines << line(gases[i % 5], "气体", i % 2 ? 40 : 15, 1 + i % 3, 8000);
+        DocumentStore store(DocumentProfiles::sales());
+        const int writes = 30 + 30 + 1, counterRows = 10 + 5;
+        struct Case { const char *what; QString loaded; };
+        for (const Case &c : {Case{"new", QString()}, Case{"re-save", "XS2612170010001"}}) {
+            CountedStatements counted;
+            store.save(document("XS2612170010001", "K0001", "华东厂", lines), c.loaded);
+            if (counted.count() > writes + counterRows + 6)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 statements").arg(c.what).arg(counted.count())));
+        }
+        QCOMPARE(stockSold(db, "G01", 15), 6.0);
+        QCOMPARE(held(db, "K0001", "G04").toDouble(), 12.0);
     }
 
     void counterRowsAreUniquePerKey()
