@@ -152,11 +152,14 @@ void checkWrite(const QString &sql, const QVector<QPair<QString, QVariant>> &bin
     if (!p.write)
         return;
     const Table table = tables(Schema::Kind::Business).value(p.table);
+    // By name at once: a statement of many rows binds thousands of values.
+    QHash<QString, int> bound;
+    bound.reserve(binds.size());
+    for (int i = 0; i < binds.size(); ++i)
+        bound.insert(binds[i].first, i);
     auto valueOf = [&](const QString &param) {
-        for (const auto &b : binds)
-            if (b.first == param)
-                return b.second;
-        return QVariant();
+        const int at = bound.value(param, -1);
+        return at < 0 ? QVariant() : binds[at].second;
     };
     for (const auto &t : p.targets) {
         const int length = table.value(t.second).length;
