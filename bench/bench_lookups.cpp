@@ -23,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 using BenchDb::exec;
@@ -154,10 +155,30 @@ double plainInsert(const QString &table, const QStringList &columns, const QVect
     });
 }
 
+// The import's time and the client's processor time within it, in ms.
+struct Timed {
+    double ms = 0, cpu = 0;
+};
+Timed timed(const std::function<void()> &work)
+{
+    const std::clock_t c = std::clock();
+    Timed t;
+    t.ms = timeMs(work);
+    t.cpu = double(std::clock() - c) * 1000 / CLOCKS_PER_SEC;
+    return t;
+}
+
+// Each size is run `Rounds` times, the plain insert and the import in turn into the emptied
+// table, and the best of each is told: the server is shared, and a round another process
+// slowed down says nothing of either.
 void otherImportsBench(const char *engine)
 {
+    constexpr int Rounds = 3;
     const int sizes[3] = {2500, 10000, 50000};
+    const QString only = qEnvironmentVariable("BENCH_IMPORT");
     for (const ImportCase &c : importCases()) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
         const ExcelImport::Member &m = ExcelImport::member(c.kind);
         double perRow[3] = {};
         for (int i = 0; i < 3; ++i) {
@@ -167,19 +188,26 @@ void otherImportsBench(const char *engine)
                 sheet << c.row(r);
                 plain << c.values(sheet.last());
             }
-            exec(QStringLiteral("delete from ") + m.table);
-            const double base = plainInsert(m.table, c.columns, plain);
-            exec(QStringLiteral("delete from ") + m.table);
             const Workbook book = Workbook::fromRows(sheet);
-            const double ms = timeMs([&] { ExcelImport::run(book, c.kind); });
-            perRow[i] = ms * 1000 / sizes[i];
-            std::printf("%-10s %-13s import %6d rows: %9.1f ms, %6.1f us/row; plain batched insert %8.1f ms; %.2fx\n", engine,
-                        c.name, sizes[i], ms, perRow[i], base, ms / base);
+            double base = 1e300;
+            Timed best{1e300, 0};
+            for (int round = 0; round < Rounds; ++round) {
+                exec(QStringLiteral("delete from ") + m.table);
+                base = std::min(base, plainInsert(m.table, c.columns, plain));
+                exec(QStringLiteral("delete from ") + m.table);
+                const Timed t = timed([&] { ExcelImport::run(book, c.kind); });
+                if (t.ms < best.ms)
+                    best = t;
+            }
+            perRow[i] = best.ms * 1000 / sizes[i];
+            std::printf("%-10s %-13s import %6d rows: %8.1f ms (client %6.1f ms), %5.1f us/row; plain batched insert %8.1f ms; %.2fx\n",
+                        engine, c.name, sizes[i], best.ms, best.cpu, perRow[i], base, best.ms / base);
             if (i == 2) {
                 const double again = timeMs([&] { ExcelImport::run(book, c.kind); });
-                std::printf("%-10s %-13s import %6d rows over the same rows: %9.1f ms, %.2fx of the plain insert\n", engine,
+                std::printf("%-10s %-13s import %6d rows over the same rows: %8.1f ms, %.2fx of the plain insert\n", engine,
                             c.name, sizes[i], again, again / base);
             }
+            std::fflush(stdout);
         }
         std::printf("%-10s %-13s import growth per row 2.5k -> 50k: %.2fx (1.00 = linear in rows)\n", engine, c.name,
                     perRow[2] / perRow[0]);
@@ -277,7 +305,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // BENCH_ONLY=import (numbering, codes, prices) runs that part alone; BENCH_ONLY=imports
-    // only the imports other than the customer import.
+    // only the imports other than the customer import (BENCH_IMPORT="customer owed": that one).
     const QString only = qEnvironmentVariable("BENCH_ONLY");
     const auto wanted = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
     return BenchDb::forEachEngine(app.arguments(), 1, [&](const char *engine) {

@@ -11,7 +11,6 @@
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
 #include <cmath>
-#include <optional>
 
 namespace ExcelImport {
 
@@ -394,15 +393,14 @@ void bindBatch(Query &q, const QVector<QVariantList> &values, int from, int n)
             q.bind(names[r * columns + c], values[from + r][c]);
 }
 
-// Rows that replace the stored rows of their key (delete, then insert). The iids of the
-// stored keys are read once; the rows a batch inserts are remembered by their key, so a
-// later batch replaces them too.
-class ReplaceByKey {
+// The rows of the member's table by their key (key -> iids), read once for an import and
+// kept up to date with the rows its batches write.
+class StoredKeys {
 public:
-    ReplaceByKey(const Member &m) : m_table(m.table), m_parts(keyParts(m)), m_columns(batchColumns(m.kind)) { reread(); }
+    explicit StoredKeys(const Member &m) : m_table(m.table), m_parts(keyParts(m)) { reread(); }
     void reread()
     {
-        m_stored.clear();
+        m_rows.clear();
         Query &q = dbhouse->q(QStringLiteral("qcx"));
         q.setSql(QStringLiteral("select iid, %1 from %2").arg(aliasedParts(), m_table));
         QStringList fields{QStringLiteral("iid")};
@@ -410,21 +408,19 @@ public:
             fields << QStringLiteral("k%1").arg(i);
         q.scan(fields, [&](const QVariantList &row) { remember(row); });
     }
-    void write(const QVector<QVariantList> &values, const QStringList &keys, int from, int n)
+    bool contains(const QString &key) const { return m_rows.contains(key); }
+    QVariantList take(const QString &key) { return m_rows.take(key); }
+    // A row written by the import: its iid followed by its key's parts (aliasedParts).
+    void remember(const QVariantList &row)
     {
-        QVariantList iids;
-        for (int i = from; i < from + n; ++i)
-            iids << m_stored.take(keys[i]);
-        RowBatches::deleteByIid(m_table, iids);
-        Query &w = qins();
-        w.setSql(batchInsert(m_table, m_columns, n) + QStringLiteral(" returning iid, ") + aliasedParts());
-        bindBatch(w, values, from, n);
-        w.open();
-        for (const QVariantList &row : w.rows())
-            remember(row);
+        QStringList key;
+        for (int i = 1; i < row.size(); ++i)
+            key << row.at(i).toString();
+        m_rows[key.join(KeySeparator)] << row.at(0);
     }
-
-private:
+    // A key now stored, its iid not needed.
+    void add(const QString &key) { m_rows[key]; }
+    // "lower(rtrim(khbh)) as k0, ...": the key's parts as the index holds them.
     QString aliasedParts() const
     {
         QStringList out;
@@ -432,32 +428,54 @@ private:
             out << m_parts[i] + QStringLiteral(" as k%1").arg(i);
         return out.join(QStringLiteral(", "));
     }
-    void remember(const QVariantList &row)
-    {
-        QStringList key;
-        for (int i = 1; i < row.size(); ++i)
-            key << row.at(i).toString();
-        m_stored[key.join(KeySeparator)] << row.at(0);
-    }
+
+private:
     QString m_table;
-    QStringList m_parts, m_columns;
-    QHash<QString, QVariantList> m_stored;   // key -> iids of its rows
+    QStringList m_parts;
+    QHash<QString, QVariantList> m_rows;
 };
 
-// Opening owed-cylinder rows: a party's stored row of the gas gets the new values (its
-// document counters stay), otherwise a row is inserted; one statement a batch.
-void upsertOwed(Kind kind, const QVector<QVariantList> &values, int from, int n)
+// Rows that replace the stored rows of their key (delete, then insert); the rows a batch
+// inserts are remembered by their key, so a later batch replaces them too.
+void replaceByKey(const Member &m, const QVector<QVariantList> &values, const QStringList &keys, int from, int n,
+                  StoredKeys &stored)
 {
-    const Member &m = member(kind);
-    const QStringList columns = batchColumns(kind);
-    QStringList sets;
-    for (const QString &c : columns.mid(2))
-        sets << QStringLiteral("%1 = excluded.%1").arg(c);
+    QVariantList iids;
+    for (int i = from; i < from + n; ++i)
+        iids << stored.take(keys[i]);
+    RowBatches::deleteByIid(m.table, iids);
     Query &w = qins();
-    w.setSql(batchInsert(m.table, columns, n) + QStringLiteral(" on conflict (%1) do update set %2")
-                                                     .arg(keyParts(m).join(QStringLiteral(", ")), sets.join(QStringLiteral(", "))));
+    w.setSql(batchInsert(m.table, batchColumns(m.kind), n) + QStringLiteral(" returning iid, ") + stored.aliasedParts());
+    bindBatch(w, values, from, n);
+    w.open();
+    for (const QVariantList &row : w.rows())
+        stored.remember(row);
+}
+
+// Opening owed-cylinder rows: a party's stored row of the gas gets the new values (its
+// document counters stay), otherwise a row is inserted; one statement a batch, a plain
+// insert when none of its keys is stored.
+void upsertOwed(const Member &m, const QVector<QVariantList> &values, const QStringList &keys, int from, int n,
+                StoredKeys &stored)
+{
+    bool anyStored = false;
+    for (int i = from; i < from + n && !anyStored; ++i)
+        anyStored = stored.contains(keys[i]);
+    const QStringList columns = batchColumns(m.kind);
+    QString sql = batchInsert(m.table, columns, n);
+    if (anyStored) {
+        QStringList sets;
+        for (const QString &c : columns.mid(2))
+            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+        sql += QStringLiteral(" on conflict (%1) do update set %2")
+                   .arg(keyParts(m).join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+    }
+    Query &w = qins();
+    w.setSql(sql);
     bindBatch(w, values, from, n);
     w.exec();
+    for (int i = from; i < from + n; ++i)
+        stored.add(keys[i]);
 }
 
 // Each row's key, as the index of the member's table holds it.
@@ -495,16 +513,14 @@ void writeRows(Kind kind, const QVector<QStringList> &rows, const QStringList &k
     QVector<QVariantList> values;
     for (const QStringList &c : rows)
         values << batchValues(kind, c);
+    StoredKeys stored(m);
     RowBatches::Writer w;
     w.one = [&](int i) { write(kind, rows[i]); };
-    std::optional<ReplaceByKey> replaced;
-    if (kind == Kind::SupplierOwed || kind == Kind::CustomerOwed) {
-        w.batch = [&](int from, int n) { upsertOwed(kind, values, from, n); };
-    } else {
-        replaced.emplace(m);
-        w.batch = [&](int from, int n) { replaced->write(values, keys, from, n); };
-        w.reread = [&] { replaced->reread(); };
-    }
+    w.reread = [&] { stored.reread(); };
+    if (kind == Kind::SupplierOwed || kind == Kind::CustomerOwed)
+        w.batch = [&](int from, int n) { upsertOwed(m, values, keys, from, n, stored); };
+    else
+        w.batch = [&](int from, int n) { replaceByKey(m, values, keys, from, n, stored); };
     RowBatches::write(keys, w, failed, progress);
 }
 }
@@ -559,10 +575,11 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     const bool records = namedRecords(kind);
     QVector<QStringList> rows;
     QVector<int> sheetRows;
-    for (int row = 1; row < book.rowCount(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < m.columns.size(); ++col)
-            cells << book.cell(row, col);
+    const QVector<QStringList> sheet = book.rows();
+    for (int row = 1; row < sheet.size(); ++row) {
+        QStringList cells = sheet[row].mid(0, m.columns.size());
+        while (cells.size() < m.columns.size())
+            cells << QString();
         bool keyed = true;
         for (int k : m.keys)
             if (cells[k].isEmpty())
