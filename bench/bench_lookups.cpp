@@ -173,7 +173,7 @@ Timed timed(const std::function<void()> &work)
 // slowed down says nothing of either.
 void otherImportsBench(const char *engine)
 {
-    constexpr int Rounds = 3;
+    constexpr int Rounds = 5;
     const int sizes[3] = {2500, 10000, 50000};
     const QString only = qEnvironmentVariable("BENCH_IMPORT");
     for (const ImportCase &c : importCases()) {

@@ -205,7 +205,8 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
     w.exec();
 }
 
-Employee employee(const QStringList &c)
+// `today`: the date of joining when the sheet has none that reads as a date.
+Employee employee(const QStringList &c, const QDate &today = QDate::currentDate())
 {
     Employee e;
     e.ygbh = c[0];
@@ -214,7 +215,7 @@ Employee employee(const QStringList &c)
     e.lxdh = c[2];
     e.zw = c[3];
     e.jbgz = number(c[4]);
-    e.rzdrq = date(c[5]);
+    e.rzdrq = date(c[5], today);
     e.bzsm = c[6];
     return e;
 }
@@ -334,12 +335,12 @@ QStringList batchColumns(Kind kind)
     }
     return {};
 }
-QVariantList batchValues(Kind kind, const QStringList &c)
+QVariantList batchValues(Kind kind, const QStringList &c, const QDate &today)
 {
     switch (kind) {
     case Kind::Gas: return {c[0], c[1], c[3], c[2], QStringLiteral("吨")};
     case Kind::Employee: {
-        const Employee e = employee(c);
+        const Employee e = employee(c, today);
         return {e.ygbh, e.ygxm, e.pyzjh, e.lxr, e.lxdh, Dialect::dateParam(e.rzdrq), e.zw, e.jbgz, e.bzsm};
     }
     case Kind::Price: {
@@ -511,8 +512,10 @@ void writeRows(Kind kind, const QVector<QStringList> &rows, const QStringList &k
         return;
     }
     QVector<QVariantList> values;
+    values.reserve(rows.size());
+    const QDate today = QDate::currentDate();   // once: the clock's time zone is read each time
     for (const QStringList &c : rows)
-        values << batchValues(kind, c);
+        values << batchValues(kind, c, today);
     StoredKeys stored(m);
     RowBatches::Writer w;
     w.one = [&](int i) { write(kind, rows[i]); };
