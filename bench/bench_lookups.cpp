@@ -1,6 +1,9 @@
 // Lookups whose cost must follow the work, not the size of the table:
 //  - the customer import at 2,500 / 10,000 / 50,000 rows (time per row should stay flat),
 //    and a customer's re-save and delete among 50,000 customers;
+//  - the gas, employee, price and opening owed-cylinder imports at the same sizes, each
+//    against a plain batched insert of the same rows into the same table (400 rows a
+//    statement, one transaction), and once more over the rows they stored;
 //  - the next document number among 1,000 and 100,000 stored documents (and 1,000,000
 //    with BENCH_MILLION set), and the next customer code;
 //  - the price lookup of a gas pick among 1,000 and 100,000 prices.
@@ -17,7 +20,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 using BenchDb::exec;
@@ -71,6 +77,142 @@ void importBench(const char *engine)
     });
     std::printf("%-10s among 50000 customers: re-save %.2f ms, delete %.2f ms\n", engine, resave / 100, del / 100);
     clearCustomers();
+}
+
+// The other imports: each row of its sheet, and the columns and values a plain insert of
+// that row writes.
+struct ImportCase {
+    const char *name;
+    ExcelImport::Kind kind;
+    QStringList columns;
+    std::function<QStringList(int)> row;
+    std::function<QVariantList(const QStringList &)> values;
+};
+
+QVector<ImportCase> importCases()
+{
+    const auto gas = [](int i) { return code("S", i % 4 + 1); };
+    return {
+        {"gas", ExcelImport::Kind::Gas, {"spbh", "spmc", "bzsm", "ssgs", "dw"},
+         [](int i) { return QStringList{code("S", i), QStringLiteral("气体%1").arg(i), QStringLiteral("公司"), QString()}; },
+         [](const QStringList &c) { return QVariantList{c[0], c[1], c[3], c[2], QStringLiteral("吨")}; }},
+        {"employee", ExcelImport::Kind::Employee, {"ygbh", "ygxm", "pyzjh", "lxdh", "rzdrq", "zw", "jbgz", "bzsm"},
+         [](int i) {
+             return QStringList{code("Y", i), QStringLiteral("张三%1").arg(i), QStringLiteral("1390000%1").arg(i),
+                                QStringLiteral("司机"), QString::number(3000 + i % 100), QStringLiteral("2024-02-29"), QString()};
+         },
+         [](const QStringList &c) {
+             return QVariantList{c[0], c[1], QStringLiteral("zs"), c[2], QDate(2024, 2, 29), c[3], c[4].toDouble(), c[6]};
+         }},
+        {"price", ExcelImport::Kind::Price, {"khbh", "khmc", "bz", "spbh", "spmc", "dw", "dj", "bzsm"},
+         [gas](int i) {
+             return QStringList{code("K", i / 4 + 1), QStringLiteral("客户"), QStringLiteral("客户"), gas(i), QStringLiteral("液化气"),
+                                QStringLiteral("吨"), QString::number(8000 + i % 100), QString()};
+         },
+         [](const QStringList &c) { return QVariantList{c[0], c[1], c[2], c[3], c[4], c[5], c[6].toDouble(), c[7]}; }},
+        {"supplier owed", ExcelImport::Kind::SupplierOwed, {"gysbh", "spbh", "spmc", "xhgg", "dw", "qcqsl", "gysmc"},
+         [gas](int i) {
+             return QStringList{code("G", i / 4 + 1), QStringLiteral("供货商"), gas(i), QStringLiteral("液化气"), QStringLiteral("15"),
+                                QStringLiteral("瓶"), QString::number(i % 50)};
+         },
+         [](const QStringList &c) { return QVariantList{c[0], c[2], c[3], c[4], c[5], c[6].toDouble(), c[1]}; }},
+        {"customer owed", ExcelImport::Kind::CustomerOwed, {"khbh", "spbh", "spmc", "xhgg", "dw", "qcqsl", "khmc"},
+         [gas](int i) {
+             return QStringList{code("K", i / 4 + 1), QStringLiteral("客户"), gas(i), QStringLiteral("液化气"), QStringLiteral("15"),
+                                QStringLiteral("瓶"), QString::number(i % 50)};
+         },
+         [](const QStringList &c) { return QVariantList{c[0], c[2], c[3], c[4].toDouble(), c[5], c[6].toDouble(), c[1]}; }},
+    };
+}
+
+// The plain pass: the same rows inserted 400 a statement in one transaction, each statement
+// prepared once and bound by position.
+double plainInsert(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    QSqlDatabase db = QSqlDatabase::database(Tdbhouse::adoacccon);
+    return timeMs([&] {
+        db.transaction();
+        QString prepared;
+        QSqlQuery q(db);
+        for (int from = 0; from < rows.size(); from += 400) {
+            const int n = std::min<int>(400, rows.size() - from);
+            QStringList marks(columns.size(), QStringLiteral("?"));
+            const QString tuple = QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            const QString sql = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))
+                + QStringList(n, tuple).join(QLatin1Char(','));
+            if (sql != prepared) {
+                q = QSqlQuery(db);
+                q.prepare(sql);
+                prepared = sql;
+            }
+            for (int r = 0; r < n; ++r)
+                for (const QVariant &v : rows[from + r])
+                    q.addBindValue(v);
+            if (!q.exec())
+                throw DbError(q.lastError().text());
+        }
+        db.commit();
+    });
+}
+
+// The import's time and the client's processor time within it, in ms.
+struct Timed {
+    double ms = 0, cpu = 0;
+};
+Timed timed(const std::function<void()> &work)
+{
+    const std::clock_t c = std::clock();
+    Timed t;
+    t.ms = timeMs(work);
+    t.cpu = double(std::clock() - c) * 1000 / CLOCKS_PER_SEC;
+    return t;
+}
+
+// Each size is run `Rounds` times, the plain insert and the import in turn into the emptied
+// table, and the best of each is told: the server is shared, and a round another process
+// slowed down says nothing of either.
+void otherImportsBench(const char *engine)
+{
+    constexpr int Rounds = 5;
+    const int sizes[3] = {2500, 10000, 50000};
+    const QString only = qEnvironmentVariable("BENCH_IMPORT");
+    for (const ImportCase &c : importCases()) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        const ExcelImport::Member &m = ExcelImport::member(c.kind);
+        double perRow[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            QVector<QStringList> sheet{m.columns};
+            QVector<QVariantList> plain;
+            for (int r = 0; r < sizes[i]; ++r) {
+                sheet << c.row(r);
+                plain << c.values(sheet.last());
+            }
+            const Workbook book = Workbook::fromRows(sheet);
+            double base = 1e300;
+            Timed best{1e300, 0};
+            for (int round = 0; round < Rounds; ++round) {
+                exec(QStringLiteral("delete from ") + m.table);
+                base = std::min(base, plainInsert(m.table, c.columns, plain));
+                exec(QStringLiteral("delete from ") + m.table);
+                const Timed t = timed([&] { ExcelImport::run(book, c.kind); });
+                if (t.ms < best.ms)
+                    best = t;
+            }
+            perRow[i] = best.ms * 1000 / sizes[i];
+            std::printf("%-10s %-13s import %6d rows: %8.1f ms (client %6.1f ms), %5.1f us/row; plain batched insert %8.1f ms; %.2fx\n",
+                        engine, c.name, sizes[i], best.ms, best.cpu, perRow[i], base, best.ms / base);
+            if (i == 2) {
+                const double again = timeMs([&] { ExcelImport::run(book, c.kind); });
+                std::printf("%-10s %-13s import %6d rows over the same rows: %8.1f ms, %.2fx of the plain insert\n", engine,
+                            c.name, sizes[i], again, again / base);
+            }
+            std::fflush(stdout);
+        }
+        std::printf("%-10s %-13s import growth per row 2.5k -> 50k: %.2fx (1.00 = linear in rows)\n", engine, c.name,
+                    perRow[2] / perRow[0]);
+        exec(QStringLiteral("delete from ") + m.table);
+    }
 }
 
 // `total` documents of many days and operators; the probed stem holds 50 of them.
@@ -162,12 +304,15 @@ void priceBench(const char *engine)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // BENCH_ONLY=import (numbering, codes, prices) runs that part alone.
+    // BENCH_ONLY=import (numbering, codes, prices) runs that part alone; BENCH_ONLY=imports
+    // only the imports other than the customer import (BENCH_IMPORT="customer owed": that one).
     const QString only = qEnvironmentVariable("BENCH_ONLY");
     const auto wanted = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
     return BenchDb::forEachEngine(app.arguments(), 1, [&](const char *engine) {
         if (wanted("import"))
             importBench(engine);
+        if (wanted("import") || wanted("imports"))
+            otherImportsBench(engine);
         if (wanted("numbering"))
             numberingBench(engine);
         if (wanted("codes"))

@@ -145,17 +145,19 @@ WriteCheck::WriteCheck(const QString &sql, const QStringList &params)
         return;
     const Table table = tables(Schema::Kind::Business).value(p.table);
     m_labels = params;
+    // By name at once: a statement of many rows binds thousands of values.
+    QHash<QString, int> bound;
+    bound.reserve(params.size());
+    for (int i = params.size() - 1; i >= 0; --i)
+        bound.insert(params[i], i);
     for (const auto &t : p.targets) {
-        const int at = params.indexOf(t.first);
+        const int at = bound.value(t.first, -1);
         if (at < 0)
             continue;
+        m_labels[at] = t.second;
         if (const int length = table.value(t.second).length; length > 0)
             m_texts.append({at, length, t.second});
     }
-    for (int i = 0; i < params.size(); ++i)
-        for (const auto &t : p.targets)
-            if (t.first == params[i])
-                m_labels[i] = t.second;
 }
 
 void WriteCheck::check(const QVariantList &values) const

@@ -6,11 +6,11 @@
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
 #include "data/dialect.h"
+#include "data/rowbatches.h"
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
 #include <cmath>
-#include <optional>
 
 namespace ExcelImport {
 
@@ -78,6 +78,42 @@ QString successMessage(const Result &r)
 }
 
 namespace {
+// Each text's key as the code indexes hold it, lower(rtrim(text)): worked out here for texts
+// of ASCII letters, which both engines fold alike; the others are folded by the engine
+// itself, as its lookups fold them, many in one statement.
+class CodeKeys {
+public:
+    explicit CodeKeys(const QStringList &texts)
+    {
+        QStringList others;
+        for (const QString &t : texts)
+            if (!Dialect::isAscii(t) && !m_keys.contains(t)) {
+                m_keys.insert(t, QString());
+                others << t;
+            }
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        for (int from = 0; from < others.size(); from += RowBatches::Rows) {
+            const QStringList chunk = others.mid(from, RowBatches::Rows);
+            QStringList keys;
+            for (int i = 0; i < chunk.size(); ++i)
+                keys << Dialect::ciKey(QStringLiteral(":t%1").arg(i)) + QStringLiteral(" as k%1").arg(i);
+            q.setSql(QStringLiteral("select ") + keys.join(QStringLiteral(", ")));
+            RowBatches::bindList(q, QStringLiteral(":t"), QVariantList(chunk.begin(), chunk.end()));
+            q.open();
+            for (int i = 0; i < chunk.size(); ++i)
+                m_keys.insert(chunk[i], q.value(0, i).toString());
+            q.close();
+        }
+    }
+    QString operator()(const QString &text) const
+    {
+        return Dialect::isAscii(text) ? Dialect::asciiCiKey(text) : m_keys.value(text);
+    }
+
+private:
+    QHash<QString, QString> m_keys;
+};
+
 // The codes of the stored records of one table by the key the code lookups compare
 // (Dialect::ciKey), read once for an import: a workbook code names the record whose key
 // it shares and is written as that record's code; a new code is kept as the workbook
@@ -95,9 +131,9 @@ public:
                 m_codes.insert(key, row.at(0).toString());
         });
     }
-    QString resolve(const QString &code)
+    // `key`: the code's key (CodeKeys).
+    QString resolve(const QString &code, const QString &key)
     {
-        const QString key = keyOf(code);
         const auto it = m_codes.constFind(key);
         if (it != m_codes.constEnd())
             return *it;
@@ -106,19 +142,6 @@ public:
     }
 
 private:
-    // Letters beyond ASCII are folded by the engine itself, as its lookups fold them.
-    static QString keyOf(const QString &code)
-    {
-        if (Dialect::isAscii(code))
-            return Dialect::asciiCiKey(code);
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
-        q.setSql(QStringLiteral("select %1 as ckey").arg(Dialect::ciKey(QStringLiteral(":code"))));
-        q.bind(QStringLiteral(":code"), code);
-        q.open();
-        const QString key = q.value(QStringLiteral("ckey")).toString();
-        q.close();
-        return key;
-    }
     QHash<QString, QString> m_codes;
 };
 
@@ -182,7 +205,8 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
     w.exec();
 }
 
-void writeEmployee(const QStringList &c)
+// `today`: the date of joining when the sheet has none that reads as a date.
+Employee employee(const QStringList &c, const QDate &today = QDate::currentDate())
 {
     Employee e;
     e.ygbh = c[0];
@@ -191,12 +215,12 @@ void writeEmployee(const QStringList &c)
     e.lxdh = c[2];
     e.zw = c[3];
     e.jbgz = number(c[4]);
-    e.rzdrq = date(c[5]);
+    e.rzdrq = date(c[5], today);
     e.bzsm = c[6];
-    EmployeeStore::add(e);
+    return e;
 }
 
-void writePrice(const QStringList &c)
+Price price(const QStringList &c)
 {
     Price p;
     p.khbh = c[0];
@@ -208,17 +232,33 @@ void writePrice(const QStringList &c)
     p.dw = c[5];
     p.dj = number(c[6]);
     p.bzsm = c[7];
-    PriceStore::replace(p);
+    return p;
+}
+
+// What the schema declares of each column of the member's layout, A first.
+const QVector<ColumnLimits::Column> &columnLimits(const Member &m)
+{
+    static QHash<int, QVector<ColumnLimits::Column>> byKind;
+    auto it = byKind.find(int(m.kind));
+    if (it == byKind.end()) {
+        QVector<ColumnLimits::Column> limits;
+        for (const QString &field : m.fields)
+            limits << ColumnLimits::column(Schema::Kind::Business, m.table, field);
+        it = byKind.insert(int(m.kind), limits);
+    }
+    return *it;
 }
 
 // Every cell of a row fits its column: a text no longer than the column's declared length,
 // a number below the bound of stored amounts.
 void checkCells(const Member &m, const QStringList &cells, int sheetRow)
 {
-    for (int col = 0; col < cells.size() && col < m.fields.size(); ++col) {
-        const ColumnLimits::Column c = ColumnLimits::column(Schema::Kind::Business, m.table, m.fields[col]);
+    const QVector<ColumnLimits::Column> &limits = columnLimits(m);
+    for (int col = 0; col < cells.size() && col < limits.size(); ++col) {
+        const ColumnLimits::Column &c = limits[col];
         QString problem;
-        if (c.number && TypedNumberOutOfBounds(cells[col]))
+        double read = 0;
+        if (c.number && !ReadTypedNumber(cells[col], &read) && TypedNumberOutOfBounds(cells[col]))
             problem = TypedNumberProblem(m.columns[col], cells[col]);
         else if (c.length > 0 && cells[col].size() > c.length && ColumnLimits::characters(cells[col]) > c.length)
             problem = ColumnLimits::textProblem(m.columns[col], c.length, ColumnLimits::characters(cells[col]));
@@ -228,17 +268,263 @@ void checkCells(const Member &m, const QStringList &cells, int sheetRow)
     }
 }
 
+// The member's write rule for one row, as a single save writes it.
 void write(Kind kind, const QStringList &c)
 {
     switch (kind) {
     case Kind::Gas: writeGas(c); break;
-    case Kind::Supplier:
-    case Kind::Customer: break;   // written together by run()
+    case Kind::Supplier: PartyStore::save(PartyStore::Party::Supplier, partyHeader(c)); break;
+    case Kind::Customer: PartyStore::save(PartyStore::Party::Customer, partyHeader(c)); break;
     case Kind::SupplierOwed: writeOwed(PartyStore::Party::Supplier, c); break;
-    case Kind::Employee: writeEmployee(c); break;
-    case Kind::Price: writePrice(c); break;
+    case Kind::Employee: EmployeeStore::add(employee(c)); break;
+    case Kind::Price: PriceStore::replace(price(c)); break;
     case Kind::CustomerOwed: writeOwed(PartyStore::Party::Customer, c); break;
     }
+}
+
+// A named record's code as a stored record of its key spells it (the first by iid); the code
+// itself when none is stored.
+QString storedCode(const Member &m, const QString &code)
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select %1 from %2 where %3 order by iid")
+                 .arg(m.fields.first(), m.table, Dialect::ciEquals(m.fields.first(), QStringLiteral(":code"))));
+    q.bind(QStringLiteral(":code"), code);
+    q.open();
+    return q.isEmpty() ? code : q.value(0, 0).toString();
+}
+
+bool namedRecords(Kind kind)
+{
+    return kind == Kind::Gas || kind == Kind::Supplier || kind == Kind::Employee || kind == Kind::Customer;
+}
+
+// The key of a row as the index of its table holds it, in the order of the member's key
+// columns: codes compared without regard to case and trailing blanks, the kind of a price
+// as stored.
+QString keyPart(const Member &m, int column)
+{
+    const QString &field = m.fields[column];
+    return field == QLatin1String("bz") ? field : Dialect::ciKey(field);
+}
+QStringList keyParts(const Member &m)
+{
+    QStringList parts;
+    for (int k : m.keys)
+        parts << keyPart(m, k);
+    return parts;
+}
+const QChar KeySeparator(0x1f);
+
+// The columns a batch writes and each row's values for them, as the member's single save
+// writes them.
+QStringList batchColumns(Kind kind)
+{
+    switch (kind) {
+    case Kind::Gas: return {"spbh", "spmc", "bzsm", "ssgs", "dw"};
+    case Kind::Employee: return {"ygbh", "ygxm", "pyzjh", "lxr", "lxdh", "rzdrq", "zw", "jbgz", "bzsm"};
+    case Kind::Price: return {"khbh", "khmc", "bz", "spbh", "spmc", "xhgg", "dw", "dj", "bzsm"};
+    case Kind::SupplierOwed:
+    case Kind::CustomerOwed: {
+        const PartyStore::Tables &t = PartyStore::tables(kind == Kind::CustomerOwed ? PartyStore::Party::Customer
+                                                                                    : PartyStore::Party::Supplier);
+        return {t.code, "spbh", "spmc", "xhgg", "dw", "qcqsl", t.name};
+    }
+    case Kind::Supplier:
+    case Kind::Customer: break;
+    }
+    return {};
+}
+QVariantList batchValues(Kind kind, const QStringList &c, const QDate &today)
+{
+    switch (kind) {
+    case Kind::Gas: return {c[0], c[1], c[3], c[2], QStringLiteral("吨")};
+    case Kind::Employee: {
+        const Employee e = employee(c, today);
+        return {e.ygbh, e.ygxm, e.pyzjh, e.lxr, e.lxdh, Dialect::dateParam(e.rzdrq), e.zw, e.jbgz, e.bzsm};
+    }
+    case Kind::Price: {
+        const Price p = price(c);
+        return {p.khbh, p.khmc, p.bz, p.spbh, p.spmc, p.xhgg, p.dw, p.dj, p.bzsm};
+    }
+    case Kind::SupplierOwed: return {c[0], c[2], c[3], c[4], c[5], number(c[6]), c[1]};
+    case Kind::CustomerOwed: return {c[0], c[2], c[3], PartyStore::cylinderSizeParam(c[4]), c[5], number(c[6]), c[1]};
+    case Kind::Supplier:
+    case Kind::Customer: break;
+    }
+    return {};
+}
+
+// "insert into <table> (<columns>) values (...), (...)" for `rows` rows, each value with a
+// placeholder of its own (the SQLite driver binds a repeated name in time that grows with
+// the square of the values). The names of the values are made once.
+const QStringList &valueNames(int columns)
+{
+    static QHash<int, QStringList> byColumns;
+    auto it = byColumns.find(columns);
+    if (it == byColumns.end()) {
+        QStringList names;
+        for (int r = 0; r < RowBatches::Rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                names << QStringLiteral(":v%1_%2").arg(r).arg(c);
+        it = byColumns.insert(columns, names);
+    }
+    return *it;
+}
+QString batchInsert(const QString &table, const QStringList &columns, int rows)
+{
+    static QHash<QString, QString> made;
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
+    QString &sql = made[head + QString::number(rows)];
+    if (sql.isEmpty()) {
+        const QStringList &names = valueNames(columns.size());
+        QStringList tuples;
+        for (int r = 0; r < rows; ++r)
+            tuples << QLatin1Char('(') + names.mid(r * columns.size(), columns.size()).join(QStringLiteral(", ")) + QLatin1Char(')');
+        sql = head + tuples.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+void bindBatch(Query &q, const QVector<QVariantList> &values, int from, int n)
+{
+    const int columns = values[from].size();
+    const QStringList &names = valueNames(columns);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < columns; ++c)
+            q.bind(names[r * columns + c], values[from + r][c]);
+}
+
+// The rows of the member's table by their key (key -> iids), read once for an import and
+// kept up to date with the rows its batches write.
+class StoredKeys {
+public:
+    explicit StoredKeys(const Member &m) : m_table(m.table), m_parts(keyParts(m)) { reread(); }
+    void reread()
+    {
+        m_rows.clear();
+        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        q.setSql(QStringLiteral("select iid, %1 from %2").arg(aliasedParts(), m_table));
+        QStringList fields{QStringLiteral("iid")};
+        for (int i = 0; i < m_parts.size(); ++i)
+            fields << QStringLiteral("k%1").arg(i);
+        q.scan(fields, [&](const QVariantList &row) { remember(row); });
+    }
+    bool contains(const QString &key) const { return m_rows.contains(key); }
+    QVariantList take(const QString &key) { return m_rows.take(key); }
+    // A row written by the import: its iid followed by its key's parts (aliasedParts).
+    void remember(const QVariantList &row)
+    {
+        QStringList key;
+        for (int i = 1; i < row.size(); ++i)
+            key << row.at(i).toString();
+        m_rows[key.join(KeySeparator)] << row.at(0);
+    }
+    // A key now stored, its iid not needed.
+    void add(const QString &key) { m_rows[key]; }
+    // "lower(rtrim(khbh)) as k0, ...": the key's parts as the index holds them.
+    QString aliasedParts() const
+    {
+        QStringList out;
+        for (int i = 0; i < m_parts.size(); ++i)
+            out << m_parts[i] + QStringLiteral(" as k%1").arg(i);
+        return out.join(QStringLiteral(", "));
+    }
+
+private:
+    QString m_table;
+    QStringList m_parts;
+    QHash<QString, QVariantList> m_rows;
+};
+
+// Rows that replace the stored rows of their key (delete, then insert); the rows a batch
+// inserts are remembered by their key, so a later batch replaces them too.
+void replaceByKey(const Member &m, const QVector<QVariantList> &values, const QStringList &keys, int from, int n,
+                  StoredKeys &stored)
+{
+    QVariantList iids;
+    for (int i = from; i < from + n; ++i)
+        iids << stored.take(keys[i]);
+    RowBatches::deleteByIid(m.table, iids);
+    Query &w = qins();
+    w.setSql(batchInsert(m.table, batchColumns(m.kind), n) + QStringLiteral(" returning iid, ") + stored.aliasedParts());
+    bindBatch(w, values, from, n);
+    w.open();
+    for (const QVariantList &row : w.rows())
+        stored.remember(row);
+}
+
+// Opening owed-cylinder rows: a party's stored row of the gas gets the new values (its
+// document counters stay), otherwise a row is inserted; one statement a batch, a plain
+// insert when none of its keys is stored.
+void upsertOwed(const Member &m, const QVector<QVariantList> &values, const QStringList &keys, int from, int n,
+                StoredKeys &stored)
+{
+    bool anyStored = false;
+    for (int i = from; i < from + n && !anyStored; ++i)
+        anyStored = stored.contains(keys[i]);
+    const QStringList columns = batchColumns(m.kind);
+    QString sql = batchInsert(m.table, columns, n);
+    if (anyStored) {
+        QStringList sets;
+        for (const QString &c : columns.mid(2))
+            sets << QStringLiteral("%1 = excluded.%1").arg(c);
+        sql += QStringLiteral(" on conflict (%1) do update set %2")
+                   .arg(keyParts(m).join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+    }
+    Query &w = qins();
+    w.setSql(sql);
+    bindBatch(w, values, from, n);
+    w.exec();
+    for (int i = from; i < from + n; ++i)
+        stored.add(keys[i]);
+}
+
+// Each row's key, as the index of the member's table holds it.
+QStringList rowKeys(const Member &m, const QVector<QStringList> &rows)
+{
+    QStringList texts;
+    for (const QStringList &c : rows)
+        for (int k : m.keys)
+            texts << c[k];
+    const CodeKeys keyOf(texts);
+    QStringList keys;
+    for (const QStringList &c : rows) {
+        QStringList key;
+        for (int k : m.keys)
+            key << (m.fields[k] == QLatin1String("bz") ? c[k] : keyOf(c[k]));
+        keys << key.join(KeySeparator);
+    }
+    return keys;
+}
+
+// Writes the rows read from the sheet (their named records' codes resolved) as the member's
+// single save one row after another would, a batch of rows at a time.
+void writeRows(Kind kind, const QVector<QStringList> &rows, const QStringList &keys, int *failed,
+               const std::function<void(int)> &progress)
+{
+    const Member &m = member(kind);
+    if (kind == Kind::Customer || kind == Kind::Supplier) {
+        QVector<PartyStore::Header> headers;
+        for (const QStringList &c : rows)
+            headers << partyHeader(c);
+        PartyStore::saveMany(kind == Kind::Customer ? PartyStore::Party::Customer : PartyStore::Party::Supplier, headers,
+                             QDate::currentDate(), failed, progress);
+        return;
+    }
+    QVector<QVariantList> values;
+    values.reserve(rows.size());
+    const QDate today = QDate::currentDate();   // once: the clock's time zone is read each time
+    for (const QStringList &c : rows)
+        values << batchValues(kind, c, today);
+    StoredKeys stored(m);
+    RowBatches::Writer w;
+    w.one = [&](int i) { write(kind, rows[i]); };
+    w.reread = [&] { stored.reread(); };
+    if (kind == Kind::SupplierOwed || kind == Kind::CustomerOwed)
+        w.batch = [&](int from, int n) { upsertOwed(m, values, keys, from, n, stored); };
+    else
+        w.batch = [&](int from, int n) { replaceByKey(m, values, keys, from, n, stored); };
+    RowBatches::write(keys, w, failed, progress);
 }
 }
 
@@ -266,6 +552,17 @@ QString keyTable(Kind kind)
     }
     return QString();
 }
+
+// The tables whose statistics an import of many rows leaves behind.
+QStringList statisticsTables(Kind kind)
+{
+    if (kind == Kind::Customer || kind == Kind::Supplier) {
+        const PartyStore::Tables &t = PartyStore::tables(kind == Kind::Customer ? PartyStore::Party::Customer
+                                                                                 : PartyStore::Party::Supplier);
+        return {t.header, t.opening};
+    }
+    return {keyTable(kind)};
+}
 }
 
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress)
@@ -277,17 +574,15 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     // Another workstation importing into the same table waits until this import has ended,
     // then finds its rows stored and replaces them; so a key already taken is this sheet's own.
     t.lockTable(keyTable(kind));
-    // Customers and suppliers are written together once the sheet is read.
-    const bool parties = kind == Kind::Customer || kind == Kind::Supplier;
-    QVector<PartyStore::Header> headers;
-    QVector<int> headerRows;
-    const bool records = m.kind == Kind::Gas || m.kind == Kind::Supplier || m.kind == Kind::Employee
-                         || m.kind == Kind::Customer;
-    std::optional<StoredCodes> codes;
-    for (int row = 1; row < book.rowCount(); ++row) {
-        QStringList cells;
-        for (int col = 0; col < m.columns.size(); ++col)
-            cells << book.cell(row, col);
+    // The whole sheet is read and checked before anything is written.
+    const bool records = namedRecords(kind);
+    QVector<QStringList> rows;
+    QVector<int> sheetRows;
+    const QVector<QStringList> sheet = book.rows();
+    for (int row = 1; row < sheet.size(); ++row) {
+        QStringList cells = sheet[row].mid(0, m.columns.size());
+        while (cells.size() < m.columns.size())
+            cells << QString();
         bool keyed = true;
         for (int k : m.keys)
             if (cells[k].isEmpty())
@@ -301,44 +596,46 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             continue;
         }
         checkCells(m, cells, row + 1);
-        ++r.imported;
-        if (records) {
-            if (!codes)
-                codes.emplace(m.table, m.fields.first());
-            cells[0] = codes->resolve(cells[0]);
-        }
-        if (parties) {
-            headers << partyHeader(cells);
-            headerRows << row + 1;
-            continue;
-        }
-        try {
-            write(kind, cells);
-        } catch (const DbError &e) {
-            throw atRow(row + 1, e);
-        }
-        if (progress)
-            progress(row, total);
+        rows << cells;
+        sheetRows << row + 1;
     }
-    const PartyStore::Party party = kind == Kind::Customer ? PartyStore::Party::Customer : PartyStore::Party::Supplier;
-    if (parties && !headers.isEmpty()) {
-        int failed = -1;
-        try {
-            int told = 0;
-            PartyStore::saveMany(party, headers, QDate::currentDate(), &failed, [&](int done) {
-                for (; progress && told < done; ++told)   // each row, as the other imports tell it
-                    progress(headerRows[told] - 1, total);
-            });
-        } catch (const DbError &e) {
-            if (failed < 0 || failed >= headerRows.size())
-                throw;
-            throw atRow(headerRows[failed], e);
-        }
+    r.imported = rows.size();
+    if (rows.isEmpty()) {
+        t.commit();
+        return r;
+    }
+    const QStringList keys = rowKeys(m, rows);
+    if (records) {
+        // A named record's key is its code's.
+        StoredCodes codes(m.table, m.fields.first());
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i][0] = codes.resolve(rows[i][0], keys[i]);
+    }
+    int failed = -1;
+    try {
+        int told = 0;
+        writeRows(kind, rows, keys, &failed, [&](int done) {
+            for (; progress && told < done; ++told)   // each row, by its place in the sheet
+                progress(sheetRows[told] - 1, total);
+        });
+    } catch (const DbError &e) {
+        if (failed < 0 || failed >= sheetRows.size())
+            throw;
+        throw atRow(sheetRows[failed], e);
     }
     t.commit();
-    if (parties && headers.size() >= PartyStore::StatisticsRows)
-        PartyStore::refreshStatistics(party);
+    if (rows.size() >= RowBatches::StatisticsRows)
+        RowBatches::refreshStatistics(statisticsTables(kind));
     return r;
+}
+
+void writeRow(Kind kind, QStringList cells)
+{
+    Transaction t(Tdbhouse::adoacccon);
+    if (namedRecords(kind))
+        cells[0] = storedCode(member(kind), cells[0]);
+    write(kind, cells);
+    t.commit();
 }
 
 }

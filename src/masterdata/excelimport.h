@@ -42,10 +42,15 @@ struct Result {
 // named record (gas, customer, supplier, employee) without a name is skipped like one
 // without its key; a code that differs from a stored one only in case or trailing blanks
 // replaces that record, which keeps its code. A cell longer than its column holds, or a
-// number of 10^10 or more, stops the import before anything is stored. Throws DbError; a
+// number of 10^10 or more, stops the import before anything is stored. The rows are written
+// a batch at a time, as one row after another would be (writeRow). Throws DbError; a
 // row that stops the import is named by its sheet row number (and the cell by its column)
 // in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
+// The member's write rule for one row as read (both keys and names filled), in one
+// transaction (or the caller's): a named record's code is first resolved against the stored
+// records as the import resolves it. What the import writes, one row after another.
+void writeRow(Kind kind, QStringList cells);
 // "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);
 

@@ -4,10 +4,10 @@
 #include "data/dbhouse.h"
 #include "data/dberror.h"
 #include "data/dialect.h"
+#include "data/rowbatches.h"
 #include "data/schema.h"
 #include "masterdata/pricestore.h"
 #include <QLocale>
-#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -183,25 +183,6 @@ void bindHeader(Query &q, const Header &h, const QString &suffix)
     q.bind(QStringLiteral(":remark") + suffix, h.remark);
 }
 
-// Rows a batch statement carries: a few thousand values, well within both engines' limits.
-constexpr int BatchRows = 400;
-
-// "(:p0, :p1, ...)" for n values named `prefix`.
-QString placeholderList(const QString &prefix, int n)
-{
-    QStringList names;
-    names.reserve(n);
-    for (int i = 0; i < n; ++i)
-        names << prefix + QString::number(i);
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-void bindList(Query &q, const QString &prefix, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        q.bind(prefix + QString::number(i), values[i]);
-}
-
 // A code's key as the code index compares it, lower(rtrim(code)), for the codes of
 // ASCII letters. Where an engine folds other letters as well, two codes can differ here
 // and be one party there: the unique code index then refuses the batch, and saveMany()
@@ -242,22 +223,6 @@ struct Stored {
     }
 };
 
-// Deletes rows by iid, a few dozen at a time: PostgreSQL reads a long list of keys from
-// its index only while the table is large for its statistics, which an import's own
-// transaction leaves behind; a short list it always reads from the index.
-void deleteByIid(const QString &table, QVariantList iids)
-{
-    constexpr int Chunk = 50;
-    std::sort(iids.begin(), iids.end(), [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
-    Query &d = dbhouse->q(QStringLiteral("qup"));
-    for (int from = 0; from < iids.size(); from += Chunk) {
-        const QVariantList chunk = iids.mid(from, Chunk);
-        d.setSql(QStringLiteral("delete from %1 where iid in %2").arg(table, placeholderList(QStringLiteral(":i"), chunk.size())));
-        bindList(d, QStringLiteral(":i"), chunk);
-        d.exec();
-    }
-}
-
 // Replaces the parties of one batch, whose keys differ from each other, with a few statements.
 void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, Stored &stored, const QDate &saveDay)
 {
@@ -275,8 +240,8 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
         stored.parties.remove(k);
         stored.openingLines.remove(k);
     }
-    deleteByIid(t.header, iids);
-    deleteByIid(t.opening, lines);
+    RowBatches::deleteByIid(t.header, iids);
+    RowBatches::deleteByIid(t.opening, lines);
     // Every value has a placeholder of its own: the SQLite driver binds a repeated name in
     // time that grows with the square of the values.
     QStringList values;
@@ -305,7 +270,7 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
     for (const Header &h : rows)
         codes << h.code;
     const QString written = QStringLiteral("iid >= :lo and iid <= :hi and %1 in %2")
-                                .arg(t.code, placeholderList(QStringLiteral(":c"), codes.size()));
+                                .arg(t.code, RowBatches::placeholders(QStringLiteral(":c"), codes.size()));
     if (p == Party::Customer) {
         w.setSql(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
                                 "select '', :drq, khbh, khmc, :gas, :gasname, null, '', 1, qcqkje, qcqkje, :lx "
@@ -321,7 +286,7 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
     w.bind(QStringLiteral(":drq"), Dialect::dateParam(openingDebtDate(saveDay)));
     w.bind(QStringLiteral(":gas"), t.openingGas);
     w.bind(QStringLiteral(":gasname"), t.openingGas);
-    bindList(w, QStringLiteral(":c"), codes);
+    RowBatches::bindList(w, QStringLiteral(":c"), codes);
     w.bind(QStringLiteral(":lo"), lo);
     w.bind(QStringLiteral(":hi"), hi);
     w.open();
@@ -420,49 +385,12 @@ void saveMany(Party p, const QVector<Header> &rows, const QDate &saveDay, int *f
     for (const Header &h : rows)
         keys << codeKey(h.code);
     Stored stored(p);
-    for (int from = 0; from < rows.size();) {
-        // A batch ends before a code it already holds: the later row replaces the earlier
-        // one in the next batch, as one save after another would.
-        QSet<QString> seen;
-        int n = 0;
-        while (from + n < rows.size() && n < BatchRows && !seen.contains(keys[from + n]))
-            seen.insert(keys[from + n++]);
-        Savepoint point(Tdbhouse::adoacccon);
-        try {
-            writeBatch(p, rows.mid(from, n), keys.mid(from, n), stored, saveDay);
-            point.release();
-        } catch (const DbError &) {
-            // Undone and written again one party at a time, which finds the row that cannot
-            // be stored (or stores them all: another workstation's new party came between).
-            point.rollback();
-            for (int i = from; i < from + n; ++i) {
-                try {
-                    save(p, rows[i], nullptr, saveDay);
-                } catch (const DbError &) {
-                    if (failedRow)
-                        *failedRow = i;
-                    throw;
-                }
-            }
-            stored = Stored(p);
-        }
-        from += n;
-        if (progress)
-            progress(from);
-    }
+    RowBatches::Writer w;
+    w.batch = [&](int from, int n) { writeBatch(p, rows.mid(from, n), keys.mid(from, n), stored, saveDay); };
+    w.one = [&](int i) { save(p, rows[i], nullptr, saveDay); };
+    w.reread = [&] { stored = Stored(p); };
+    RowBatches::write(keys, w, failedRow, progress);
     tr.commit();
-}
-
-void refreshStatistics(Party p)
-{
-    if (dbhouse->businessEngine() != Engine::PostgreSQL)
-        return;
-    const Tables &t = tables(p);
-    // Not a statement the server prepares: run as it stands. A failure is left aside, as
-    // only the lookups' speed depends on it and the server's cleaner refreshes them later.
-    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon, false));
-    for (const QString &table : {t.header, t.opening})
-        q.exec(QStringLiteral("analyze ") + table);
 }
 
 QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName, const OwedRow &row)

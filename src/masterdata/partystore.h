@@ -66,12 +66,6 @@ bool save(Party p, const Header &h, const OwedRow *owed = nullptr,
 void saveMany(Party p, const QVector<Header> &rows, const QDate &saveDay = QDate::currentDate(),
               int *failedRow = nullptr, const std::function<void(int)> &progress = {});
 
-// After many parties are written at once (an import), PostgreSQL is told to read the
-// tables' statistics again, so that the next lookups by code use the index at once
-// rather than when its own cleaner gets round to it. A refusal is left aside.
-constexpr int StatisticsRows = 1000;
-void refreshStatistics(Party p);
-
 // The row editor's change of one owed row (by iid). Refused with a message (returned)
 // when the party already has another row for the new gas. When the gas changes and the
 // row carries document counters, the counters stay on the old gas (its opening count

@@ -111,14 +111,17 @@ QString Workbook::cell(int row, int column) const
 
 QVector<QStringList> Workbook::rows() const
 {
-    QVector<QStringList> out(m_rowCount);
-    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
-        QStringList &r = out[int(it.key() >> 20)];
-        const int c = int(it.key() & ((1 << 20) - 1));
-        while (r.size() <= c)
-            r << QString();
-        r[c] = it.value();
+    // Each row is sized once to its last value, then filled: a sheet of many thousand rows.
+    QVector<int> width(m_rowCount, 0);
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        int &w = width[int(it.key() >> 20)];
+        w = std::max(w, int(it.key() & ((1 << 20) - 1)) + 1);
     }
+    QVector<QStringList> out(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r)
+        out[r].resize(width[r]);
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+        out[int(it.key() >> 20)][int(it.key() & ((1 << 20) - 1))] = it.value();
     return out;
 }
 

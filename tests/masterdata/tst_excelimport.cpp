@@ -338,6 +338,174 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 899);
     }
 
+    // A row of `kind` for code `code`: row i has names and numbers of its own and, where
+    // the key is a party and a gas, one of three gases (two of them one gas in another case).
+    static QStringList sheetRow(ExcelImport::Kind kind, const QString &code, int i)
+    {
+        using K = ExcelImport::Kind;
+        const QString n = QString::number(i);
+        const QString gas = QStringList{"S1", "s1", "S2"}[i % 3];
+        switch (kind) {
+        case K::Gas: return {code, "气体" + n, "公司" + QString::number(i % 3), "备注" + n};
+        case K::Employee: return {code, "员工" + n, "139" + n, "司机", QString::number(3000 + i), i % 2 ? "2024-02-29" : "", ""};
+        case K::Price: return {code, "客户" + n, i % 2 ? "客户" : "供货商", gas, "气" + n, "瓶", QString::number(8000 + i), ""};
+        case K::SupplierOwed:
+        case K::CustomerOwed: return {code, "名称" + n, gas, "气" + n, i % 4 ? "15" : "", "瓶", n};
+        case K::Customer:
+        case K::Supplier: break;
+        }
+        return {};
+    }
+    // Every row of the member's table but its iid, in a fixed order.
+    static QStringList tableRows(TestDb &db, const ExcelImport::Member &m)
+    {
+        QStringList out;
+        Query &q = db.house().q("qsum");
+        q.setSql(QStringLiteral("select * from ") + m.table);
+        q.open();
+        for (const QVariantList &r : q.rows()) {
+            QStringList cells;
+            for (int c = 0; c < r.size(); ++c)
+                if (q.fields()[c].toLower() != QLatin1String("iid"))
+                    cells << (q.fields()[c].toLower() == QLatin1String("rzdrq") ? Dialect::toDate(r[c]).toString(Qt::ISODate)
+                                                                                 : r[c].toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        out.sort();
+        return out;
+    }
+    // Stored rows an import meets: codes it repeats in another case, one stored with a
+    // trailing blank, one it leaves alone; owed rows with counters of their documents;
+    // an employee code stored twice (the edit dialog stores a code unchecked).
+    static void seedStored(TestDb &db, ExcelImport::Kind kind)
+    {
+        const ExcelImport::Member &m = ExcelImport::member(kind);
+        int i = 1000;
+        for (const QString &code : {"K1", "K7 ", "S1", "K9", "气S1"})
+            ExcelImport::writeRow(kind, sheetRow(kind, code, i++));
+        if (kind == ExcelImport::Kind::CustomerOwed)
+            db.exec("update q_khmxb set xssl = 4, hssl = 2, ljmpsl = iid");
+        if (kind == ExcelImport::Kind::SupplierOwed)
+            db.exec("update q_gysmxb set ljmpsl = 3, ljkpsl = iid");
+        if (kind == ExcelImport::Kind::Employee)
+            db.exec("insert into jf_ygb (ygbh, ygxm) values ('k1 ', '重复')");
+        QVERIFY(db.scalar("select count(*) from " + m.table).toInt() >= 5);
+    }
+
+    // The imports other than customers and suppliers write many rows a statement; they end
+    // as the member's single save one row after another leaves them: codes met again in the
+    // same batch or a later one, in another case, stored rows, letters beyond ASCII that
+    // one engine folds and another does not.
+    void batchedImportEqualsOneRowAfterAnother_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("codes");
+        const QStringList mixed{"K1", "K2", "k1", "K2", "K3", "s1", "k3", "k7", "K2"};
+        QStringList far;
+        for (int i = 0; i < 900; ++i)
+            far << QStringLiteral("K%1").arg(i % 450 + (i >= 450 ? 1 : 0));   // every code twice, 450 rows apart
+        QStringList many;
+        for (int i = 0; i < 1300; ++i)
+            many << QStringLiteral("%1%2").arg(i % 5 ? "K" : "k").arg(i % 700);
+        const QStringList accented{"É1", "é1", "Ä2", "K1", "ä2", "气s1", "气S1", "Ä2"};
+        using K = ExcelImport::Kind;
+        for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
+                                  {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}}) {
+            QTest::addRow("%s, mixed", name) << int(kind) << mixed;
+            QTest::addRow("%s, 900 rows", name) << int(kind) << far;
+            QTest::addRow("%s, 1300 rows", name) << int(kind) << many;
+            QTest::addRow("%s, letters beyond ASCII", name) << int(kind) << accented;
+        }
+    }
+    void batchedImportEqualsOneRowAfterAnother()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, codes);
+        const ExcelImport::Kind k = ExcelImport::Kind(kind);
+        const ExcelImport::Member &m = ExcelImport::member(k);
+        QVector<QStringList> sheet{m.columns};
+        for (int i = 0; i < codes.size(); ++i)
+            sheet << sheetRow(k, codes[i], i);
+        QStringList oneByOne;
+        {
+            TestDb db;
+            seedStored(db, k);
+            Transaction t(Tdbhouse::adoacccon);
+            for (int i = 1; i < sheet.size(); ++i)
+                ExcelImport::writeRow(k, sheet[i]);
+            t.commit();
+            oneByOne = tableRows(db, m);
+        }
+        TestDb db;
+        seedStored(db, k);
+        QList<int> told;
+        const auto r = ExcelImport::run(Workbook::fromRows(sheet), k, [&](int done, int) { told << done; });
+        QCOMPARE(r.imported, codes.size());
+        QCOMPARE(tableRows(db, m), oneByOne);
+        QCOMPARE(told.size(), codes.size());
+        QCOMPARE(told.last(), codes.size());
+    }
+
+    // A row the batch cannot store is found again one row at a time: the import names its
+    // sheet row (title and skipped rows counted) and nothing is stored.
+    void batchedImportFailureNamesItsSheetRow_data()
+    {
+        QTest::addColumn<int>("kind");
+        using K = ExcelImport::Kind;
+        for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
+                                  {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}})
+            QTest::newRow(name) << int(kind);
+    }
+    void batchedImportFailureNamesItsSheetRow()
+    {
+        QFETCH(int, kind);
+        const ExcelImport::Kind k = ExcelImport::Kind(kind);
+        const ExcelImport::Member &m = ExcelImport::member(k);
+        TestDb db;
+        seedStored(db, k);
+        const QStringList stored = tableRows(db, m);
+        db.exec(QStringLiteral("create unique index test_only_name on %1 (%2)").arg(m.table, m.fields[1]));
+        QVector<QStringList> sheet{m.columns};
+        for (int i = 0; i < 700; ++i) {
+            sheet << sheetRow(k, QStringLiteral("N%1").arg(i), i == 650 ? 3 : i);   // sheet row 652 repeats row 5's name
+            if (i == 1)
+                sheet.last()[0].clear();   // skipped
+        }
+        try {
+            ExcelImport::run(Workbook::fromRows(sheet), k);
+            QFAIL("the import went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith("第652行："), qPrintable(e.text()));
+        }
+        QCOMPARE(tableRows(db, m), stored);
+    }
+
+    // Many rows take a few statements, not one or two a row: PostgreSQL counts the
+    // statements that write the table.
+    void manyRowsTakeAFewStatements_data() { batchedImportFailureNamesItsSheetRow_data(); }
+    void manyRowsTakeAFewStatements()
+    {
+        QFETCH(int, kind);
+        const ExcelImport::Kind k = ExcelImport::Kind(kind);
+        const ExcelImport::Member &m = ExcelImport::member(k);
+        TestDb db;
+        if (!TestDb::onPostgres())
+            QSKIP("statement triggers: PostgreSQL");
+        seedStored(db, k);
+        db.exec("create table test_only_writes (n integer)");
+        db.exec("create function test_only_count() returns trigger language plpgsql as "
+                "$$ begin insert into test_only_writes values (1); return null; end $$");
+        db.exec(QStringLiteral("create trigger test_only_count after insert or update or delete on %1 "
+                               "for each statement execute function test_only_count()").arg(m.table));
+        QVector<QStringList> sheet{m.columns};
+        for (int i = 0; i < 2000; ++i)
+            sheet << sheetRow(k, QStringLiteral("K%1").arg(i), i);
+        ExcelImport::run(Workbook::fromRows(sheet), k);
+        const int statements = db.scalar("select count(*) from test_only_writes").toInt();
+        QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+        QVERIFY(db.scalar("select count(*) from " + m.table).toInt() >= 2000);
+    }
+
     void samplesMatchTheLayoutsAndImport()
     {
         TestDb db;

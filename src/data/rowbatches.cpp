@@ -1,0 +1,78 @@
+#include "data/rowbatches.h"
+#include "data/dbhouse.h"
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace RowBatches {
+
+void write(const QStringList &keys, const Writer &w, int *failedRow, const std::function<void(int)> &progress)
+{
+    for (int from = 0; from < keys.size();) {
+        QSet<QString> seen;
+        int n = 0;
+        while (from + n < keys.size() && n < Rows && !seen.contains(keys[from + n]))
+            seen.insert(keys[from + n++]);
+        Savepoint point(Tdbhouse::adoacccon);
+        try {
+            w.batch(from, n);
+            point.release();
+        } catch (const DbError &) {
+            point.rollback();
+            for (int i = from; i < from + n; ++i) {
+                try {
+                    w.one(i);
+                } catch (const DbError &) {
+                    if (failedRow)
+                        *failedRow = i;
+                    throw;
+                }
+            }
+            if (w.reread)
+                w.reread();
+        }
+        from += n;
+        if (progress)
+            progress(from);
+    }
+}
+
+QString placeholders(const QString &prefix, int n)
+{
+    QStringList names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names << prefix + QString::number(i);
+    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void bindList(Query &q, const QString &prefix, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bind(prefix + QString::number(i), values[i]);
+}
+
+void deleteByIid(const QString &table, QVariantList iids)
+{
+    constexpr int Chunk = 50;
+    std::sort(iids.begin(), iids.end(), [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
+    Query &d = dbhouse->q(QStringLiteral("qup"));
+    for (int from = 0; from < iids.size(); from += Chunk) {
+        const QVariantList chunk = iids.mid(from, Chunk);
+        d.setSql(QStringLiteral("delete from %1 where iid in %2").arg(table, placeholders(QStringLiteral(":i"), chunk.size())));
+        bindList(d, QStringLiteral(":i"), chunk);
+        d.exec();
+    }
+}
+
+void refreshStatistics(const QStringList &tables)
+{
+    if (dbhouse->businessEngine() != Engine::PostgreSQL)
+        return;
+    // Not a statement the server prepares: run as it stands. A failure is left aside, as
+    // only the lookups' speed depends on it and the server's cleaner refreshes them later.
+    QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon, false));
+    for (const QString &table : tables)
+        q.exec(QStringLiteral("analyze ") + table);
+}
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class Query;
+
+// Writing many rows with a few statements for each batch of them: an import of many
+// thousands. Runs inside the caller's transaction on the business connection.
+namespace RowBatches {
+
+// Rows a batch statement carries: a few thousand values, well within both engines' limits.
+constexpr int Rows = 400;
+
+struct Writer {
+    // Writes rows [from, from + n), whose keys differ from each other.
+    std::function<void(int from, int n)> batch;
+    // Writes row i alone, as a single save does.
+    std::function<void(int i)> one;
+    // Called after a batch was written again one row at a time: what the batches keep of
+    // the stored rows is read again. May be empty.
+    std::function<void()> reread;
+};
+
+// Writes the rows in order as one save after another would: a batch ends before a key it
+// already holds (the later row then replaces the earlier one in the next batch). Each batch
+// runs under a savepoint; a batch that fails is undone and written again one row at a time,
+// which finds the row that cannot be stored (its index goes to `failedRow`, when given, and
+// the error is thrown) or stores them all (keys that the engine folds alike where `keys`
+// differ). `progress(done)` is told how many rows are written so far.
+void write(const QStringList &keys, const Writer &w, int *failedRow = nullptr,
+           const std::function<void(int)> &progress = {});
+
+// "(:p0, :p1, ...)" for n values named `prefix`, and their binding.
+QString placeholders(const QString &prefix, int n);
+void bindList(Query &q, const QString &prefix, const QVariantList &values);
+
+// Deletes rows of `table` by iid, a few dozen at a time: PostgreSQL reads a long list of
+// keys from its index only while the table is large for its statistics, which an import's
+// own transaction leaves behind; a short list it always reads from the index.
+void deleteByIid(const QString &table, QVariantList iids);
+
+// After many rows are written at once (an import), PostgreSQL is told to read the tables'
+// statistics again, so that the next lookups by code use the index at once rather than when
+// its own cleaner gets round to it. A refusal is left aside; nothing on SQLite.
+constexpr int StatisticsRows = 1000;
+void refreshStatistics(const QStringList &tables);
+}
