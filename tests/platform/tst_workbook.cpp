@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <QTest>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,10 +80,11 @@ class TstWorkbook : public QObject {
     // Fixtures written once, when a test first needs them.
     static const QTemporaryDir &written(const char *kind)
     {
-        static QHash<QByteArray, QTemporaryDir *> dirs;
-        QTemporaryDir *&d = dirs[kind];
+        // removed with the process's statics, when the last test is done
+        static std::map<QByteArray, std::unique_ptr<QTemporaryDir>> dirs;
+        std::unique_ptr<QTemporaryDir> &d = dirs[kind];
         if (!d) {
-            d = new QTemporaryDir;
+            d = std::make_unique<QTemporaryDir>();
             QProcess p;
             p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/make_workbooks.py"), d->path(), kind});
             if (!p.waitForFinished(180000) || p.exitCode() != 0) {
