@@ -1,4 +1,6 @@
 #include "uiscript.h"
+#include "uidrive.h"
+#include "testdb.h"
 #include "admin/supportcontacts.h"
 #include "admin/ui/formzxbz.h"
 #include "app/ui/formmain.h"
@@ -20,9 +22,10 @@ private slots:
 
     void showsContactsAndSiteLabelDoesNothing()
     {
+        TestDb db;   // the main window on screen opens its local database
         TFormmain w;
         QVERIFY(w.menuItem("N4")->isEnabled());
-        w.menuItem("N4")->trigger();
+        QVERIFY(Drive::menu(&w, {"在线帮助", "在线帮助"}));
         auto *f = qobject_cast<TFormzxbz *>(w.currentChild());
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QString("在线技术支持"));

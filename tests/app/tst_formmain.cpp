@@ -95,20 +95,57 @@ private slots:
         TFormmain w;
         w.menuItem("N18")->setEnabled(true);
         w.menuItem("N5")->setEnabled(true);
-        w.menuItem("N18")->trigger();
+        QVERIFY(Drive::menu(&w, {"基础数据管理", "气体名称管理"}));
         QPointer<QWidget> first = w.currentChild();
         QVERIFY(first);
-        w.menuItem("N5")->trigger();
+        QVERIFY(Drive::menu(&w, {"基础数据管理", "员工管理"}));
         QVERIFY(!first);   // freed synchronously
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QPointer<QWidget> second = w.currentChild();
-        w.menuItem("N5")->trigger();
+        QVERIFY(Drive::menu(&w, {"基础数据管理", "员工管理"}));
         QVERIFY(!second);
         QVERIFY(w.currentChild());
         QCOMPARE(WindowRegistry::instance("TFormygcx"), w.currentChild());
         // closing the window clears its form variable
         w.mdiArea()->subWindowList().first()->close();
         QCOMPARE(WindowRegistry::instance("TFormygcx"), nullptr);
+    }
+
+    // A person reaches through the menu only the items it shows enabled: a disabled item, an
+    // item taken out of sight and every item of the hidden rental group open nothing.
+    void menuOpensOnlyWhatAPersonCanReach_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QString>("change");   // "enable", "disable", "hide"
+        QTest::addColumn<bool>("opens");
+        const QStringList customers{"基础数据管理", "客户资料管理"};
+        QTest::newRow("enabled") << "s_khzlgl" << customers << "enable" << true;
+        QTest::newRow("disabled") << "s_khzlgl" << customers << "disable" << false;
+        QTest::newRow("hidden") << "s_khzlgl" << customers << "hide" << false;
+        QTest::newRow("hidden group") << "N51" << QStringList{"租赁管理", "气体瓶租赁管理"} << "enable" << false;
+        QTest::newRow("support") << "N4" << QStringList{"在线帮助", "在线帮助"} << "" << true;
+        QTest::newRow("support hidden") << "N4" << QStringList{"在线帮助", "在线帮助"} << "hide" << false;
+    }
+    void menuOpensOnlyWhatAPersonCanReach()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, path);
+        QFETCH(QString, change);
+        QFETCH(bool, opens);
+        TestDb db;
+        TFormmain w;
+        QAction *a = w.menuItem(item);
+        if (change == "enable")
+            a->setEnabled(true);
+        else if (change == "disable")
+            a->setEnabled(false);
+        else if (change == "hide")
+            a->setVisible(false);
+        QCOMPARE(Drive::menu(&w, path), opens);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), opens ? 1 : 0);
+        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(Msg::log().isEmpty());
     }
 
     void helpOpensTheGuideFolderForEveryone()
@@ -118,7 +155,7 @@ private slots:
         QString opened;
         Desktop::setHook([&](const QString &p) { opened = p; return true; });
         QVERIFY(w.menuItem("N9")->isEnabled());
-        w.menuItem("N9")->trigger();
+        QVERIFY(Drive::menu(&w, {"在线帮助", "软件操作帮助"}));
         Desktop::setHook(nullptr);
         QVERIFY(opened.endsWith("/操作说明"));
     }

@@ -1,7 +1,5 @@
 #include "cylinderfixture.h"
-#include "uidrive.h"
-#include "uiscript.h"
-#include "savedialog.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -39,16 +37,11 @@ using namespace CylinderFixture;
 // rows in the pick dialogs with the mouse, preview, save, change, delete.
 class TstCylinderFlow : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
-    QString m_template, m_previewText;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     QString m_pickField, m_pickValue;            // the row a pick dialog chooses
     std::function<void(TDocumentEntryForm *)> m_entry;
     std::function<void(TFormdczlxx *)> m_rental;
-    int m_printDialogs = 0;
-    std::function<void(ReportPreview *)> m_previewPerson;   // set: the preview opens and a person works in it
-    QString m_saveDir;                                      // the folder the export file dialogs save into
-    QStringList m_suggested;                                // the names the export file dialogs suggested
 
     static void clickRow(QAbstractItemView *grid, int row, int column = 0) { Drive::clickCell(grid, row, column); }
 
@@ -62,7 +55,8 @@ class TstCylinderFlow : public QObject {
 
     static void activate(QWidget *w) { QVERIFY(Drive::showActive(w)); }
 
-    // Every dialog runs modally as in the program while the person works in it.
+    // The pick lists, the rental dialog and the entry form run modally as in the program
+    // while the person works in them.
     int hook(QDialog *d)
     {
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
@@ -78,18 +72,6 @@ class TstCylinderFlow : public QObject {
         }
         if (auto *r = qobject_cast<TFormdczlxx *>(d))
             return Drive::runModal(r, [this](QDialog *d) { m_rental(static_cast<TFormdczlxx *>(d)); });
-        if (auto *fd = qobject_cast<QFileDialog *>(d))
-            return saveKeepingTheName(fd, m_saveDir, &m_suggested);
-        if (auto *pv = qobject_cast<ReportPreview *>(d); pv && m_previewPerson)
-            return Drive::runModal(pv, [this](QDialog *d) { m_previewPerson(static_cast<ReportPreview *>(d)); });
-        if (qobject_cast<ReportPreview *>(d)) {
-            m_previewText = PrintPipeline::prepareTemplate(m_template).allText();
-            return QDialog::Accepted;
-        }
-        if (d->objectName() == "PrintDialog") {
-            ++m_printDialogs;
-            return QDialog::Rejected;
-        }
         if (auto *f = qobject_cast<TDocumentEntryForm *>(d))
             return Drive::runModal(f, [this](QDialog *d) { m_entry(static_cast<TDocumentEntryForm *>(d)); });
         return QDialog::Rejected;
@@ -142,34 +124,15 @@ class TstCylinderFlow : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"wbq_yhpr.rmf", "wbq_yhpzl.rmf", "wbq_yhpgh.rmf"});
+        m_db = &m_fx.db();
         standard(*m_db);
         m_db->exec("insert into q_khspjgb (khbh, spbh, dj, bz) values ('S0001', 'G01', 3000, '供货商'), "
                    "('S0001', 'G02', 9999, '客户')");
-        QDir().mkpath(m_db->dir() + "/report");
-        for (const char *t : {"wbq_yhpr.rmf", "wbq_yhpzl.rmf", "wbq_yhpgh.rmf"})
-            QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/" + t, m_db->dir() + "/report/" + t);
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
         Global->ss_dyhs = "6";
-        Session::CurrentOperatorName = "操作员甲";
-        Session::CurrentOperatorId = "001";
-        m_previewText.clear();
-        m_printDialogs = 0;
-        m_previewPerson = nullptr;
-        m_saveDir = m_db->dir();
-        m_suggested.clear();
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // The menu items open the windows; the rental items work while their group stays hidden.
     void menuItemsOpenTheWindows_data()
@@ -197,7 +160,7 @@ private slots:
 
     void stockIn()
     {
-        m_template = "wbq_yhpr.rmf";
+        m_fx.previewTemplate = "wbq_yhpr.rmf";
         TFormrkglyhpq list;
         activate(&list);
         QCOMPARE(list.windowTitle(), QString("气体入库管理"));
@@ -244,8 +207,8 @@ private slots:
             QCOMPARE(f->model()->line(1).value("spmc").toString(), QString("氮气"));
             typeInto(edit(f, "Edit1"), "2026-12-17");
             clickButton(f, "BitBtn5");
-            QVERIFY2(m_previewText.contains("长江气源") && m_previewText.contains("氧气") && m_previewText.contains("气体入库单"),
-                     qPrintable(m_previewText));
+            QVERIFY2(m_fx.previewText.contains("长江气源") && m_fx.previewText.contains("氧气") && m_fx.previewText.contains("气体入库单"),
+                     qPrintable(m_fx.previewText));
             QCOMPARE(f->model()->rowCount(), 52);
             clickButton(f, "BitBtn6");
             QVERIFY(edit(f, "Edit2")->text() != number);   // the next document
@@ -287,10 +250,10 @@ private slots:
     void stockInPreviewWritesImagesAndExcel()
     {
         XLSREAD_OR_SKIP();
-        m_template = "wbq_yhpr.rmf";
+        m_fx.previewTemplate = "wbq_yhpr.rmf";
         Global->ss_dyhs = "1";   // a page per line: two pages
         QStringList buttons;
-        m_previewPerson = [&](ReportPreview *pv) {
+        m_fx.previewPerson = [&](ReportPreview *pv) {
             for (QPushButton *b : pv->findChildren<QPushButton *>())
                 if (b->isVisible() && b->text().startsWith("导出"))
                     buttons << b->text();
@@ -316,8 +279,8 @@ private slots:
         activate(&list);
         clickButton(&list, "btnAdd");
         QCOMPARE(buttons, (QStringList{"导出PDF", "导出BMP", "导出JPEG", "导出Excel"}));
-        const QString base = QDir(m_saveDir).filePath("气体入库单_" + number);
-        QCOMPARE(m_suggested, (QStringList{"气体入库单_" + number + ".bmp", "气体入库单_" + number + ".jpg",
+        const QString base = QDir(m_fx.saveDir).filePath("气体入库单_" + number);
+        QCOMPARE(m_fx.suggested, (QStringList{"气体入库单_" + number + ".bmp", "气体入库单_" + number + ".jpg",
                                            "气体入库单_" + number + ".xls"}));
         for (const QString &file : {base + ".bmp", base + "_2.bmp", base + ".jpg", base + "_2.jpg"}) {
             const QImage image(file);
@@ -358,7 +321,7 @@ private slots:
     // An all-blank document with printing after the save: nothing printed, the save ends.
     void allBlankSaveEndsWithPrintingOn()
     {
-        m_template = "wbq_yhpr.rmf";
+        m_fx.previewTemplate = "wbq_yhpr.rmf";
         Global->str_savedy = "是";
         QString number;
         m_entry = [&](TDocumentEntryForm *f) {
@@ -371,13 +334,13 @@ private slots:
         TFormrkglyhpq list;
         activate(&list);
         clickButton(&list, "btnAdd");
-        QCOMPARE(m_printDialogs, 0);
+        QCOMPARE(m_fx.printDialogs, 0);
         QCOMPARE(m_db->scalar("select count(*) from q_rkhzb where djh = :d", {{"d", number}}).toInt(), 1);
     }
 
     void recovery()
     {
-        m_template = "wbq_yhpzl.rmf";
+        m_fx.previewTemplate = "wbq_yhpzl.rmf";
         Global->str_savedy = "是";
         TFormxszlgl list;
         activate(&list);
@@ -397,7 +360,7 @@ private slots:
             typeCell(f, 0, "sl", "3");
             pickGas(f, 1, "G02");   // a gas without a count is blank and dropped
             clickButton(f, "BitBtn6");
-            QCOMPARE(m_printDialogs, 1);
+            QCOMPARE(m_fx.printDialogs, 1);
             QVERIFY(edit(f, "Edit2")->text() != number);
             clickButton(f, "BitBtn9");
         };
@@ -411,7 +374,7 @@ private slots:
     // A return against a recovery document, then the not-returned query.
     void rentalReturn()
     {
-        m_template = "wbq_yhpgh.rmf";
+        m_fx.previewTemplate = "wbq_yhpgh.rmf";
         const TDocumentProfile &zl = DocumentProfiles::recovery();
         DocumentData rental = document(zl, "ZL2612170010001", "K0001", {line(zl, "G01", 10), line(zl, "G02", 5)});
         rental.header["drq"] = QDate::currentDate();
@@ -448,7 +411,7 @@ private slots:
             QCOMPARE(f->model()->line(0).value("sl").toDouble(), 10.0);
             typeCell(f, 0, "sl", "3");
             clickButton(f, "BitBtn5");
-            QVERIFY2(m_previewText.contains("华东厂") && m_previewText.contains("氧气"), qPrintable(m_previewText));
+            QVERIFY2(m_fx.previewText.contains("华东厂") && m_fx.previewText.contains("氧气"), qPrintable(m_fx.previewText));
             clickButton(f, "BitBtn6");
             clickButton(f, "BitBtn9");
         };

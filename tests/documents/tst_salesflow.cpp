@@ -1,6 +1,5 @@
 #include "salesfixture.h"
-#include "uiscript.h"
-#include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/documentprint.h"
@@ -23,14 +22,12 @@ using namespace SalesFixture;
 // save, change, delete; and the print staging of a saved document.
 class TstSalesFlow : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
-    QString m_previewText;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     // Answers of the pick dialogs: the row whose field holds the value.
     QString m_pickField;
     QVariant m_pickValue;
     std::function<void(TFormxzxsck *)> m_entry;
-    int m_printDialogs = 0;
 
     int hook(QDialog *d)
     {
@@ -45,14 +42,6 @@ class TstSalesFlow : public QObject {
                         return;
                     }
             });
-        }
-        if (qobject_cast<ReportPreview *>(d)) {
-            m_previewText = PrintPipeline::prepareTemplate("wbq_yhpc.rmf").allText();
-            return QDialog::Accepted;
-        }
-        if (d->objectName() == "PrintDialog") {
-            ++m_printDialogs;
-            return QDialog::Rejected;
         }
         if (auto *f = qobject_cast<TFormxzxsck *>(d))
             return Drive::runModal(f, [this, f](QDialog *) { m_entry(f); });
@@ -100,27 +89,12 @@ class TstSalesFlow : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"wbq_yhpc.rmf"});
+        m_db = &m_fx.db();
         withPrices(*m_db);
-        QDir().mkpath(m_db->dir() + "/report");
-        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_yhpc.rmf", m_db->dir() + "/report/wbq_yhpc.rmf");
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
-        Session::CurrentOperatorName = "操作员甲";
-        Session::CurrentOperatorId = "001";
-        m_previewText.clear();
-        m_printDialogs = 0;
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void enterSaveChangeDelete()
     {
@@ -166,8 +140,8 @@ private slots:
             QCOMPARE(f->model()->line(1).value("spmc").toString(), QString());
             QCOMPARE(f->grid()->currentIndex().column(), col("spbh"));
             Drive::clickButton(f->findChild<QPushButton *>("BitBtn5"));
-            QVERIFY2(m_previewText.contains("华东厂") && m_previewText.contains("氧气") && m_previewText.contains("长风气体公司"),
-                     qPrintable(m_previewText));
+            QVERIFY2(m_fx.previewText.contains("华东厂") && m_fx.previewText.contains("氧气") && m_fx.previewText.contains("长风气体公司"),
+                     qPrintable(m_fx.previewText));
             QCOMPARE(f->model()->rowCount(), 51);   // the line and 50 blank lines again
             Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
             // a new document starts after the save
@@ -284,7 +258,7 @@ private slots:
         f.model()->setLineValues(0, {{"spbh", "G02"}, {"spmc", "氮气"}, {"xhgg", 15.0}, {"xsmpsl", 2.0}, {"dj", 100.0}});
         f.model()->setLineValues(7, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 40.0}, {"xsmpsl", 1.0}, {"dj", 100.0}});
         click(&f, "BitBtn6");
-        QCOMPARE(m_printDialogs, printed);
+        QCOMPARE(m_fx.printDialogs, printed);
         QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedLines(number).size(), 2);
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where ddbh = :n", {{"n", number}}).toInt(), printed ? 2 : 0);
         if (printed) {
@@ -377,9 +351,9 @@ private slots:
         f.ini();
         QVERIFY(Drive::showActive(&f));
         type(&f, 0, "spmc", "氧气");
-        m_previewText = "unchanged";
+        m_fx.previewText = "unchanged";
         click(&f, "BitBtn5");
-        QCOMPARE(m_previewText, QString("unchanged"));
+        QCOMPARE(m_fx.previewText, QString("unchanged"));
         QVERIFY(Msg::lastText().contains("ss_dyhs"));
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), 0);
     }

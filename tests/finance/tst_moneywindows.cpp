@@ -1,7 +1,4 @@
-#include "testdb.h"
-#include "uidrive.h"
-#include "uiscript.h"
-#include "savedialog.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -30,15 +27,10 @@
 // the fields, clicking the buttons and the grid rows.
 class TstMoneyWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::function<int(QDialog *)> m_dialog;   // the entry dialogs
     QString m_pickValue;                      // pick lists: the row whose first column holds it
-    QString m_previewText;
-    QStringList m_seen;                       // class names of the modal dialogs shown
-    std::function<void(ReportPreview *)> m_previewPerson;   // set: the preview opens and a person works in it
-    QString m_saveDir;                        // the folder the PDF file dialog saves into
-    QStringList m_suggested;                  // the file names the PDF file dialogs suggested
 
     static bool showActive(QDialog *d)
     {
@@ -48,7 +40,6 @@ class TstMoneyWindows : public QObject {
     }
     int hook(QDialog *d)
     {
-        m_seen << d->metaObject()->className();
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             showActive(p);
             DBGrid *g = p->grid();
@@ -59,14 +50,6 @@ class TstMoneyWindows : public QObject {
                     break;
                 }
             return p->result();
-        }
-        if (auto *fd = qobject_cast<QFileDialog *>(d))
-            return saveKeepingTheName(fd, m_saveDir, &m_suggested);
-        if (auto *pv = qobject_cast<ReportPreview *>(d); pv && m_previewPerson)
-            return Drive::runModal(pv, [this](QDialog *d) { m_previewPerson(static_cast<ReportPreview *>(d)); });
-        if (qobject_cast<ReportPreview *>(d)) {
-            m_previewText = PrintPipeline::prepareTemplate("stpt.rmf").allText();
-            return QDialog::Accepted;
         }
         if (m_dialog) {
             showActive(d);
@@ -151,35 +134,15 @@ class TstMoneyWindows : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"stpt.rmf"});
+        m_db = &m_fx.db();
         m_db->exec("insert into q_khhzb (khbh, khmc, lxr, lxdh) values ('K0001', '华东厂', '张三', '1'), ('K0002', '华北厂', '王五', '2')");
         m_db->exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('G0001', '天然气公司', '李四'), ('G0002', '氧气站', '赵六')");
         m_db->exec("insert into s_fzb (nr, bz) values ('现金', '结账方式'), ('微信', '结账方式')");
-        QDir().mkpath(m_db->dir() + "/report");
-        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/stpt.rmf", m_db->dir() + "/report/stpt.rmf");
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
-        Session::CurrentOperatorName = "操作员甲";
-        Session::CurrentOperatorId = "001";
         m_dialog = nullptr;
-        m_previewText.clear();
-        m_seen.clear();
-        m_previewPerson = nullptr;
-        m_saveDir = m_db->dir();
-        m_suggested.clear();
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // A receipt entered, previewed, saved, listed with its total, reprinted and deleted.
     void receiptFlow()
@@ -220,9 +183,9 @@ private slots:
                 QCOMPARE(edit(d, "Edit1")->text(), QString("收到货款"));   // fields kept
                 type(d, "Edit2", "1234.56");
                 click(d, "BitBtn6");
-                QVERIFY2(m_previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_previewText.contains("华东厂")
-                             && m_previewText.contains("现金") && m_previewText.contains("长风气体公司"),
-                         qPrintable(m_previewText));
+                QVERIFY2(m_fx.previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_fx.previewText.contains("华东厂")
+                             && m_fx.previewText.contains("现金") && m_fx.previewText.contains("长风气体公司"),
+                         qPrintable(m_fx.previewText));
                 click(d, "BitBtn1");
                 QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString());
@@ -241,12 +204,12 @@ private slots:
 
         // reprint: the stored amount in capitals, the reprinting operator, no settlement kind
         Session::CurrentOperatorName = "操作员乙";
-        m_previewText.clear();
+        m_fx.previewText.clear();
         clickRow(list.grid(), 0);
         click(&list, "BitBtn17");
-        QVERIFY2(m_previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_previewText.contains("操作员乙")
-                     && !m_previewText.contains("现金"),
-                 qPrintable(m_previewText));
+        QVERIFY2(m_fx.previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_fx.previewText.contains("操作员乙")
+                     && !m_fx.previewText.contains("现金"),
+                 qPrintable(m_fx.previewText));
 
         // "按年" fills the year; with no name match nothing is listed and the total is 0
         QTest::mouseClick(list.findChild<QWidget *>("rbsr2"), Qt::LeftButton);
@@ -279,7 +242,7 @@ private slots:
         m_db->exec("insert into dd_hkb (zddh, sgdh, zy, hkje, djrq, czy, khmc, bz, khbh) values "
                    "('CW2401020010007', '', '旧款', 88, :d, '甲', '华东厂', '应收款', 'K0001')",
                    {{"d", QDate(2024, 1, 2)}});
-        m_previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
         TFormcwszgl list;
         QVERIFY(Drive::showActive(&list));
         QString number;
@@ -295,17 +258,17 @@ private slots:
             return d->result();
         };
         click(&list, "BitBtn2");
-        QCOMPARE(m_suggested, QStringList{"收款收据_" + number + ".pdf"});
-        QVERIFY(QFile::exists(QDir(m_saveDir).filePath("收款收据_" + number + ".pdf")));
+        QCOMPARE(m_fx.suggested, QStringList{"收款收据_" + number + ".pdf"});
+        QVERIFY(QFile::exists(QDir(m_fx.saveDir).filePath("收款收据_" + number + ".pdf")));
 
         type(&list, "Edit2", "2024-01-01");
         click(&list, "BitBtn1");
         QCOMPARE(column(list.grid(), "zddh"), QStringList{"CW2401020010007"});
         clickRow(list.grid(), 0);
         click(&list, "BitBtn17");
-        QCOMPARE(m_suggested.last(), QString("收款收据_CW2401020010007.pdf"));
-        QVERIFY(QFile::exists(QDir(m_saveDir).filePath("收款收据_CW2401020010007.pdf")));
-        QCOMPARE(QDir(m_saveDir).entryList({"*.pdf"}).size(), 2);
+        QCOMPARE(m_fx.suggested.last(), QString("收款收据_CW2401020010007.pdf"));
+        QVERIFY(QFile::exists(QDir(m_fx.saveDir).filePath("收款收据_CW2401020010007.pdf")));
+        QCOMPARE(QDir(m_fx.saveDir).entryList({"*.pdf"}).size(), 2);
     }
 
     // The phrase pick: no match does nothing, one match fills directly, more open the list,
@@ -320,11 +283,11 @@ private slots:
                 type(d, "Edit1", "无此摘要");
                 click(d, "BitBtn4");
                 QCOMPARE(edit(d, "Edit1")->text(), QString("无此摘要"));
-                QVERIFY(m_seen.size() == 1 && Msg::log().isEmpty());
+                QVERIFY(m_fx.seen.size() == 1 && Msg::log().isEmpty());
                 type(d, "Edit1", "运费");
                 click(d, "BitBtn4");
                 QCOMPARE(edit(d, "Edit1")->text(), QString("预付运费"));
-                QCOMPARE(m_seen.size(), 1);
+                QCOMPARE(m_fx.seen.size(), 1);
                 // two matches: the list; the grid row typed over is written when the cursor leaves it
                 type(d, "Edit1", "收到");
                 onPhraseList([&](TFormdczyxx *p, DBGrid *g) {
@@ -458,8 +421,7 @@ private slots:
         // exported with the list's columns
         XLSREAD_OR_SKIP();
         const QString path = m_db->dir() + "/付款.xls";
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        Desktop::setHook([](const QString &) { return true; });
+        WindowFixture::exportTo(path);
         click(&list, "BitBtn5");
         QString err;
         const QJsonArray sheet = XlsRead::sheet(path, &err);
@@ -544,8 +506,7 @@ private slots:
 
         XLSREAD_OR_SKIP();
         const QString path = m_db->dir() + "/支出.xls";
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        Desktop::setHook([](const QString &) { return true; });
+        WindowFixture::exportTo(path);
         click(&list, "BitBtn5");
         QString err;
         const QJsonArray sheet = XlsRead::sheet(path, &err);

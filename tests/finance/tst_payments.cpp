@@ -1,6 +1,4 @@
-#include "testdb.h"
-#include "uidrive.h"
-#include "uiscript.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "common/ui/tbrdateform.h"
@@ -27,10 +25,10 @@
 // hidden pages of the receipts window driven with keys and clicks once a test shows their tab.
 class TstPayments : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::function<void(QDialog *)> m_dialog;   // the entry dialogs
     QString m_pickValue;                       // pick lists: the row whose first shown column holds it
-    QStringList m_seen;                        // class names of the modal dialogs shown
     bool m_returnKeptPick = false;             // Enter in the transport pick left it open
     QString m_lineSearch;                      // the transport pick: its own search first
     QStringList m_linesFound;
@@ -67,7 +65,6 @@ class TstPayments : public QObject {
     }
     int hook(QDialog *d)
     {
-        m_seen << d->metaObject()->className();
         d->show();
         QApplication::setActiveWindow(d);
         if (!QTest::qWaitForWindowActive(d))
@@ -116,25 +113,17 @@ class TstPayments : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         Session::CurrentOperatorCode = "op7";
-        Session::CurrentOperatorName = "操作员甲";
         m_dialog = nullptr;
         m_pickValue.clear();
-        m_seen.clear();
         m_returnKeptPick = false;
         m_lineSearch.clear();
         m_linesFound.clear();
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // The plate or transport number is one bracketed condition of the chain: it never lets in
     // rows of another kind, name or period.
@@ -382,7 +371,7 @@ private slots:
             click(d, "BitBtn2");
         };
         click(page, "BitBtn12");
-        QVERIFY(m_seen.contains("TFormxzzc") && m_seen.contains("TFormdcysxx"));
+        QVERIFY(m_fx.seen.contains("TFormxzzc") && m_fx.seen.contains("TFormdcysxx"));
         QCOMPARE(column(grid, "zy"), (QStringList{"运费", "杂费"}));
         QCOMPARE(column(grid, "khmc"), (QStringList{"顺达车队", ""}));
         QCOMPARE(page->findChild<StatusPanels *>("sb2")->panelText(1), QString("0.3"));
@@ -451,7 +440,7 @@ private slots:
             click(d, "BitBtn2");
         };
         click(page, "BitBtn22");
-        QVERIFY(m_seen.contains("TBrDateForm"));
+        QVERIFY(m_fx.seen.contains("TBrDateForm"));
         QCOMPARE(m_linesFound, QStringList{"港口"});
         QCOMPARE(column(grid, "zy"), QStringList{"过路费"});
         QCOMPARE(column(grid, "cphm"), QStringList{"粤B100"});
@@ -485,14 +474,13 @@ private slots:
                    {{"d", today}});
         TFormcwszgl w;
         QVERIFY(Drive::showActive(&w));
-        Desktop::setHook([](const QString &) { return true; });
         struct Case { int tab; const char *page, *button; QString title, value; int column; };
         const QVector<Case> cases = {{1, "TabSheet2", "BitBtn15", "运输单号", "YS01", 1},
                                      {2, "TabSheet3", "BitBtn25", "开支项目", "过路费", 1}};
         for (const Case &c : cases) {
             showPage(w, c.tab);
             const QString path = m_db->dir() + QString("/%1.xls").arg(c.tab);
-            FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
+            WindowFixture::exportTo(path);
             click(w.findChild<QWidget *>(c.page), c.button);
             QString err;
             const QJsonArray sheet = XlsRead::sheet(path, &err);

@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
     }
 
-    // The main menu's items open the lists as business windows.
+    // The main menu's items, chosen with the mouse, open the lists as business windows.
     void openedByTheMainMenu()
     {
         TestDb db;
@@ -282,12 +282,12 @@ private slots:
         TFormmain m;
         m.menuItem("s_khzlgl")->setEnabled(true);
         m.menuItem("N37")->setEnabled(true);
-        m.menuItem("s_khzlgl")->trigger();
+        QVERIFY(Drive::menu(&m, {"基础数据管理", "客户资料管理"}));
         auto *customers = qobject_cast<TFormkhxxgl *>(m.currentChild());
         QVERIFY(customers);
         customers->iniButton()->click();
         QCOMPARE(customers->grid()->gridModel()->rowCount(), 3);
-        m.menuItem("N37")->trigger();
+        QVERIFY(Drive::menu(&m, {"基础数据管理", "供货商管理"}));
         QVERIFY(qobject_cast<TFormgysxxgl *>(m.currentChild()));
         QVERIFY(!WindowRegistry::instance("TFormkhxxgl"));
     }

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QTimer>
 #include <functional>
@@ -256,6 +258,51 @@ inline bool contextMenuItem(QWidget *w, const QPoint &pos, const QString &captio
     QTest::mouseRelease(w, Qt::RightButton, {}, pos);
     QCoreApplication::processEvents();
     return picked;
+}
+
+// The main window's menu as a person uses it: a click on the title `path[0]` where it stands in
+// the menu bar opens its menu, then a click on each further item where it stands in the open
+// menu (an item with a menu of its own opens it). False, and every menu closed again, when a
+// title or item cannot be seen in its menu, is disabled, or its menu did not open.
+inline bool menu(QMainWindow *window, const QStringList &path)
+{
+    const auto closeMenus = [] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        return false;
+    };
+    const auto find = [](QWidget *on, const QString &caption) -> QAction * {
+        for (QAction *a : on->actions())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    };
+    if (path.isEmpty() || (!window->isActiveWindow() && !showActive(window)))
+        return false;
+    QMenuBar *bar = window->menuBar();
+    QAction *title = find(bar, path.first());
+    if (!title || !title->isVisible() || !title->isEnabled() || bar->actionGeometry(title).isEmpty())
+        return false;
+    clickWhereItStands(bar, bar->actionGeometry(title).center());
+    QMenu *open = title->menu();
+    if (!open || !QTest::qWaitFor([open] { return open->isVisible(); }, 1000))
+        return closeMenus();
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QAction *item = find(open, path.at(i));
+        const QRect at = item ? open->actionGeometry(item) : QRect();
+        if (!item || !item->isVisible() || !item->isEnabled() || item->isSeparator() || at.isEmpty())
+            return closeMenus();
+        clickWhereItStands(open, at.center());
+        if (QMenu *sub = item->menu()) {
+            if (!QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000))
+                return closeMenus();
+            open = sub;
+        }
+    }
+    // The last click chose its item: the menus are closed and what it set off has run.
+    if (path.size() > 1)
+        return QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 1000) || closeMenus();
+    return true;
 }
 
 // A choice in a drop-down list as a person makes it: a click opens the list, the arrow keys
