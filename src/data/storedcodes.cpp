@@ -46,11 +46,19 @@ bool lockRows(Kind kind, const QString &code, const QString &mode)
 }
 }
 
+bool hold(Kind kind, const QString &code)
+{
+    return !code.trimmed().isEmpty() && lockRows(kind, code, QStringLiteral("for share"));
+}
+
+QString fieldName(Kind kind) { return names(kind).field; }
+QString recordName(Kind kind) { return names(kind).what; }
+
 void require(Kind kind, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return;
-    if (!lockRows(kind, code, QStringLiteral("for share"))) {
+    if (!hold(kind, code)) {
         const Names &n = names(kind);
         throw DbError(QStringLiteral("%1“%2”没有登记（或已被其他工作站删除），请重新选择%3！本次没有保存任何数据。")
                           .arg(n.field, code, n.what));

@@ -6,6 +6,7 @@
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
 #include "data/dialect.h"
+#include "data/storedcodes.h"
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
@@ -211,6 +212,13 @@ void writePrice(const QStringList &c)
     PriceStore::replace(p);
 }
 
+// The refusal of one cell: its sheet row, column and title, then what is wrong with it.
+DbError cellError(const Member &m, int sheetRow, int col, const QString &problem)
+{
+    return DbError(QStringLiteral("第%1行%2列（%3）：%4本次导入没有保存任何数据。")
+                       .arg(sheetRow).arg(QChar(QLatin1Char('A' + col))).arg(m.columns[col], problem));
+}
+
 // Every cell of a row fits its column: a text no longer than the column's declared length,
 // a number below the bound of stored amounts.
 void checkCells(const Member &m, const QStringList &cells, int sheetRow)
@@ -223,8 +231,7 @@ void checkCells(const Member &m, const QStringList &cells, int sheetRow)
         else if (c.length > 0 && cells[col].size() > c.length && ColumnLimits::characters(cells[col]) > c.length)
             problem = ColumnLimits::textProblem(m.columns[col], c.length, ColumnLimits::characters(cells[col]));
         if (!problem.isEmpty())
-            throw DbError(QStringLiteral("第%1行%2列（%3）：%4本次导入没有保存任何数据。")
-                              .arg(sheetRow).arg(QChar(QLatin1Char('A' + col))).arg(m.columns[col], problem));
+            throw cellError(m, sheetRow, col, problem);
     }
 }
 
@@ -240,6 +247,34 @@ void write(Kind kind, const QStringList &c)
     case Kind::CustomerOwed: writeOwed(PartyStore::Party::Customer, c); break;
     }
 }
+}
+
+void NamedCodes::check(const QStringList &cells, int sheetRow)
+{
+    using K = ::StoredCodes::Kind;
+    QVector<QPair<int, K>> named;   // column, kind of record its code names
+    switch (m_kind) {
+    case Kind::Price:
+        if (cells.value(2) == PriceStore::Customer)
+            named.append({0, K::Customer});
+        else if (cells.value(2) == PriceStore::Supplier)
+            named.append({0, K::Supplier});
+        named.append({3, K::Gas});
+        break;
+    case Kind::SupplierOwed: named = {{0, K::Supplier}, {2, K::Gas}}; break;
+    case Kind::CustomerOwed: named = {{0, K::Customer}, {2, K::Gas}}; break;
+    default: return;
+    }
+    for (const auto &[col, kind] : named) {
+        const QString code = cells.value(col);
+        const QString key = QString::number(int(kind)) + QLatin1Char('\x1f') + code;
+        if (m_held.contains(key))
+            continue;
+        if (!::StoredCodes::hold(kind, code))
+            throw cellError(member(m_kind), sheetRow, col,
+                            QStringLiteral("%1“%2”没有登记。").arg(::StoredCodes::fieldName(kind), code));
+        m_held.insert(key);
+    }
 }
 
 namespace {
@@ -284,6 +319,7 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     const bool records = m.kind == Kind::Gas || m.kind == Kind::Supplier || m.kind == Kind::Employee
                          || m.kind == Kind::Customer;
     std::optional<StoredCodes> codes;
+    NamedCodes named(kind);
     for (int row = 1; row < book.rowCount(); ++row) {
         QStringList cells;
         for (int col = 0; col < m.columns.size(); ++col)
@@ -301,6 +337,7 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             continue;
         }
         checkCells(m, cells, row + 1);
+        named.check(cells, row + 1);
         ++r.imported;
         if (records) {
             if (!codes)

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
 #include <functional>
 
@@ -46,6 +47,23 @@ struct Result {
 // row that stops the import is named by its sheet row number (and the cell by its column)
 // in the error's text.
 Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> &progress = {});
+// The customer, supplier and gas codes the rows of an import name besides their record's
+// own code (a price's party and gas, an owed-cylinder row's party and gas) must be stored:
+// the row validation checks each row before it is written, inside the import's
+// transaction, and holds the rows found until the import ends. A price of a kind other
+// than "客户" or "供货商" names no party. A code already found in this import is not
+// looked up again.
+class NamedCodes {
+public:
+    explicit NamedCodes(Kind kind) : m_kind(kind) {}
+    // Throws DbError naming the sheet row, the column and the code that is not stored.
+    void check(const QStringList &cells, int sheetRow);
+
+private:
+    Kind m_kind;
+    QSet<QString> m_held;
+};
+
 // "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);
 
