@@ -9,7 +9,7 @@ class TGlobal {
 public:
     // `iniPath` empty: the program's folder + the program's file name + ".ini".
     explicit TGlobal(const QString &iniPath = QString());
-    ~TGlobal();   // writes the settings file
+    ~TGlobal();   // writes the settings file, unless SaveSettings() was tried since the last change
     TGlobal(const TGlobal &) = delete;
     TGlobal &operator=(const TGlobal &) = delete;
 
@@ -32,6 +32,12 @@ public:
 
     // The last error of a save made by the destructor (nothing else can report it).
     QString lastSaveError;
+
+private:
+    QStringList values() const;
+    // The values SaveSettings() last tried to write: the destructor writes nothing more then.
+    QStringList m_tried;
+    bool m_wasTried = false;
 };
 
 // The one settings object of the run (nullptr before it is created and after it is freed).
