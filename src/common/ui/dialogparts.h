@@ -18,8 +18,10 @@ class QWidget;
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption);
 // A modal dialog with a fixed border and no caption buttons.
 void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &caption);
-// The buttons at the bottom of a dialog, to the right.
+// The buttons at the bottom of a dialog, to the right; Tab goes through them in this order.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+// Tab goes from each widget to the next one, in this order (the order they stand in).
+void TabChain(const QList<QWidget *> &widgets);
 // Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the
 // focus. Focus moving into another window, or leaving for nowhere as it does while a window
 // closes and its widgets are destroyed, changes nothing and touches no widget.
