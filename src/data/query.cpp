@@ -109,7 +109,8 @@ void bindAndExec(QSqlQuery &q, const QVector<QPair<QString, QVariant>> &binds, i
     if (limit >= 0)
         q.bindValue(LimitParam, limit);
     if (!q.exec())
-        throw DbError::fromSql(q.lastError());
+        throw DbError::fromSql(q.lastError(), q.driver(),
+                               q.lastQuery().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive));
 }
 
 // Statements prepared inside a transaction, kept until it ends: a long action (an import)
@@ -193,7 +194,7 @@ void Query::execute(QSqlQuery &q, const QString &sql, int limit, const QVariantM
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(m_connection));
     q.setForwardOnly(true);
     if (!q.prepare(limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql))
-        throw DbError::fromSql(q.lastError());
+        throw DbError::fromSql(q.lastError(), q.driver());
     bindAndExec(q, m_binds, limit, more);
 }
 
@@ -450,9 +451,9 @@ Transaction::Transaction(const QString &connection) : m_connection(connection)
             // timeout of the connection) instead of failing when it upgrades a read lock.
             QSqlQuery begin(db);
             if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                throw DbError::fromSql(begin.lastError());
+                throw DbError::fromSql(begin.lastError(), begin.driver());
         } else if (!db.transaction()) {
-            throw DbError::fromSql(db.lastError());
+            throw DbError::fromSql(db.lastError(), db.driver());
         }
         st.spoiled = false;
     }
@@ -479,7 +480,7 @@ void execPlain(const QString &connection, const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     if (!q.exec(sql))
-        throw DbError::fromSql(q.lastError());
+        throw DbError::fromSql(q.lastError(), q.driver());
 }
 }
 
@@ -557,7 +558,7 @@ void Transaction::commit()
         throw DbError(QStringLiteral("操作没有完成，数据已恢复原样"));
     }
     if (!db.commit()) {
-        const DbError err = DbError::fromSql(db.lastError());
+        const DbError err = DbError::fromSql(db.lastError(), db.driver());
         db.rollback();
         throw err;
     }

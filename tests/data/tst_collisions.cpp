@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "filesizelimit.h"
 #include "heldtransaction.h"
 #include "admin/session.h"
 #include "common/numbering.h"
@@ -22,9 +23,12 @@
 #include "platform/workbook.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -571,6 +575,67 @@ private slots:
         const int after = db.scalar("select count(*) from q_czb").toInt() + db.scalar("select count(*) from dd_hkb").toInt()
                           + db.scalar("select count(*) from s_rczcb").toInt() + db.scalar("select count(*) from q_khhzb").toInt();
         QCOMPARE(after, filled);
+    }
+
+    // A file-size limit (or a full temporary folder) reached by the embedded database: a save
+    // that cannot extend its file and a sorted read whose sort spills to a temporary file
+    // both say in Chinese that the disk is full, with the driver's text; the save stores
+    // nothing.
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("save") << "save" << kDiskFull;
+        QTest::newRow("sorted read, temporary file") << "read" << QStringLiteral("磁盘空间或临时空间不足，无法读取数据。");
+        QTest::newRow("sorted list") << "list" << QString();
+    }
+    void fileSizeLimit()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, start);
+        if (TestDb::onPostgres())
+            QSKIP("the file's size limit is the embedded database's");
+        TestDb db;
+        seed(db);
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 65535) "
+                "insert into s_spmcb (spbh, spmc, xhgg, bzsm) select 'S' || i, hex(randomblob(16)), '15', "
+                "hex(randomblob(40)) from n");
+        const qint64 size = QFileInfo(db.businessPath()).size();
+        const int gases = db.scalar("select count(*) from s_spmcb").toInt();
+        try {
+            FileSizeLimit limit(what == "save" ? size : 64 * 1024);
+            if (what == "save") {
+                ExcelImport::run(customerBook(3000), ExcelImport::Kind::Customer);
+            } else if (what == "read") {
+                // a connection of its own whose sort spills to a temporary file
+                QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "spill");
+                raw.setDatabaseName(db.businessPath());
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                q.exec("pragma temp_store = file");
+                q.setForwardOnly(true);
+                const bool ran = q.exec("select * from s_spmcb order by bzsm, spmc");
+                const DbError e = DbError::fromSql(q.lastError(), q.driver(), true);
+                q = QSqlQuery();
+                raw = QSqlDatabase();
+                QSqlDatabase::removeDatabase("spill");
+                QVERIFY(!ran);
+                throw e;
+            } else {
+                // the program's own connection sorts in memory
+                Query q(QString(), Tdbhouse::adoacccon);
+                q.setSql("select * from s_spmcb order by bzsm, spmc");
+                q.open();
+                QCOMPARE(q.rowCount(), gases);
+                return;
+            }
+            QFAIL("no want of room");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(start) && e.text().contains("error"), qPrintable(e.text()));
+            QCOMPARE(int(e.kind()), int(DbError::Kind::DiskFull));
+        }
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), gases);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
     }
 };
 
