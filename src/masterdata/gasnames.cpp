@@ -64,8 +64,11 @@ QString insert(const GasNameFields &f, const QString &proposed)
     return RetryCollisions([&] {
         Transaction t(Tdbhouse::adoacccon);
         const QString code = Numbering::freeMasterCode(Numbering::Master::Gas, f.spbh, proposed);
+        // The code handed out, stored by another workstation since it was looked at: run
+        // again, and the next free code is taken.
+        const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
         if (MasterSave::existsByKey(Table, QStringLiteral("spbh"), code))
-            throw DbError(QString::fromUtf8(DuplicateMessage));
+            throw DbError(QString::fromUtf8(DuplicateMessage), handedOut ? DbError::Kind::Duplicate : DbError::Kind::Other);
         MasterSave::Row stored = row;
         stored.prepend({QStringLiteral("spbh"), code});
         MasterSave::insertRow(Table, stored);

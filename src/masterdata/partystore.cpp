@@ -394,6 +394,10 @@ Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, 
         if (owed)
             StoredCodes::require(StoredCodes::Kind::Gas, owed->gasCode);
         Saved saved{exists(p, stored.code), stored.code};
+        // The code handed out for a new party, stored by another workstation since it was
+        // looked at: run again, and the next free code is taken.
+        if (saved.existed && !proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(proposed))
+            throw DbError(QStringLiteral("编号%1已被其他工作站使用").arg(stored.code), DbError::Kind::Duplicate);
         if (saved.existed) {
             deleteByCode(p, t.header, stored.code);
             deleteByCode(p, t.opening, stored.code);
