@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <cstdio>
 #include <ctime>
@@ -180,6 +181,26 @@ void otherImportsBench(const char *engine)
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
         const ExcelImport::Member &m = ExcelImport::member(c.kind);
+        // The customers, suppliers and gases the rows name are stored before (not timed).
+        const bool names = c.kind == ExcelImport::Kind::Price || c.kind == ExcelImport::Kind::CustomerOwed
+                           || c.kind == ExcelImport::Kind::SupplierOwed;
+        const bool supplier = c.kind == ExcelImport::Kind::SupplierOwed;
+        const QString partyTable = supplier ? QStringLiteral("q_gyshzb") : QStringLiteral("q_khhzb");
+        if (names) {
+            QSet<QString> parties, gases;
+            for (int r = 0; r < sizes[2]; ++r) {
+                const QStringList row = c.row(r);
+                parties << row[0];
+                gases << row[c.kind == ExcelImport::Kind::Price ? 3 : 2];
+            }
+            QVector<QVariantList> p, g;
+            for (const QString &code : std::as_const(parties))
+                p << QVariantList{code, QStringLiteral("名称")};
+            for (const QString &code : std::as_const(gases))
+                g << QVariantList{code, QStringLiteral("液化气")};
+            plainInsert(partyTable, supplier ? QStringList{"gysbh", "gysmc"} : QStringList{"khbh", "khmc"}, p);
+            plainInsert(QStringLiteral("s_spmcb"), {"spbh", "spmc"}, g);
+        }
         double perRow[3] = {};
         for (int i = 0; i < 3; ++i) {
             QVector<QStringList> sheet{m.columns};
@@ -212,6 +233,10 @@ void otherImportsBench(const char *engine)
         std::printf("%-10s %-13s import growth per row 2.5k -> 50k: %.2fx (1.00 = linear in rows)\n", engine, c.name,
                     perRow[2] / perRow[0]);
         exec(QStringLiteral("delete from ") + m.table);
+        if (names) {
+            exec(QStringLiteral("delete from ") + partyTable);
+            exec(QStringLiteral("delete from s_spmcb"));
+        }
     }
 }
 

@@ -92,7 +92,10 @@ TGlobal::TGlobal(const QString &iniPath)
 
 TGlobal::~TGlobal()
 {
-    SaveSettings(&lastSaveError);
+    // A save already tried with these values is not made again: its result (an error
+    // included) was told by whoever tried it.
+    if (!m_wasTried || m_tried != values())
+        SaveSettings(&lastSaveError);
     if (Global == this)
         Global = nullptr;
 }
@@ -105,8 +108,18 @@ void TGlobal::LoadSettings()
         this->*(d.member) = ini.value(kReadSection, QString::fromLatin1(d.key), QString::fromUtf8(d.def));
 }
 
+QStringList TGlobal::values() const
+{
+    QStringList v;
+    for (const auto &d : kKeys)
+        v << this->*(d.member);
+    return v;
+}
+
 bool TGlobal::SaveSettings(QString *error)
 {
+    m_tried = values();
+    m_wasTried = true;
     IniFile ini;
     ini.load(IniPath);   // keeps keys and sections we do not know
     for (const auto &d : kKeys)

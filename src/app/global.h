@@ -11,7 +11,7 @@ class TGlobal : public WorkstationSettings {
 public:
     // `iniPath` empty: the program's folder + the program's file name + ".ini".
     explicit TGlobal(const QString &iniPath = QString());
-    ~TGlobal() override;   // writes the settings file
+    ~TGlobal() override;   // writes the settings file, unless SaveSettings() was tried since the last change
     TGlobal(const TGlobal &) = delete;
     TGlobal &operator=(const TGlobal &) = delete;
 
@@ -26,5 +26,11 @@ public:
 
     // The last error of a save made by the destructor (nothing else can report it).
     QString lastSaveError;
+
+private:
+    QStringList values() const;
+    // The values SaveSettings() last tried to write: the destructor writes nothing more then.
+    QStringList m_tried;
+    bool m_wasTried = false;
 };
 

@@ -2,6 +2,7 @@
 #include "common/sessionvalues.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
+#include "data/dialect.h"
 
 namespace {
 
@@ -166,6 +167,26 @@ QString nextMasterCode(Master kind)
     return next(s, letter, highestCode(s, letter),
                 QStringLiteral("%1已用到%2%3，不能再生成新的编号。")
                     .arg(QString::fromUtf8(s.what), letter, QString(s.digits, QLatin1Char('9'))));
+}
+
+QString freeMasterCode(Master kind, const QString &code, const QString &proposed)
+{
+    if (proposed.isEmpty() || Dialect::asciiCiKey(code) != Dialect::asciiCiKey(proposed))
+        return code;
+    const Shape s = shapeOf(kind);
+    Query &q = dbhouse->q(QStringLiteral("qlsh"));
+    q.setSql(QStringLiteral("select count(*) from %1 where %2")
+                 .arg(QString::fromLatin1(s.table), Dialect::ciEquals(QString::fromLatin1(s.column), QStringLiteral(":code"))));
+    q.bind(QStringLiteral(":code"), code);
+    q.open();
+    const bool taken = q.value(0, 0).toInt() > 0;
+    q.close();
+    return taken ? nextMasterCode(kind) : code;
+}
+
+QString codeTakenMessage(const QString &shown, const QString &stored)
+{
+    return QStringLiteral("编号%1已被其他工作站使用，本次已保存为%2。").arg(shown, stored);
 }
 
 } // namespace Numbering

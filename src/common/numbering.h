@@ -31,4 +31,11 @@ QString stem(Document kind, const QDate &day, const QString &operatorId);
 // today and the logged-in operator's id).
 QString nextDocumentNo(Document kind, const QDate &day, const QString &operatorId);
 QString nextMasterCode(Master kind);
+// The code a new record is saved under: `code`, unless `code` is the one the dialog proposed
+// when it was reset (`proposed`, compared as codes are) and a record is stored under it by
+// now (another workstation took it meanwhile): then the next free code. Runs inside the
+// save's transaction; an empty `proposed` keeps `code`.
+QString freeMasterCode(Master kind, const QString &code, const QString &proposed);
+// What the dialog tells when its record went under another code than the one it showed.
+QString codeTakenMessage(const QString &shown, const QString &stored);
 }

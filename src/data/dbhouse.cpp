@@ -134,6 +134,9 @@ static bool openSqlite(const QString &connection, const QString &path, const QSt
             *damaged = true;
         return false;
     }
+    // Sorts and temporary results stay in memory: a list sorted on a column without an index
+    // does not fail for want of room in the temporary folder (or under a file-size limit).
+    QSqlQuery(db).exec(QStringLiteral("pragma temp_store = memory"));
     if (!checkOurs(connection, kind, Engine::SQLite, path, error)) {
         if (damaged)
             *damaged = true;

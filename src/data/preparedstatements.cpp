@@ -63,7 +63,7 @@ PreparedStatement::PreparedStatement(const QString &connection, const QString &s
         throw DbError(QStringLiteral("数据库连接没有打开 (%1)").arg(connection));
     m_q.setForwardOnly(true);
     if (!m_q.prepare(sql))
-        throw DbError::fromSql(m_q.lastError());
+        throw DbError::fromSql(m_q.lastError(), m_q.driver());
     m_params = paramNames(sql);
     for (const QString &p : std::as_const(m_params)) {
         m_at.insert(QLatin1Char(':') + p, int(m_placeholders.size()));
@@ -95,7 +95,8 @@ QSqlQuery &PreparedStatement::run(const QVariantList &values)
     for (qsizetype i = 0; i < m_placeholders.size(); ++i)
         m_q.bindValue(m_placeholders[i], i < values.size() ? values[i] : QVariant());
     if (!m_q.exec())
-        throw DbError::fromSql(m_q.lastError());
+        throw DbError::fromSql(m_q.lastError(), m_q.driver(),
+                               m_sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive));
     return m_q;
 }
 

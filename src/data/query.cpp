@@ -406,9 +406,9 @@ Transaction::Transaction(const QString &connection) : m_connection(connection)
             // timeout of the connection) instead of failing when it upgrades a read lock.
             QSqlQuery begin(db);
             if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-                throw DbError::fromSql(begin.lastError());
+                throw DbError::fromSql(begin.lastError(), begin.driver());
         } else if (!db.transaction()) {
-            throw DbError::fromSql(db.lastError());
+            throw DbError::fromSql(db.lastError(), db.driver());
         }
         st.spoiled = false;
     }
@@ -435,7 +435,7 @@ void execPlain(const QString &connection, const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
     if (!q.exec(sql))
-        throw DbError::fromSql(q.lastError());
+        throw DbError::fromSql(q.lastError(), q.driver());
 }
 }
 
@@ -507,7 +507,7 @@ void Transaction::commit()
         throw DbError(QStringLiteral("操作没有完成，数据已恢复原样"));
     }
     if (!db.commit()) {
-        const DbError err = DbError::fromSql(db.lastError());
+        const DbError err = DbError::fromSql(db.lastError(), db.driver());
         db.rollback();
         throw err;
     }

@@ -78,9 +78,9 @@ void install(const QString &connection, Kind kind, Engine engine)
         }
     }
     if (!db.commit()) {
-        const QString err = db.lastError().text();
+        const DbError err = DbError::fromSql(db.lastError(), db.driver());
         db.rollback();
-        throw DbError(err);
+        throw err;
     }
 }
 

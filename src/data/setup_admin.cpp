@@ -66,7 +66,7 @@ void deliverAdministrator(const QString &connection, const QString &adminPasswor
                 run(db, grant, {QStringLiteral("admin"), i.name, i.caption});
         }
         if (!db.commit())
-            throw DbError(db.lastError().text());
+            throw DbError::fromSql(db.lastError(), db.driver());
     } catch (...) {
         db.rollback();
         throw;

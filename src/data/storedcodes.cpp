@@ -2,6 +2,8 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 namespace StoredCodes {
@@ -100,6 +102,60 @@ QVector<QVariantMap> requireAll(PreparedStatements &st, Kind kind, const QString
     }
     return out;
 }
+
+bool hold(Kind kind, const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return false;
+    return onBusiness([&](PreparedStatements &st) {
+        QVector<bool> found;
+        lockRows(st, kind, {code}, {}, QStringLiteral("for share"), found);
+        return found.value(0);
+    });
+}
+
+QVector<bool> holdAll(Kind kind, const QStringList &codes)
+{
+    constexpr int Chunk = 500;
+    const Names &n = names(kind);
+    QVector<bool> held(codes.size(), false);
+    onBusiness([&](PreparedStatements &st) {
+        const bool pg = st.onPostgres();
+        for (int from = 0; from < codes.size(); from += Chunk) {
+            const int count = std::min<int>(Chunk, int(codes.size()) - from);
+            QStringList keys, named;
+            for (int i = 0; i < count; ++i) {
+                keys << Dialect::ciKey(QStringLiteral(":c%1").arg(i));
+                named << keys.last() + QStringLiteral(" as k%1").arg(i);
+            }
+            const QVariantList values(codes.begin() + from, codes.begin() + from + count);
+            // Each code's key as the database compares codes, then the stored rows by that key.
+            const QVariantMap asKeys = st.select(st.prepare(QStringLiteral("select ") + named.join(QStringLiteral(", "))), values).value(0);
+            PreparedStatement &lock = st.prepare(QStringLiteral("select %1 as k from %2 where %1 in (%3)%4")
+                                                     .arg(Dialect::ciKey(n.column), n.table, keys.join(QStringLiteral(", ")),
+                                                          pg ? QStringLiteral(" for share") : QString()));
+            // A row replaced while the lock was awaited is found by the next statement.
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                QSet<QString> stored;
+                for (const QVariantMap &row : st.select(lock, values))
+                    stored << row.value(QStringLiteral("k")).toString();
+                bool missing = false;
+                for (int i = 0; i < count; ++i) {
+                    held[from + i] = !codes[from + i].trimmed().isEmpty()
+                                     && stored.contains(asKeys.value(QStringLiteral("k%1").arg(i)).toString());
+                    missing = missing || !held[from + i];
+                }
+                if (!pg || !missing)
+                    break;
+            }
+        }
+        return 0;
+    });
+    return held;
+}
+
+QString fieldName(Kind kind) { return names(kind).field; }
+QString recordName(Kind kind) { return names(kind).what; }
 
 void require(Kind kind, const QString &code)
 {

@@ -24,6 +24,15 @@ void require(Kind kind, const QString &code);
 // that is not stored.
 QVector<QVariantMap> requireAll(PreparedStatements &st, Kind kind, const QStringList &codes,
                                 const QStringList &columns = {});
+// As require(), but tells whether the code is stored instead of refusing it (an empty code
+// is not stored); the row found is held the same way.
+bool hold(Kind kind, const QString &code);
+// hold() for many codes at once, a few statements for hundreds of codes: whether each is
+// stored, in the order of `codes`.
+QVector<bool> holdAll(Kind kind, const QStringList &codes);
+// The field and the kind of record a code of this kind names ("气体编号", "气体").
+QString fieldName(Kind kind);
+QString recordName(Kind kind);
 
 // Locks the stored row of the code for its delete (PostgreSQL: FOR UPDATE), so that a save
 // naming it either comes first (and the delete sees what it stored) or finds it gone.

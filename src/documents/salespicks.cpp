@@ -5,7 +5,7 @@ namespace SalesPicks {
 PickListProfile dcqtpxx()
 {
     using T = GridColumn::Type;
-    PickListProfile p = PickLists::base(QStringLiteral("TFormdcqtpxx"), QStringLiteral("Formdcqtpxx"), QStringLiteral("qdcsp"));
+    PickListProfile p = PickLists::base(QStringLiteral("TFormdcqtpxx"), QStringLiteral("满瓶库存查询"), QStringLiteral("qdcsp"));
     p.prompt = QStringLiteral("输入气体名称或编号");
     p.columns = {{"spbh", "气体编号", T::Text, {}, 120},
                  {"spmc", "气体名称", T::Text, {}, 260},

@@ -4,6 +4,7 @@
 #include "common/moneysum.h"
 #include "documents/fieldmapping.h"
 #include "data/preparedstatements.h"
+#include "platform/rowsort.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include <QCollator>
@@ -308,7 +309,7 @@ void ScratchModel::sort(int column, Qt::SortOrder order)
     QCollator coll(QLocale(QLocale::Chinese, QLocale::China));
     coll.setNumericMode(true);
     emit layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantMap &a, const QVariantMap &b) {
+    const QVector<int> moved = RowSort::reorder(m_rows, [&](const QVariantMap &a, const QVariantMap &b) {
         const QVariant x = a.value(c.field), y = b.value(c.field);
         int r;
         if (c.number)
@@ -317,6 +318,8 @@ void ScratchModel::sort(int column, Qt::SortOrder order)
             r = coll.compare(x.toString(), y.toString());
         return order == Qt::AscendingOrder ? r < 0 : r > 0;
     });
+    const QModelIndexList from = persistentIndexList();
+    changePersistentIndexList(from, RowSort::movedIndexes(this, from, moved));
     emit layoutChanged();
 }
 

@@ -1,5 +1,7 @@
 #include "masterdata/employeestore.h"
 #include "data/dbhouse.h"
+#include "common/numbering.h"
+#include "data/collision.h"
 #include "common/typedvalues.h"
 #include "data/dialect.h"
 
@@ -31,19 +33,27 @@ static void bindFields(Query &q, const Employee &e)
     q.bind(QStringLiteral(":bzsm"), e.bzsm);
 }
 
-void add(const Employee &e)
+QString add(const Employee &e, const QString &proposed)
 {
-    Transaction t(Tdbhouse::adoacccon);
-    Query &up = dbhouse->q(QStringLiteral("qup"));
-    up.setSql(QStringLiteral("delete from jf_ygb where ") + Dialect::ciEquals(QStringLiteral("ygbh"), QStringLiteral(":ygbh")));
-    up.bind(QStringLiteral(":ygbh"), e.ygbh);
-    up.exec();
-    Query &ins = dbhouse->q(QStringLiteral("qins"));
-    ins.setSql(QStringLiteral("insert into jf_ygb (ygbh, ygxm, pyzjh, lxr, lxdh, rzdrq, zw, jbgz, bzsm) "
-                              "values (:ygbh, :ygxm, :pyzjh, :lxr, :lxdh, :rzdrq, :zw, :jbgz, :bzsm)"));
-    bindFields(ins, e);
-    ins.exec();
-    t.commit();
+    return RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        // No unique index holds the codes (the edit dialog stores a changed code unchecked):
+        // saves of a code take turns on the table.
+        t.lockTable(QStringLiteral("jf_ygb"));
+        Employee stored = e;
+        stored.ygbh = Numbering::freeMasterCode(Numbering::Master::Employee, e.ygbh, proposed);
+        Query &up = dbhouse->q(QStringLiteral("qup"));
+        up.setSql(QStringLiteral("delete from jf_ygb where ") + Dialect::ciEquals(QStringLiteral("ygbh"), QStringLiteral(":ygbh")));
+        up.bind(QStringLiteral(":ygbh"), stored.ygbh);
+        up.exec();
+        Query &ins = dbhouse->q(QStringLiteral("qins"));
+        ins.setSql(QStringLiteral("insert into jf_ygb (ygbh, ygxm, pyzjh, lxr, lxdh, rzdrq, zw, jbgz, bzsm) "
+                                  "values (:ygbh, :ygxm, :pyzjh, :lxr, :lxdh, :rzdrq, :zw, :jbgz, :bzsm)"));
+        bindFields(ins, stored);
+        ins.exec();
+        t.commit();
+        return stored.ygbh;
+    });
 }
 
 void update(int iid, const Employee &e)

@@ -17,8 +17,11 @@ namespace EmployeeStore {
 // Sets the list statement on `q`: name or mnemonic from the beginning, contact exactly
 // when given; ordered by iid.
 void setListQuery(Query &q, const QString &nameOrMnemonic, const QString &contact);
-// The add dialog: replaces any employee with the same code (one transaction).
-void add(const Employee &e);
+// The add dialog: replaces any employee with the same code (one transaction; a second
+// workstation saving the same code waits for it, then replaces what it stored).
+// `proposed`: the code the dialog handed out for a new employee (see
+// Numbering::freeMasterCode). Returns the code the employee is stored under.
+QString add(const Employee &e, const QString &proposed = QString());
 // The edit dialog: updates the row by iid (code included).
 void update(int iid, const Employee &e);
 void remove(int iid);

@@ -7,6 +7,7 @@
 #include "masterdata/employeestore.h"
 #include "data/dialect.h"
 #include "data/rowbatches.h"
+#include "data/storedcodes.h"
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
@@ -249,6 +250,13 @@ const QVector<ColumnLimits::Column> &columnLimits(const Member &m)
     return *it;
 }
 
+// The refusal of one cell: its sheet row, column and title, then what is wrong with it.
+DbError cellError(const Member &m, int sheetRow, int col, const QString &problem)
+{
+    return DbError(QStringLiteral("第%1行%2列（%3）：%4本次导入没有保存任何数据。")
+                       .arg(sheetRow).arg(QChar(QLatin1Char('A' + col))).arg(m.columns[col], problem));
+}
+
 // Every cell of a row fits its column: a text no longer than the column's declared length,
 // a number below the bound of stored amounts.
 void checkCells(const Member &m, const QStringList &cells, int sheetRow)
@@ -263,8 +271,7 @@ void checkCells(const Member &m, const QStringList &cells, int sheetRow)
         else if (c.length > 0 && cells[col].size() > c.length && ColumnLimits::characters(cells[col]) > c.length)
             problem = ColumnLimits::textProblem(m.columns[col], c.length, ColumnLimits::characters(cells[col]));
         if (!problem.isEmpty())
-            throw DbError(QStringLiteral("第%1行%2列（%3）：%4本次导入没有保存任何数据。")
-                              .arg(sheetRow).arg(QChar(QLatin1Char('A' + col))).arg(m.columns[col], problem));
+            throw cellError(m, sheetRow, col, problem);
     }
 }
 
@@ -528,6 +535,57 @@ void writeRows(Kind kind, const QVector<QStringList> &rows, const QStringList &k
 }
 }
 
+void NamedCodes::check(const QStringList &cells, int sheetRow)
+{
+    using K = ::StoredCodes::Kind;
+    QVector<QPair<int, K>> named;   // column, kind of record its code names
+    switch (m_kind) {
+    case Kind::Price:
+        if (cells.value(2) == PriceStore::Customer)
+            named.append({0, K::Customer});
+        else if (cells.value(2) == PriceStore::Supplier)
+            named.append({0, K::Supplier});
+        named.append({3, K::Gas});
+        break;
+    case Kind::SupplierOwed: named = {{0, K::Supplier}, {2, K::Gas}}; break;
+    case Kind::CustomerOwed: named = {{0, K::Customer}, {2, K::Gas}}; break;
+    default: return;
+    }
+    for (const auto &[col, kind] : named) {
+        const QString code = cells.value(col);
+        const QString key = QString::number(int(kind)) + QLatin1Char('\x1f') + code;
+        if (m_seen.contains(key))
+            continue;
+        m_seen.insert(key);
+        m_named.append({kind, code, sheetRow, col});
+    }
+}
+
+void NamedCodes::verify()
+{
+    using K = ::StoredCodes::Kind;
+    const Named *first = nullptr;
+    for (K kind : {K::Customer, K::Supplier, K::Gas}) {
+        QVector<const Named *> of;
+        QStringList codes;
+        for (const Named &n : std::as_const(m_named))
+            if (n.kind == kind) {
+                of << &n;
+                codes << n.code;
+            }
+        if (codes.isEmpty())
+            continue;
+        const QVector<bool> held = ::StoredCodes::holdAll(kind, codes);
+        for (int i = 0; i < of.size(); ++i)
+            if (!held[i] && (!first || of[i]->sheetRow < first->sheetRow
+                             || (of[i]->sheetRow == first->sheetRow && of[i]->column < first->column)))
+                first = of[i];
+    }
+    if (first)
+        throw cellError(member(m_kind), first->sheetRow, first->column,
+                        QStringLiteral("%1“%2”没有登记。").arg(::StoredCodes::fieldName(first->kind), first->code));
+}
+
 namespace {
 // A row is named only for a fault of its own: a lock another workstation held or a full disk
 // says nothing about the row.
@@ -576,6 +634,7 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     t.lockTable(keyTable(kind));
     // The whole sheet is read and checked before anything is written.
     const bool records = namedRecords(kind);
+    NamedCodes named(kind);
     QVector<QStringList> rows;
     QVector<int> sheetRows;
     const QVector<QStringList> sheet = book.rows();
@@ -596,9 +655,11 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
             continue;
         }
         checkCells(m, cells, row + 1);
+        named.check(cells, row + 1);
         rows << cells;
         sheetRows << row + 1;
     }
+    named.verify();
     r.imported = rows.size();
     if (rows.isEmpty()) {
         t.commit();

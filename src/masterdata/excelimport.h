@@ -1,7 +1,9 @@
 #pragma once
+#include "data/storedcodes.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QVector>
 #include <functional>
 
@@ -51,6 +53,33 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
 // transaction (or the caller's): a named record's code is first resolved against the stored
 // records as the import resolves it. What the import writes, one row after another.
 void writeRow(Kind kind, QStringList cells);
+
+// The customer, supplier and gas codes the rows of an import name besides their record's
+// own code (a price's party and gas, an owed-cylinder row's party and gas) must be stored:
+// the row validation checks each row before it is written, inside the import's
+// transaction, and holds the rows found until the import ends. A price of a kind other
+// than "客户" or "供货商" names no party. A code already found in this import is not
+// looked up again.
+class NamedCodes {
+public:
+    explicit NamedCodes(Kind kind) : m_kind(kind) {}
+    // Notes the codes the row names; verify() looks them up.
+    void check(const QStringList &cells, int sheetRow);
+    // Looks up every code noted, a few statements for hundreds of codes. Throws DbError
+    // naming the first sheet row, its column and the code that is not stored.
+    void verify();
+
+private:
+    struct Named {
+        ::StoredCodes::Kind kind;
+        QString code;
+        int sheetRow, column;
+    };
+    Kind m_kind;
+    QSet<QString> m_seen;
+    QVector<Named> m_named;   // each code once, by the row that first names it
+};
+
 // "导入成功" with the counts and the first skipped rows.
 QString successMessage(const Result &r);
 

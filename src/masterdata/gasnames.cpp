@@ -3,6 +3,8 @@
 #include "masterdata/picklists.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "common/numbering.h"
+#include "data/collision.h"
 
 namespace GasNames {
 const char *const Unit = "吨";
@@ -38,7 +40,9 @@ void setAllByNameQuery(Query &q)
     q.setSql(QStringLiteral("select * from s_spmcb order by spmc"));
 }
 
-QString checkNew(const GasNameFields &f)
+const char *const DuplicateMessage = "存在相同记录！";
+
+QString checkNew(const GasNameFields &f, const QString &proposed)
 {
     if (f.spbh.isEmpty())
         return QStringLiteral("商品编号不能为空！");
@@ -46,16 +50,31 @@ QString checkNew(const GasNameFields &f)
         return QStringLiteral("商品名称不能为空！");
     MasterSave::Row probe = values(f);   // a number that cannot be read stops here
     Q_UNUSED(probe);
-    if (MasterSave::existsByKey(Table, QStringLiteral("spbh"), f.spbh))
-        return QStringLiteral("存在相同记录！");
+    const bool own = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
+    if (!own && MasterSave::existsByKey(Table, QStringLiteral("spbh"), f.spbh))
+        return QString::fromUtf8(DuplicateMessage);
     return QString();
 }
 
-void insert(const GasNameFields &f)
+QString insert(const GasNameFields &f, const QString &proposed)
 {
     MasterSave::Row row = values(f);
-    row.prepend({QStringLiteral("spbh"), f.spbh});
-    MasterSave::insertRow(Table, row);
+    // Run again when another workstation's insert of the code got in the way: it is then
+    // stored, and this one is refused or takes the next free code.
+    return RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        const QString code = Numbering::freeMasterCode(Numbering::Master::Gas, f.spbh, proposed);
+        // The code handed out, stored by another workstation since it was looked at: run
+        // again, and the next free code is taken.
+        const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
+        if (MasterSave::existsByKey(Table, QStringLiteral("spbh"), code))
+            throw DbError(QString::fromUtf8(DuplicateMessage), handedOut ? DbError::Kind::Duplicate : DbError::Kind::Other);
+        MasterSave::Row stored = row;
+        stored.prepend({QStringLiteral("spbh"), code});
+        MasterSave::insertRow(Table, stored);
+        t.commit();
+        return code;
+    });
 }
 
 void update(const QString &spbh, const GasNameFields &f)

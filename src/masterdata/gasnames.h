@@ -20,10 +20,15 @@ void setListQuery(Query &q, const QString &nameContains);
 // Every gas name by name (the list after an add).
 void setAllByNameQuery(Query &q);
 
+extern const char *const DuplicateMessage;   // "存在相同记录！"
 // The add dialog's checks in order; empty when the gas can be added, else the message.
-QString checkNew(const GasNameFields &f);
-// Inserts a new gas (after checkNew). Converts the numbers first.
-void insert(const GasNameFields &f);
+// `proposed`: the code the dialog handed out (see Numbering::freeMasterCode), which is not
+// refused for being stored: the insert takes the next free code then.
+QString checkNew(const GasNameFields &f, const QString &proposed = QString());
+// Inserts a new gas (after checkNew) and returns the code it is stored under. Converts the
+// numbers first. A code stored meanwhile by another workstation is refused with
+// DuplicateMessage (DbError), unless it is the proposed one.
+QString insert(const GasNameFields &f, const QString &proposed = QString());
 // Sets every column but the code of the gas with code `spbh` (the edit dialog); no checks.
 void update(const QString &spbh, const GasNameFields &f);
 void remove(qint64 iid);

@@ -1,5 +1,7 @@
 #include "masterdata/partystore.h"
 #include "data/storedcodes.h"
+#include "common/numbering.h"
+#include "data/collision.h"
 #include "admin/session.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
@@ -340,32 +342,46 @@ QString storedName(Party p, const QString &code)
 
 bool exists(Party p, const QString &code) { return !storedName(p, code).isNull(); }
 
-bool save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay)
+Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, const QString &proposed)
 {
     checkHeader(h);
     if (owed && owed->gasCode.trimmed().isEmpty())
         throw DbError(QStringLiteral("商品编号不能为空！"));
     const Tables &t = tables(p);
-    Transaction tr(Tdbhouse::adoacccon);
-    const bool existed = exists(p, h.code);
-    if (existed) {
-        deleteByCode(p, t.header, h.code);
-        deleteByCode(p, t.opening, h.code);
-    }
-    Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(headerInsert(t) + headerValues(QString()));
-    bindHeader(q, h, QString());
-    q.exec();
-    insertOpeningLine(p, h, saveDay);
-    if (owed) {
-        const int iid = owedRowFor(p, h.code, owed->gasCode);
-        if (iid)
-            setOwedRow(p, iid, h.code, h.name, *owed);
-        else
-            insertOwedRow(p, h.code, h.name, *owed);
-    }
-    tr.commit();
-    return existed;
+    const StoredCodes::Kind kind = p == Party::Customer ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier;
+    return RetryCollisions([&] {
+        Transaction tr(Tdbhouse::adoacccon);
+        Header stored = h;
+        stored.code = Numbering::freeMasterCode(p == Party::Customer ? Numbering::Master::Customer : Numbering::Master::Supplier,
+                                                h.code, proposed);
+        // The stored party first, then the gas the owed row names.
+        StoredCodes::lockForDelete(kind, stored.code);
+        if (owed)
+            StoredCodes::require(StoredCodes::Kind::Gas, owed->gasCode);
+        Saved saved{exists(p, stored.code), stored.code};
+        // The code handed out for a new party, stored by another workstation since it was
+        // looked at: run again, and the next free code is taken.
+        if (saved.existed && !proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(proposed))
+            throw DbError(QStringLiteral("编号%1已被其他工作站使用").arg(stored.code), DbError::Kind::Duplicate);
+        if (saved.existed) {
+            deleteByCode(p, t.header, stored.code);
+            deleteByCode(p, t.opening, stored.code);
+        }
+        Query &q = dbhouse->q(QStringLiteral("qins"));
+        q.setSql(headerInsert(t) + headerValues(QString()));
+        bindHeader(q, stored, QString());
+        q.exec();
+        insertOpeningLine(p, stored, saveDay);
+        if (owed) {
+            const int iid = owedRowFor(p, stored.code, owed->gasCode);
+            if (iid)
+                setOwedRow(p, iid, stored.code, stored.name, *owed);
+            else
+                insertOwedRow(p, stored.code, stored.name, *owed);
+        }
+        tr.commit();
+        return saved;
+    });
 }
 
 void saveMany(Party p, const QVector<Header> &rows, const QDate &saveDay, int *failedRow,
@@ -399,6 +415,8 @@ QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString 
         return QStringLiteral("商品编号不能为空！");
     const Tables &t = tables(p);
     Transaction tr(Tdbhouse::adoacccon);
+    StoredCodes::require(p == Party::Customer ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier, partyCode);
+    StoredCodes::require(StoredCodes::Kind::Gas, row.gasCode);
     // A refusal writes nothing; its transaction ends as done, so an enclosing one goes on.
     if (owedRowFor(p, partyCode, row.gasCode, iid)) {
         tr.commit();

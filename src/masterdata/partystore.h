@@ -54,10 +54,17 @@ bool exists(Party p, const QString &code);
 
 // Replaces the party's master row and its opening-debt line (dated from `saveDay`) and,
 // with `owed`, writes its row for that gas: the party's existing row of the gas gets the
-// new values (its document counters stay), otherwise a new row is inserted.
-// Returns whether the party existed before the save.
-bool save(Party p, const Header &h, const OwedRow *owed = nullptr,
-          const QDate &saveDay = QDate::currentDate());
+// new values (its document counters stay), otherwise a new row is inserted; the gas must be
+// stored. The stored party is locked before it is replaced, and a save that another
+// workstation's got in the way of runs again, so two saves of one code end as one after the
+// other would. `proposed`: the code the dialog handed out for a new party (see
+// Numbering::freeMasterCode); taken meanwhile, the party is saved under the next free code.
+struct Saved {
+    bool existed = false;   // a party was stored under the code: the save replaced it
+    QString code;           // the code the party is stored under
+};
+Saved save(Party p, const Header &h, const OwedRow *owed = nullptr, const QDate &saveDay = QDate::currentDate(),
+           const QString &proposed = QString());
 
 // Saves the parties as save() one after another would (a later row of a code replaces an
 // earlier one), with a few statements for each batch of rows: an import of many thousands.

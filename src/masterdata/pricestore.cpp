@@ -1,5 +1,7 @@
 #include "masterdata/pricestore.h"
 #include "data/dbhouse.h"
+#include "data/collision.h"
+#include "data/storedcodes.h"
 #include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "masterdata/picklists.h"
@@ -74,40 +76,63 @@ static void insert(const Price &p)
     ins.exec();
 }
 
-void add(const Price &p)
+// The party of a customer's or a supplier's price and the gas of every price are stored
+// ones, held until the save ends.
+static void requireCodes(const Price &p)
 {
-    Transaction t(Tdbhouse::adoacccon);
-    if (exists(p.khbh, p.spbh, p.bz))
-        throw DbError(DuplicateMessage);
-    insert(p);
-    t.commit();
+    if (p.bz == Customer)
+        StoredCodes::require(StoredCodes::Kind::Customer, p.khbh);
+    else if (p.bz == Supplier)
+        StoredCodes::require(StoredCodes::Kind::Supplier, p.khbh);
+    StoredCodes::require(StoredCodes::Kind::Gas, p.spbh);
 }
 
+// A second workstation's add of the same party, gas and kind at the same moment makes this
+// one run again, and it then finds that price stored.
+void add(const Price &p)
+{
+    RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        requireCodes(p);
+        if (exists(p.khbh, p.spbh, p.bz))
+            throw DbError(DuplicateMessage);
+        insert(p);
+        t.commit();
+    });
+}
+
+// Another workstation's replace of the same price at the same moment makes this one run
+// again, and it then replaces what that one stored.
 void replace(const Price &p)
 {
-    Transaction t(Tdbhouse::adoacccon);
-    Query &up = dbhouse->q(QStringLiteral("qup"));
-    up.setSql(QStringLiteral("delete from q_khspjgb where ") + keyCondition());
-    up.bind(QStringLiteral(":khbh"), p.khbh);
-    up.bind(QStringLiteral(":spbh"), p.spbh);
-    up.bind(QStringLiteral(":bz"), p.bz);
-    up.exec();
-    insert(p);
-    t.commit();
+    RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        Query &up = dbhouse->q(QStringLiteral("qup"));
+        up.setSql(QStringLiteral("delete from q_khspjgb where ") + keyCondition());
+        up.bind(QStringLiteral(":khbh"), p.khbh);
+        up.bind(QStringLiteral(":spbh"), p.spbh);
+        up.bind(QStringLiteral(":bz"), p.bz);
+        up.exec();
+        insert(p);
+        t.commit();
+    });
 }
 
 void update(int iid, const Price &p)
 {
-    Transaction t(Tdbhouse::adoacccon);
-    if (exists(p.khbh, p.spbh, p.bz, iid))
-        throw DbError(DuplicateMessage);
-    Query &up = dbhouse->q(QStringLiteral("qup"));
-    up.setSql(QStringLiteral("update q_khspjgb set khbh = :khbh, khmc = :khmc, spbh = :spbh, spmc = :spmc, xhgg = :xhgg, "
-                             "dw = :dw, dj = :dj, bz = :bz, bzsm = :bzsm where iid = :iid"));
-    bindFields(up, p);
-    up.bind(QStringLiteral(":iid"), iid);
-    up.exec();
-    t.commit();
+    RetryCollisions([&] {
+        Transaction t(Tdbhouse::adoacccon);
+        requireCodes(p);
+        if (exists(p.khbh, p.spbh, p.bz, iid))
+            throw DbError(DuplicateMessage);
+        Query &up = dbhouse->q(QStringLiteral("qup"));
+        up.setSql(QStringLiteral("update q_khspjgb set khbh = :khbh, khmc = :khmc, spbh = :spbh, spmc = :spmc, xhgg = :xhgg, "
+                                 "dw = :dw, dj = :dj, bz = :bz, bzsm = :bzsm where iid = :iid"));
+        bindFields(up, p);
+        up.bind(QStringLiteral(":iid"), iid);
+        up.exec();
+        t.commit();
+    });
 }
 
 void remove(int iid)

@@ -20,7 +20,8 @@ extern const QString DuplicateMessage;   // "存在相同的记录，不能再�
 void setListQuery(Query &q, const QString &party, const QString &gas, const QString &kind);
 // True when another row (not `exceptIid`) holds this party, gas and kind.
 bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exceptIid = 0);
-// Add and edit refuse a second price for one party, gas and kind (DbError with DuplicateMessage).
+// Add and edit refuse a second price for one party, gas and kind (DbError with DuplicateMessage),
+// and a customer, supplier or gas code that is not stored (DbError naming the field).
 void add(const Price &p);
 void update(int iid, const Price &p);
 void remove(int iid);

@@ -2,6 +2,7 @@
 #include "platform/moneytext.h"
 #include "platform/platformerror.h"
 #include "platform/storeddate.h"
+#include "platform/rowsort.h"
 #include <QCollator>
 #include <algorithm>
 #include <cmath>
@@ -223,7 +224,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
     QCollator coll(QLocale(QLocale::Chinese, QLocale::China));
     coll.setNumericMode(true);
     emit layoutAboutToBeChanged();
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+    const QVector<int> moved = RowSort::reorder(m_rows, [&](const QVariantList &a, const QVariantList &b) {
         const QVariant &x = a[f];
         const QVariant &y = b[f];
         int c;
@@ -235,6 +236,8 @@ void GridModel::sort(int column, Qt::SortOrder order)
             c = coll.compare(x.toString(), y.toString());
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
+    const QModelIndexList from = persistentIndexList();
+    changePersistentIndexList(from, RowSort::movedIndexes(this, from, moved));
     emit layoutChanged();
 }
 

@@ -6,6 +6,13 @@
 #include "data/menutable.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
+#include "documents/salespicks.h"
+#include "documents/ui/returnwindows.h"
+#include "finance/payments.h"
+#include "finance/ui/fuelcardwindows.h"
+#include "finance/ui/moneywindows.h"
+#include "masterdata/picklists.h"
+#include "masterdata/ui/picklistdialog.h"
 #include "platform/desktop.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"
@@ -17,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 class TstFormmain : public QObject {
@@ -55,6 +63,34 @@ private slots:
 
     // Every navigation button that checks an item answers "您没有此操作权限" exactly
     // when that item is disabled, and otherwise opens what the item opens.
+    // Every window the menus open and every pick list shows its Chinese caption, never a
+    // class or object name.
+    void everyWindowHasItsChineseCaption()
+    {
+        TestDb db;
+        const QRegularExpression asciiOnly(QStringLiteral("^[\\x20-\\x7e]*$"));
+        const auto check = [&](const QString &what, const QString &title) {
+            QVERIFY2(!asciiOnly.match(title).hasMatch(), qPrintable(what + ": \"" + title + "\""));
+        };
+        const QStringList names = WindowRegistry::names();
+        QVERIFY(names.size() > 20);
+        for (const QString &name : names) {
+            std::unique_ptr<QWidget> w(WindowRegistry::find(name)());
+            check(name, w->windowTitle());
+        }
+        QWidget owner;
+        const auto period = [] { return qMakePair(QDate::currentDate(), QDate::currentDate()); };
+        for (const PickListProfile &p : {PickLists::dckh(), PickLists::dcryxx(), PickLists::dcld(), PickLists::dcypxx(),
+                                         PickLists::dcpjgys(), PickLists::dcsp(), PickLists::dcgysxx(), SalesPicks::dcqtpxx(),
+                                         TFormdczyxx::profile(), FuelCardPick::dckxx(), TransportPicks::dcwxc(), TransportPicks::dcjyzxx(),
+                                         TransportPicks::dcysxx(period)}) {
+            PickListDialog d(p, &owner);
+            check(p.className, d.windowTitle());
+        }
+        TFormdczlxx rentals(&owner);
+        check("TFormdczlxx", rentals.windowTitle());
+    }
+
     void navigationButtonsFollowTheirItems_data()
     {
         QTest::addColumn<QString>("button");

@@ -152,6 +152,44 @@ private slots:
         QCOMPARE(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     }
 
+    // A save already tried (written or refused) is not made again when the settings object
+    // goes; a value changed after it is. Another program's write in between shows which.
+    void destructorWritesOnlyWhatWasNotSaved_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("changedAfter");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("saved, unchanged") << true << false << false;
+        QTest::newRow("saved, changed after") << true << true << true;
+        QTest::newRow("never saved") << false << false << true;
+    }
+    void destructorWritesOnlyWhatWasNotSaved()
+    {
+        QFETCH(bool, saved);
+        QFETCH(bool, changedAfter);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("velmora.ini");
+        {
+            TGlobal g(path);
+            g.server_name = "db1";
+            if (saved)
+                QVERIFY(g.SaveSettings());
+            if (changedAfter)
+                g.server_name = "db2";
+            write(path, "[judge]\nserver_name=other\n");
+        }
+        QCOMPARE(read(path) == "[judge]\nserver_name=other\n", !written);
+        // a refused save is told once, by its caller, and not tried again
+        const QString bad = dir.filePath("missing-folder/velmora.ini");
+        {
+            TGlobal g(bad);
+            QVERIFY(!g.SaveSettings());
+            QVERIFY(QDir(dir.path()).mkdir("missing-folder"));
+        }
+        QVERIFY(!QFile::exists(bad));
+    }
+
     void unwritableFileReportsError()
     {
         QTemporaryDir dir;

@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(w.grid()->gridModel()->value(2, "spmc").toString(), QString("新名"));
     }
 
+    // A title sort keeps the record the operator was on selected, wherever it moves to, and
+    // the keys go on from there.
+    void titleSortKeepsTheSelectedRecord()
+    {
+        TestDb db;
+        seed(db);
+        TestList w;
+        QVERIFY(Drive::showActive(&w));
+        clickRow(w.grid(), 1);   // S0002 氧气
+        const auto selected = [&] {
+            const QModelIndexList rows = w.grid()->selectionModel()->selectedRows();
+            return rows.size() == 1 ? w.grid()->gridModel()->value(rows.first().row(), "spbh").toString() : QString();
+        };
+        for (const char *expectedRow : {"3", "0"}) {   // by name ascending (氧气 last), then descending
+            Drive::clickTitle(w.grid(), 1);
+            QCOMPARE(w.grid()->currentRow(), QString(expectedRow).toInt());
+            QCOMPARE(w.grid()->currentValue("spbh").toString(), QString("S0002"));
+            QCOMPARE(selected(), QString("S0002"));
+        }
+        Drive::key(Qt::Key_Down);
+        QCOMPARE(selected(), w.grid()->gridModel()->value(1, "spbh").toString());
+        QCOMPARE(w.grid()->currentRow(), 1);
+    }
+
     void relocatesByIid()
     {
         TestDb db;

@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "filesizelimit.h"
 #include "heldtransaction.h"
 #include "admin/session.h"
 #include "common/numbering.h"
@@ -14,13 +15,20 @@
 #include "finance/moneyjournal.h"
 #include "finance/savedstatements.h"
 #include "finance/statementengine.h"
+#include "masterdata/employeestore.h"
 #include "masterdata/excelimport.h"
+#include "masterdata/gasnames.h"
+#include "masterdata/partystore.h"
+#include "masterdata/pricestore.h"
 #include "platform/workbook.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -115,7 +123,13 @@ void checkRecount(TestDb &db)
     QCOMPARE(db.scalar("select count(*) from q_xszlcwb l where djh = '' and not exists "
                        "(select 1 from q_khhzb h where h.khbh = l.khbh)").toInt(), 0);
     QCOMPARE(db.scalar("select count(*) from q_xszlcwb where djh = ''").toInt(),
+             db.scalar("select count(distinct khbh) from q_xszlcwb where djh = ''").toInt());
+    QCOMPARE(db.scalar("select count(*) from q_xszlcwb where djh = '' and khbh like 'K1%'").toInt(),
              db.scalar("select count(*) from q_khhzb where khbh like 'K1%'").toInt());
+    // a master record saved again by several workstations is stored once
+    QCOMPARE(db.scalar("select count(*) from q_khhzb where khbh = 'K0001'").toInt(), 1);
+    QCOMPARE(db.scalar("select count(*) from q_gyshzb where gysbh = 'G0001'").toInt(), 1);
+    QVERIFY(db.scalar("select count(*) from jf_ygb where ygbh = 'Y0001'").toInt() <= 1);
 }
 
 Workbook customerBook(int customers = 40)
@@ -184,6 +198,18 @@ void act(const QString &role, QRandomGenerator &rnd, int round)
         store.save(d, QString());
     } else if (role == QLatin1String("import")) {
         ExcelImport::run(customerBook(), ExcelImport::Kind::Customer);
+    } else if (role == QLatin1String("master")) {
+        // the same customer, supplier, employee and price saved again from every workstation
+        const QString tag = QStringLiteral("第%1次").arg(round);
+        const PartyStore::OwedRow owed{gas, gasName, "", "瓶", count()};
+        PartyStore::save(PartyStore::Party::Customer, {"K0001", "华东厂", "张三", "", "", tag}, &owed, kDay);
+        PartyStore::save(PartyStore::Party::Supplier, {"G0001", "天然气公司", "王五", "", "", tag}, &owed, kDay);
+        EmployeeStore::add({"Y0001", "赵六", "", "", "", "", tag});
+        PriceStore::replace({"K0001", "华东厂", PriceStore::Customer, gas, gasName, "", "瓶", tag, count()});
+    } else if (role == QLatin1String("new-customer")) {
+        // the dialog hands out the next code when it opens, the save comes a moment later
+        const QString code = Numbering::nextMasterCode(Numbering::Master::Customer);
+        PartyStore::save(PartyStore::Party::Customer, {code, "新客户", "", "", "", ""}, nullptr, kDay, code);
     }
 }
 
@@ -287,6 +313,11 @@ private slots:
         QTest::newRow("filling saved again") << "filling-resave";
         QTest::newRow("receipt, five saves in progress") << "receipt";
         QTest::newRow("expense saved again") << "expense-resave";
+        QTest::newRow("customer saved again") << "customer-resave";
+        QTest::newRow("new customer, code handed out") << "customer-new";
+        QTest::newRow("employee saved again") << "employee-resave";
+        QTest::newRow("price saved again") << "price-resave";
+        QTest::newRow("new gas, code handed out") << "gas-new";
     }
     void saveInProgressOnAnotherWorkstation()
     {
@@ -338,6 +369,48 @@ private slots:
                 QVERIFY(r.changed);
                 QCOMPARE(r.number, QString("ZCX1"));
                 QCOMPARE(db.scalar("select zy from s_rczcb where djh = 'ZCX1'").toString(), QString("我的"));
+            } else if (what == "customer-resave") {
+                others.push_back(std::make_unique<HeldTransaction>(
+                    db, QStringList{"delete from q_khhzb where khbh = 'K0001'",
+                                    "insert into q_khhzb (khbh, khmc, lxr) values ('K0001', '华东厂', '别人存过')"},
+                    800));
+                const auto r = PartyStore::save(PartyStore::Party::Customer, {"K0001", "华东厂", "我的"}, nullptr, kDay);
+                QVERIFY(r.existed);
+                QCOMPARE(db.scalar("select lxr from q_khhzb where khbh = 'K0001'").toString(), QString("我的"));
+            } else if (what == "customer-new") {
+                const QString code = Numbering::nextMasterCode(Numbering::Master::Customer);
+                others.push_back(std::make_unique<HeldTransaction>(
+                    db, QStringList{"insert into q_khhzb (khbh, khmc) values ('" + code + "', '别人的')"}, 800));
+                const auto r = PartyStore::save(PartyStore::Party::Customer, {code, "我的"}, nullptr, kDay, code);
+                QVERIFY(!r.existed);
+                QCOMPARE(r.code, code.left(1) + QStringLiteral("%1").arg(code.mid(1).toInt() + 1, 4, 10, QLatin1Char('0')));
+                QCOMPARE(db.scalar("select khmc from q_khhzb where khbh = :c", {{"c", code}}).toString(), QString("别人的"));
+                QCOMPARE(db.scalar("select khmc from q_khhzb where khbh = :c", {{"c", r.code}}).toString(), QString("我的"));
+            } else if (what == "employee-resave") {
+                others.push_back(std::make_unique<HeldTransaction>(
+                    db, QStringList{"insert into jf_ygb (ygbh, ygxm) values ('Y0001', '别人的')"}, 800));
+                QCOMPARE(EmployeeStore::add({"Y0001", "我的"}), QString("Y0001"));
+                QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 1);
+                QCOMPARE(db.scalar("select ygxm from jf_ygb").toString(), QString("我的"));
+            } else if (what == "price-resave") {
+                db.exec("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, dj) values ('K0001', '华东厂', '客户', 'G01', '氧气', 5)");
+                others.push_back(std::make_unique<HeldTransaction>(
+                    db, QStringList{"delete from q_khspjgb where khbh = 'K0001'",
+                                    "insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, dj) values ('K0001', '华东厂', '客户', 'G01', '氧气', 6)"},
+                    800));
+                PriceStore::replace({"K0001", "华东厂", PriceStore::Customer, "G01", "氧气", "", "瓶", "", 7});
+                QCOMPARE(db.scalar("select dj from q_khspjgb").toDouble(), 7.0);
+            } else if (what == "gas-new") {
+                const QString code = Numbering::nextMasterCode(Numbering::Master::Gas);
+                others.push_back(std::make_unique<HeldTransaction>(
+                    db, QStringList{"insert into s_spmcb (spbh, spmc) values ('" + code + "', '别人的')"}, 800));
+                GasNameFields f;
+                f.spbh = code;
+                f.spmc = "我的";
+                const QString stored = GasNames::insert(f, code);
+                QVERIFY(stored != code);
+                QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = :c", {{"c", code}}).toString(), QString("别人的"));
+                QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = :c", {{"c", stored}}).toString(), QString("我的"));
             }
         } catch (const DbError &e) {
             others.clear();
@@ -400,6 +473,8 @@ private slots:
         QTest::newRow("one party and period saved") << QStringList{"statement", "statement", "statement"} << true;
         QTest::newRow("rental saved again, returns") << QStringList{"recovery", "return", "return"} << true;
         QTest::newRow("one customer workbook") << QStringList{"import", "import"} << true;
+        QTest::newRow("master records saved again") << QStringList{"master", "master", "master"} << true;
+        QTest::newRow("new customers, one code handed out") << QStringList{"new-customer", "new-customer", "new-customer"} << true;
         QTest::newRow("everything at once") << QStringList{kMixed.join(','), kMixed.join(','), kMixed.join(',')} << true;
     }
     void workstationsAtOnce()
@@ -444,6 +519,8 @@ private slots:
         if (allStored)
             QCOMPARE(conflicts, 0);
         checkRecount(db);
+        if (workers.first() == QLatin1String("new-customer"))
+            QCOMPARE(db.scalar("select count(*) from q_khhzb where khmc = '新客户'").toInt(), done);
     }
 
     // A full database disk (here: the embedded file at its size limit): the action stores
@@ -498,6 +575,67 @@ private slots:
         const int after = db.scalar("select count(*) from q_czb").toInt() + db.scalar("select count(*) from dd_hkb").toInt()
                           + db.scalar("select count(*) from s_rczcb").toInt() + db.scalar("select count(*) from q_khhzb").toInt();
         QCOMPARE(after, filled);
+    }
+
+    // A file-size limit (or a full temporary folder) reached by the embedded database: a save
+    // that cannot extend its file and a sorted read whose sort spills to a temporary file
+    // both say in Chinese that the disk is full, with the driver's text; the save stores
+    // nothing.
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("save") << "save" << kDiskFull;
+        QTest::newRow("sorted read, temporary file") << "read" << QStringLiteral("磁盘空间或临时空间不足，无法读取数据。");
+        QTest::newRow("sorted list") << "list" << QString();
+    }
+    void fileSizeLimit()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, start);
+        if (TestDb::onPostgres())
+            QSKIP("the file's size limit is the embedded database's");
+        TestDb db;
+        seed(db);
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 65535) "
+                "insert into s_spmcb (spbh, spmc, xhgg, bzsm) select 'S' || i, hex(randomblob(16)), '15', "
+                "hex(randomblob(40)) from n");
+        const qint64 size = QFileInfo(db.businessPath()).size();
+        const int gases = db.scalar("select count(*) from s_spmcb").toInt();
+        try {
+            FileSizeLimit limit(what == "save" ? size : 64 * 1024);
+            if (what == "save") {
+                ExcelImport::run(customerBook(3000), ExcelImport::Kind::Customer);
+            } else if (what == "read") {
+                // a connection of its own whose sort spills to a temporary file
+                QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "spill");
+                raw.setDatabaseName(db.businessPath());
+                QVERIFY(raw.open());
+                QSqlQuery q(raw);
+                q.exec("pragma temp_store = file");
+                q.setForwardOnly(true);
+                const bool ran = q.exec("select * from s_spmcb order by bzsm, spmc");
+                const DbError e = DbError::fromSql(q.lastError(), q.driver(), true);
+                q = QSqlQuery();
+                raw = QSqlDatabase();
+                QSqlDatabase::removeDatabase("spill");
+                QVERIFY(!ran);
+                throw e;
+            } else {
+                // the program's own connection sorts in memory
+                Query q(QString(), Tdbhouse::adoacccon);
+                q.setSql("select * from s_spmcb order by bzsm, spmc");
+                q.open();
+                QCOMPARE(q.rowCount(), gases);
+                return;
+            }
+            QFAIL("no want of room");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(start) && e.text().contains("error"), qPrintable(e.text()));
+            QCOMPARE(int(e.kind()), int(DbError::Kind::DiskFull));
+        }
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), gases);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 2);
     }
 };
 

@@ -345,7 +345,10 @@ private slots:
         Drive::key(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(m_picks, 1);
         QCOMPARE(value(50, "spmc").toString(), QString("氮气"));
+        const QVariant line = value(50, "iid");
         Drive::clickTitle(grid(), col("spbh"));
+        // the cursor stays on the line it was on, wherever the sort put it
+        QCOMPARE(value(grid()->currentIndex().row(), "iid"), line);
         QVERIFY(h->isSortIndicatorShown());
         QCOMPARE(h->sortIndicatorSection(), col("spbh"));
         QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -354,6 +357,7 @@ private slots:
                           QPoint(h->sectionViewportPosition(col("spbh")) + h->sectionSize(col("spbh")) - 5, h->height() / 2));
         QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
         QCOMPARE(value(0, "spmc").toString(), QString("氮气"));
+        QCOMPARE(value(grid()->currentIndex().row(), "iid"), line);
     }
 };
 

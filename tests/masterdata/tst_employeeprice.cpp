@@ -27,6 +27,13 @@ class TstEmployeePrice : public QObject {
             out << q.str("ygbh");
         return out;
     }
+    // The parties and gases the prices name: a price names stored ones only.
+    static void storeParties(TestDb &db)
+    {
+        db.exec("insert into q_khhzb (khbh, khmc) values ('K0001', 'K0001名称'), ('K0002', 'K0002名称')");
+        db.exec("insert into q_gyshzb (gysbh, gysmc) values ('G0001', 'G0001名称'), ('K0001', 'K0001名称')");
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气'), ('S0002', '液化气')");
+    }
     static Price price(const QString &party, const QString &gas, const QString &kind, double dj)
     {
         Price p;
@@ -120,9 +127,46 @@ private slots:
         }
     }
 
+    // A price names a stored customer or supplier (by its kind) and a stored gas; an unknown
+    // code is refused naming its field, on add and on edit, and nothing is written.
+    void priceNamesStoredCodes_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown customer") << "K0009" << "S0001" << PriceStore::Customer << "客户编号“K0009”没有登记";
+        QTest::newRow("a supplier's code as customer") << "G0001" << "S0001" << PriceStore::Customer << "客户编号“G0001”没有登记";
+        QTest::newRow("a customer's code as supplier") << "K0002" << "S0001" << PriceStore::Supplier << "供货商编号“K0002”没有登记";
+        QTest::newRow("unknown gas") << "K0001" << "S0009" << PriceStore::Customer << "气体编号“S0009”没有登记";
+    }
+    void priceNamesStoredCodes()
+    {
+        QFETCH(QString, party);
+        QFETCH(QString, gas);
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        TestDb db;
+        storeParties(db);
+        PriceStore::add(price("K0001", "S0001", PriceStore::Customer, 1));
+        const int iid = db.scalar("select iid from q_khspjgb").toInt();
+        for (bool edit : {false, true}) {
+            QString text;
+            try {
+                edit ? PriceStore::update(iid, price(party, gas, kind, 9)) : PriceStore::add(price(party, gas, kind, 9));
+            } catch (const DbError &e) {
+                text = e.text();
+            }
+            QVERIFY2(text.contains(message), qPrintable(text));
+            QCOMPARE(db.scalar("select count(*) from q_khspjgb").toInt(), 1);
+            QCOMPARE(db.scalar("select dj from q_khspjgb").toDouble(), 1.0);
+        }
+    }
+
     void onePricePerPartyGasAndKind()
     {
         TestDb db;
+        storeParties(db);
         PriceStore::add(price("K0001", "S0001", PriceStore::Customer, 8000));
         // the same party code as a supplier is another key
         PriceStore::add(price("K0001", "S0001", PriceStore::Supplier, 7000));
@@ -168,6 +212,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, rows);
         TestDb db;
+        storeParties(db);
         PriceStore::add(price("K0001", "S0001", PriceStore::Customer, 1));
         PriceStore::add(price("K0002", "S0002", PriceStore::Customer, 2));
         PriceStore::add(price("G0001", "S0001", PriceStore::Supplier, 3));

@@ -6,6 +6,7 @@
 #include "platform/workbook.h"
 #include "platform/desktop.h"
 #include "platform/ui/filedialogs.h"
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +30,13 @@ class TstExcelImport : public QObject {
         p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR) + script, dir});
         // LibreOffice converts some of the books: slow on a busy machine.
         return p.waitForFinished(240000) && p.exitCode() == 0;
+    }
+    // The customers, suppliers and gases the sheets' prices and owed-cylinder rows name.
+    static void storeNamedCodes(TestDb &db)
+    {
+        db.exec("insert into q_khhzb (khbh, khmc) values ('K0001', '城东饭店'), ('K0002', '城西饭店')");
+        db.exec("insert into q_gyshzb (gysbh, gysmc) values ('G0001', '华东气源'), ('K0001', '城东饭店')");
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('S0002', '丙烷')");
     }
     ExcelImport::Result import(const QString &file, ExcelImport::Kind kind)
     {
@@ -95,6 +103,8 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, message);
         TestDb db;
+        if (ExcelImport::Kind(kind) == ExcelImport::Kind::Price || ExcelImport::Kind(kind) == ExcelImport::Kind::CustomerOwed)
+            storeNamedCodes(db);
         QString text;
         try {
             import(file, ExcelImport::Kind(kind));
@@ -125,9 +135,62 @@ private slots:
         QCOMPARE(Dialect::toDate(db.scalar("select drq from q_rkmxb where gysbh = 'G0001'")), QDate::currentDate().addDays(-365));
     }
 
+    // The customer, supplier and gas a price or an owed-cylinder row names must be stored: an
+    // unknown one stops the import before anything is written, naming its row and column.
+    void namedCodesMustBeStored_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("second");   // the second data row; the first is a stored one
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        const QStringList price{"K0001", "城东饭店", "客户", "S0001", "液化石油气", "瓶", "100", ""};
+        const QStringList owed{"K0001", "城东饭店", "S0001", "液化石油气", "15", "瓶", "3"};
+        auto with = [](QStringList row, int col, const QString &v) { row[col] = v; return row; };
+        QTest::newRow("price, unknown gas") << int(ExcelImport::Kind::Price) << with(price, 3, "S0009") << "q_khspjgb"
+                                            << "第3行D列（气体编号）：气体编号“S0009”没有登记。";
+        QTest::newRow("price, unknown customer") << int(ExcelImport::Kind::Price) << with(price, 0, "K0009") << "q_khspjgb"
+                                                 << "第3行A列（客户编号）：客户编号“K0009”没有登记。";
+        QTest::newRow("supplier price, a customer's code")
+            << int(ExcelImport::Kind::Price) << with(with(price, 2, "供货商"), 0, "K0002") << "q_khspjgb"
+            << "第3行A列（客户编号）：供货商编号“K0002”没有登记。";
+        QTest::newRow("customer owed, unknown gas") << int(ExcelImport::Kind::CustomerOwed) << with(owed, 2, "S0009") << "q_khmxb"
+                                                    << "第3行C列（气体编号）：气体编号“S0009”没有登记。";
+        QTest::newRow("customer owed, unknown customer")
+            << int(ExcelImport::Kind::CustomerOwed) << with(owed, 0, "K0009") << "q_khmxb"
+            << "第3行A列（客户编号）：客户编号“K0009”没有登记。";
+        QTest::newRow("supplier owed, unknown supplier")
+            << int(ExcelImport::Kind::SupplierOwed) << with(with(owed, 0, "K0002"), 1, "城西饭店") << "q_gysmxb"
+            << "第3行A列（供货商编号）：供货商编号“K0002”没有登记。";
+    }
+    void namedCodesMustBeStored()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, second);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        TestDb db;
+        storeNamedCodes(db);
+        const ExcelImport::Member &m = ExcelImport::member(ExcelImport::Kind(kind));
+        QStringList first = second;
+        first[0] = ExcelImport::Kind(kind) == ExcelImport::Kind::SupplierOwed ? "G0001" : "K0001";
+        first[ExcelImport::Kind(kind) == ExcelImport::Kind::Price ? 3 : 2] = "S0002";
+        if (ExcelImport::Kind(kind) == ExcelImport::Kind::Price)
+            first[2] = "客户";
+        QString text;
+        try {
+            ExcelImport::run(Workbook::fromRows({m.columns, first, second}), ExcelImport::Kind(kind));
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        QVERIFY2(text.startsWith(message) && text.contains("本次导入没有保存任何数据"), qPrintable(text));
+        QCOMPARE(db.scalar("select count(*) from " + table).toInt(), 0);
+    }
+
     void ownedCylindersNeedBothKeys()
     {
         TestDb db;
+        db.exec("insert into q_gyshzb (gysbh, gysmc) values ('G0001', '华东气源')");
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('S0002', '丙烷')");
         auto r = import("supplierowed.xls", ExcelImport::Kind::SupplierOwed);
         QCOMPARE(r.imported, 2);
         QCOMPARE(r.skipped, 1);
@@ -161,6 +224,7 @@ private slots:
     void pricesByPartyGasAndKind()
     {
         TestDb db;
+        storeNamedCodes(db);
         const auto r = import("price.xlsx", ExcelImport::Kind::Price);
         QCOMPARE(r.imported, 3);
         QCOMPARE(r.skipped, 1);   // no kind
@@ -392,6 +456,32 @@ private slots:
         QVERIFY(db.scalar("select count(*) from " + m.table).toInt() >= 5);
     }
 
+    // The customers, suppliers and gases the rows of a price or owed-cylinder sheet name,
+    // stored as the import requires them (one record per code as the database compares codes).
+    static void storeCodesTheSheetNames(TestDb &db, ExcelImport::Kind kind, const QVector<QStringList> &sheet)
+    {
+        using K = ExcelImport::Kind;
+        if (kind != K::Price && kind != K::SupplierOwed && kind != K::CustomerOwed)
+            return;
+        const int gasColumn = kind == K::Price ? 3 : 2;
+        auto store = [&](const char *table, const char *column, const char *name, const QString &code) {
+            db.exec(QStringLiteral("insert into %1 (%2, %3) select '%4', '%4' where not exists "
+                                   "(select 1 from %1 where lower(rtrim(%2)) = lower(rtrim('%4')))")
+                        .arg(table, column, name, code));
+        };
+        QSet<QString> seen;
+        for (int i = 1; i < sheet.size(); ++i) {
+            const QString party = sheet[i].value(0), gas = sheet[i].value(gasColumn);
+            if (!seen.contains(party)) {
+                store("q_khhzb", "khbh", "khmc", party);
+                store("q_gyshzb", "gysbh", "gysmc", party);
+            }
+            if (!seen.contains("\x1f" + gas))
+                store("s_spmcb", "spbh", "spmc", gas);
+            seen << party << "\x1f" + gas;
+        }
+    }
+
     // The imports other than customers and suppliers write many rows a statement; they end
     // as the member's single save one row after another leaves them: codes met again in the
     // same batch or a later one, in another case, stored rows, letters beyond ASCII that
@@ -430,6 +520,7 @@ private slots:
         {
             TestDb db;
             seedStored(db, k);
+            storeCodesTheSheetNames(db, k, sheet);
             Transaction t(Tdbhouse::adoacccon);
             for (int i = 1; i < sheet.size(); ++i)
                 ExcelImport::writeRow(k, sheet[i]);
@@ -438,6 +529,7 @@ private slots:
         }
         TestDb db;
         seedStored(db, k);
+        storeCodesTheSheetNames(db, k, sheet);
         QList<int> told;
         const auto r = ExcelImport::run(Workbook::fromRows(sheet), k, [&](int done, int) { told << done; });
         QCOMPARE(r.imported, codes.size());
@@ -471,6 +563,7 @@ private slots:
             if (i == 1)
                 sheet.last()[0].clear();   // skipped
         }
+        storeCodesTheSheetNames(db, k, sheet);
         try {
             ExcelImport::run(Workbook::fromRows(sheet), k);
             QFAIL("the import went through");
@@ -492,14 +585,15 @@ private slots:
         if (!TestDb::onPostgres())
             QSKIP("statement triggers: PostgreSQL");
         seedStored(db, k);
+        QVector<QStringList> sheet{m.columns};
+        for (int i = 0; i < 2000; ++i)
+            sheet << sheetRow(k, QStringLiteral("K%1").arg(i), i);
+        storeCodesTheSheetNames(db, k, sheet);
         db.exec("create table test_only_writes (n integer)");
         db.exec("create function test_only_count() returns trigger language plpgsql as "
                 "$$ begin insert into test_only_writes values (1); return null; end $$");
         db.exec(QStringLiteral("create trigger test_only_count after insert or update or delete on %1 "
                                "for each statement execute function test_only_count()").arg(m.table));
-        QVector<QStringList> sheet{m.columns};
-        for (int i = 0; i < 2000; ++i)
-            sheet << sheetRow(k, QStringLiteral("K%1").arg(i), i);
         ExcelImport::run(Workbook::fromRows(sheet), k);
         const int statements = db.scalar("select count(*) from test_only_writes").toInt();
         QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
@@ -509,7 +603,13 @@ private slots:
     void samplesMatchTheLayoutsAndImport()
     {
         TestDb db;
-        for (const ExcelImport::Member &m : ExcelImport::members()) {
+        // The records first, then the prices and owed cylinders that name them.
+        QVector<ExcelImport::Member> members = ExcelImport::members();
+        std::stable_partition(members.begin(), members.end(), [](const ExcelImport::Member &m) {
+            return m.kind != ExcelImport::Kind::Price && m.kind != ExcelImport::Kind::SupplierOwed
+                   && m.kind != ExcelImport::Kind::CustomerOwed;
+        });
+        for (const ExcelImport::Member &m : members) {
             Workbook book;
             QString err;
             QVERIFY2(book.open(m_samples.filePath(m.sampleFile), &err), qPrintable(err));

@@ -339,6 +339,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(double, firstCount);
         TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气'), ('S0002', '丙烷')");
         Header h;
         h.code = "K0001";
         h.name = "张三";

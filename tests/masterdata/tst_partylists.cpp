@@ -61,6 +61,9 @@ class TstPartyLists : public QObject {
     }
     static void fixture()
     {
+        Query &gases = dbhouse->q(QStringLiteral("qins"));   // the gases the owed rows name
+        gases.setSql(QStringLiteral("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气'), ('S0002', '丙烷')"));
+        gases.exec();
         addParty(Party::Customer, "K0001", "张三", "13800000001",
                  {{"S0001", "液化气", "", "瓶", 3}, {"S0002", "丙烷", "", "瓶", 0}});
         addParty(Party::Customer, "K0002", "李四", "13900000002", {{"S0001", "液化气", "", "瓶", 5}});
@@ -248,6 +251,7 @@ private slots:
     void supplierListReturnsToTheClickedSupplier()
     {
         TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气')");
         addParty(Party::Supplier, "G0001", "甲厂", "1", {{"S0001", "液化气", "YSP", "瓶", 2}});
         addParty(Party::Supplier, "G0002", "乙厂", "2");
         addParty(Party::Supplier, "G0003", "丙厂", "3");

@@ -29,6 +29,12 @@ class TstPartyStore : public QObject {
     {
         return OwedRow{gas, QStringLiteral("气体") + gas, model, QStringLiteral("瓶"), count};
     }
+    // The gases the owed rows name: a save names stored gases only.
+    static void storeGases(TestDb &db)
+    {
+        for (const char *gas : {"S0001", "S0002", "S0003", "S0005"})
+            db.exec("insert into s_spmcb (spbh, spmc) values (:g, :n)", {{"g", gas}, {"n", QStringLiteral("气体") + gas}});
+    }
     static int openingLines(TestDb &db, Party p, const QString &code)
     {
         const Tables &t = tables(p);
@@ -90,7 +96,7 @@ private slots:
     void newCustomerWritesHeaderAndOpeningLine()
     {
         TestDb db;
-        QVERIFY(!save(Party::Customer, header("K0001", "张三"), nullptr, QDate(2026, 6, 1)));
+        QVERIFY(!save(Party::Customer, header("K0001", "张三"), nullptr, QDate(2026, 6, 1)).existed);
         const QVariantMap h = row(db, "select * from q_khhzb");
         QCOMPARE(h.value("khbh").toString(), QString("K0001"));
         QCOMPARE(h.value("lxr").toString(), QString("李四"));
@@ -115,7 +121,7 @@ private slots:
     {
         TestDb db;
         Session::CurrentOperatorName = QStringLiteral("王五");
-        QVERIFY(!save(Party::Supplier, header("G0001", "气源厂", 1234.5), nullptr, QDate(2026, 6, 1)));
+        QVERIFY(!save(Party::Supplier, header("G0001", "气源厂", 1234.5), nullptr, QDate(2026, 6, 1)).existed);
         QCOMPARE(db.scalar("select qcqkje from q_gyshzb where gysbh = 'G0001'").toDouble(), 1234.5);
         const QVariantMap l = row(db, "select * from q_rkmxb");
         QCOMPARE(l.value("djh").toString(), QString(""));
@@ -156,9 +162,9 @@ private slots:
         QFETCH(QDate, expected);
         TestDb db;
         const Tables &t = tables(party);
-        QVERIFY(!save(party, header("P0001", "甲", 100), nullptr, firstDay));
-        QVERIFY(!save(party, header("P0002", "乙", 7), nullptr, firstDay));
-        QVERIFY(save(party, header("P0001", "甲二", 250.25), nullptr, secondDay));
+        QVERIFY(!save(party, header("P0001", "甲", 100), nullptr, firstDay).existed);
+        QVERIFY(!save(party, header("P0002", "乙", 7), nullptr, firstDay).existed);
+        QVERIFY(save(party, header("P0001", "甲二", 250.25), nullptr, secondDay).existed);
         QCOMPARE(openingLines(db, party, "P0001"), 1);
         QCOMPARE(openingLines(db, party, "P0002"), 1);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from %1 where %2 = 'P0001'").arg(t.header, t.code)).toInt(), 1);
@@ -189,10 +195,11 @@ private slots:
     void owedRowInsertedThenUpdatedKeepingCounters()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3, "15");
-        QVERIFY(!save(Party::Customer, header("K0001", "张三"), &a));
+        QVERIFY(!save(Party::Customer, header("K0001", "张三"), &a).existed);
         const OwedRow b = owed("S0002", 4);
-        QVERIFY(save(Party::Customer, header("K0001", "张三"), &b));
+        QVERIFY(save(Party::Customer, header("K0001", "张三"), &b).existed);
         moveCounters(db, "K0001", "S0001", 10, 6);
         QCOMPARE(db.scalar("select xhgg from q_khmxb where spbh = 'S0001'").toDouble(), 15.0);
         QVERIFY(db.scalar("select xhgg from q_khmxb where spbh = 'S0002'").isNull());   // empty size
@@ -212,6 +219,7 @@ private slots:
     void supplierOwedRowKeepsModelText()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 2, "YSP-15");
         save(Party::Supplier, header("G0001", "气源厂"), &a);
         const QVariantMap r = row(db, "select * from q_gysmxb");
@@ -220,10 +228,32 @@ private slots:
         QCOMPARE(r.value("ljmpsl").toDouble(), 0.0);
     }
 
+    // The opening owed-cylinder row names a stored gas: an unknown one is refused naming the
+    // field, and neither the party nor its row is written.
+    void owedRowNamesAStoredGas()
+    {
+        TestDb db;
+        storeGases(db);
+        for (Party p : {Party::Customer, Party::Supplier}) {
+            const OwedRow a = owed("S0009", 3);
+            QString text;
+            try {
+                save(p, header("P0001", "甲"), &a);
+            } catch (const DbError &e) {
+                text = e.text();
+            }
+            QVERIFY2(text.contains("气体编号“S0009”没有登记"), qPrintable(text));
+            const Tables &t = tables(p);
+            QCOMPARE(db.scalar("select count(*) from " + t.header).toInt(), 0);
+            QCOMPARE(db.scalar("select count(*) from " + t.owed).toInt(), 0);
+        }
+    }
+
     // A failing statement leaves the stored party as it was.
     void failedSaveChangesNothing()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3);
         save(Party::Customer, header("K0001", "张三", 50), &a);
         QVERIFY(QSqlQuery(QSqlDatabase::database(Tdbhouse::adoacccon)).exec("drop table q_khmxb"));
@@ -254,6 +284,7 @@ private slots:
         QFETCH(bool, refused);
         QFETCH(int, rows);
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
         save(Party::Customer, header("K0001", "张三"), &a);
         save(Party::Customer, header("K0001", "张三"), &b);
@@ -277,6 +308,7 @@ private slots:
     void supplierRowEditorRefusesDuplicateGas()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
         save(Party::Supplier, header("G0001", "厂"), &a);
         save(Party::Supplier, header("G0001", "厂"), &b);
@@ -291,6 +323,7 @@ private slots:
     void deleteOwedRowsKeepsDocumentCounters()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
         save(Party::Customer, header("K0001", "张三"), &a);
         save(Party::Customer, header("K0001", "张三"), &b);
@@ -329,6 +362,7 @@ private slots:
     void customerDeleteRefusedWhileDocumentsNameIt()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3);
         save(Party::Customer, header("K0001", "张三", 20), &a);
         save(Party::Customer, header("K0002", "李四", 30), &a);
@@ -393,6 +427,7 @@ private slots:
     void refusalInsideAnOuterTransaction()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3), b = owed("S0002", 4);
         save(Party::Customer, header("K0001", "张三"), &a);
         save(Party::Customer, header("K0001", "张三"), &b);
@@ -411,6 +446,7 @@ private slots:
     void supplierDeleteRemovesOnlyItsOwnRows()
     {
         TestDb db;
+        storeGases(db);
         const OwedRow a = owed("S0001", 3);
         save(Party::Supplier, header("G0001", "厂一", 10), &a);
         save(Party::Supplier, header("G0002", "厂二", 20), &a);

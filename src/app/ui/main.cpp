@@ -55,6 +55,6 @@ int main(int argc, char **argv)
         Msg::error(nullptr, err);
     delete main;
     delete dbhouse;
-    delete Global;   // writes the file once more, as the settings object always does
+    delete Global;   // writes nothing more: the values were just written
     return rc;
 }

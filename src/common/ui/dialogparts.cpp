@@ -208,7 +208,14 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     h->addStretch(1);
     for (QPushButton *b : buttons)
         h->addWidget(b);
+    TabChain(QList<QWidget *>(buttons.begin(), buttons.end()));
     return h;
+}
+
+void TabChain(const QList<QWidget *> &widgets)
+{
+    for (int i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
 void RevealWhileFocused(QWidget *field, QWidget *button)

@@ -37,8 +37,10 @@ void MarkUntouched(QDialog *dialog);
 // second press of a double-click, a click pressed while the save still ran (its events wait
 // until the save returns) and a click while the save shows a message do nothing.
 void ConnectSave(QAbstractButton *button, QObject *context, std::function<void()> save);
-// The buttons at the bottom of a dialog, to the right.
+// The buttons at the bottom of a dialog, to the right; Tab goes through them in this order.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+// Tab goes from each widget to the next one, in this order (the order they stand in).
+void TabChain(const QList<QWidget *> &widgets);
 // Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the
 // focus; hidden, it keeps its place in the layout, so no other control ever moves. Focus moving into another window, or leaving for nowhere as it does while a window
 // closes and its widgets are destroyed, changes nothing and touches no widget.

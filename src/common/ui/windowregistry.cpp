@@ -24,6 +24,13 @@ bool add(const QString &className, Factory f)
 
 Factory find(const QString &className) { return factories().value(className); }
 
+QStringList names()
+{
+    QStringList n = factories().keys();
+    n.sort();
+    return n;
+}
+
 QWidget *instance(const QString &className) { return instances().value(className).data(); }
 
 void setInstance(const QString &className, QWidget *w)

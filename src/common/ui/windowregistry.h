@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -10,6 +11,7 @@ namespace WindowRegistry {
 using Factory = std::function<QWidget *()>;
 bool add(const QString &className, Factory f);
 Factory find(const QString &className);
+QStringList names();   // every registered class, sorted
 // The open instance of a class (the window's form variable), or nullptr.
 QWidget *instance(const QString &className);
 void setInstance(const QString &className, QWidget *w);

@@ -92,6 +92,8 @@ TFormxzqcz::TFormxzqcz(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addStretch(1);
+    // The size box is made after the fields below it: Tab goes through them as they stand.
+    TabChain({Edit1, BitBtn12, Edit2, Edit3, BitBtn5, Edit4, cbgg, Edit5, Edit6, Edit7, BitBtn3});
     auto *row = ButtonRow({BitBtn3, BitBtn1, BitBtn2, BitBtn4});
     v->addLayout(row);
 

@@ -116,6 +116,7 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
 void EmployeeDialog::ini()
 {
     Edit5->setText(GetNextEmployeeCode());
+    m_proposed = Edit5->text();
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit8, Edit4})
         e->clear();
     cbzw->clear();
@@ -197,11 +198,11 @@ void EmployeeDialog::save()
         accept();
         return;
     }
-    EmployeeStore::add(e);
+    const QString code = EmployeeStore::add(e, m_proposed);
     if (m_onSaved)
         m_onSaved();
     ini();
-    Msg::information(this, QStringLiteral("保存成功！"));
+    Msg::information(this, code == e.ygbh ? QStringLiteral("保存成功！") : Numbering::codeTakenMessage(e.ygbh, code));
 }
 
 // ---------------------------------------------------------------------------------------

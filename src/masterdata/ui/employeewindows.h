@@ -39,6 +39,7 @@ private:
     int m_iid = 0;
     bool m_shownOnce = false;
     std::function<void()> m_onSaved;
+    QString m_proposed;   // the code the reset handed out
 };
 
 class TFormxzyg : public EmployeeDialog {

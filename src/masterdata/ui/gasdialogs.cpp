@@ -102,7 +102,11 @@ Tformxzspxx::Tformxzspxx(QWidget *owner, std::function<void()> afterSave)
 
 void Tformxzspxx::ini()
 {
-    guarded(this, [&] { m_panel->reset(); });
+    guarded(this, [&] {
+        m_proposed.clear();
+        m_panel->reset();
+        m_proposed = m_panel->edit(1)->text();
+    });
     MarkUntouched(this);   // the next entry starts untouched
 }
 
@@ -110,12 +114,14 @@ void Tformxzspxx::save()
 {
     guarded(this, [&] {
         const GasNameFields f = m_panel->fields();
-        const QString problem = GasNames::checkNew(f);
+        const QString problem = GasNames::checkNew(f, m_proposed);
         if (!problem.isEmpty()) {
             Msg::information(this, problem);
             return;
         }
-        GasNames::insert(f);
+        const QString code = GasNames::insert(f, m_proposed);
+        if (code != f.spbh)
+            Msg::information(this, Numbering::codeTakenMessage(f.spbh, code), QStringLiteral("提示"));
         if (m_afterSave)
             m_afterSave();
         ini();

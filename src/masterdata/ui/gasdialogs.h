@@ -37,6 +37,7 @@ public:
 private:
     GasFieldsPanel *m_panel;
     std::function<void()> m_afterSave;
+    QString m_proposed;   // the code the reset handed out
 };
 
 // Edit dialog "修改气体信息": "确定" closes with Accepted, "返回" with Rejected; the list saves.

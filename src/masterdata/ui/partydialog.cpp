@@ -5,6 +5,7 @@
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
 #include "data/queryrows.h"
+#include "data/dialect.h"
 #include "masterdata/mastersave.h"
 #include "common/ui/dialogparts.h"
 #include "platform/ui/dbgrid.h"
@@ -237,12 +238,14 @@ void PartyDialog::clear()
         m_panel->clear();
     edit(1)->setReadOnly(false);
     m_ownCode.clear();
+    m_proposed.clear();
 }
 
 void PartyDialog::ini()
 {
     clear();
     edit(1)->setText(m_party == Party::Customer ? GetNextCustomerCode() : GetNextSupplierCode());
+    m_proposed = text(1);
     reloadRows(false, 0);
     MarkUntouched(this);   // the next entry starts untouched
 }
@@ -258,6 +261,7 @@ void PartyDialog::loadStored(const PartyStore::Header &h)
     edit(6)->setText(QString::number(h.openingDebt, 'g', 15));
     edit(7)->setText(h.remark);
     m_ownCode = h.code;
+    m_proposed.clear();
     reloadRows(true, 0);
 }
 
@@ -319,7 +323,10 @@ void PartyDialog::save()
     PartyStore::OwedRow row;
     if (withRow)
         row = m_panel->row();
-    if (h.code.compare(m_ownCode, Qt::CaseInsensitive) != 0) {
+    // The code the dialog handed out is this new party's own: taken meanwhile by another
+    // workstation, the save takes the next free one rather than replacing that party.
+    const bool proposed = !m_proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(m_proposed);
+    if (!proposed && h.code.compare(m_ownCode, Qt::CaseInsensitive) != 0) {
         const QString other = PartyStore::storedName(m_party, h.code);
         if (!other.isNull()) {
             const QString who = m_party == Party::Customer ? QStringLiteral("客户") : QStringLiteral("供应商");
@@ -329,11 +336,17 @@ void PartyDialog::save()
             }
         }
     }
-    const bool existed = PartyStore::save(m_party, h, withRow ? &row : nullptr);
-    m_ownCode = h.code;
+    const PartyStore::Saved saved = PartyStore::save(m_party, h, withRow ? &row : nullptr, QDate::currentDate(),
+                                                     proposed ? m_proposed : QString());
+    m_proposed.clear();
+    m_ownCode = saved.code;
+    if (saved.code != h.code) {
+        edit(1)->setText(saved.code);
+        Msg::information(this, Numbering::codeTakenMessage(h.code, saved.code), QStringLiteral("提示"));
+    }
     if (m_onSaved)
         m_onSaved();
-    if (existed) {
+    if (saved.existed) {
         accept();
         return;
     }

@@ -77,6 +77,7 @@ private:
     DBGrid *m_grid = nullptr;
     GasRowPanel *m_panel = nullptr;
     QString m_ownCode;   // the code this dialog loaded or saved
+    QString m_proposed;  // the new code the reset handed out, until this dialog saves it
     std::function<void()> m_onSaved;
 };
 
