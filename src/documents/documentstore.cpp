@@ -226,14 +226,15 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     const Inserts &ins = inserts();
     QVector<QVariantList> written;
     written.reserve(doc.lines.size());
+    const QVariantList lineFixed = ins.line.columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
     for (int i = 0; i < doc.lines.size(); ++i) {
         const MappingSources src{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
         if (m_p.completeLine) {
-            ServerLine row(ins.line.columns, ins.line.columns.values(src));
+            ServerLine row(ins.line.columns, ins.line.columns.values(src, lineFixed));
             m_p.completeLine(row, doc.header, gasOf[i]);
             written << row.values();
         } else {
-            written << ins.line.columns.values(src);
+            written << ins.line.columns.values(src, lineFixed);
         }
     }
     if (m_p.lockReferenced)
@@ -243,15 +244,18 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         deleteStored(st, number);
     PreparedStatement &lineIns = st.prepare(ins.line.sql);
     QVector<PreparedStatement *> extraIns;
-    for (const auto &x : ins.extras)
+    QVector<QVariantList> extraFixed;
+    for (const auto &x : ins.extras) {
         extraIns << &st.prepare(x->sql);
+        extraFixed << x->columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
+    }
     for (int i = 0; i < doc.lines.size(); ++i) {
         st.exec(lineIns, ins.line.bound(lineIns, written[i]));
         checkFailure(st);
         MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
         xs.rowValues = &written[i];
         for (int x = 0; x < extraIns.size(); ++x) {
-            st.exec(*extraIns[x], ins.extras[x]->bound(*extraIns[x], ins.extras[x]->columns.values(xs)));
+            st.exec(*extraIns[x], ins.extras[x]->bound(*extraIns[x], ins.extras[x]->columns.values(xs, extraFixed[x])));
             checkFailure(st);
         }
     }

@@ -22,6 +22,8 @@ MappedColumns::MappedColumns(const QVector<FieldMap> &maps, const MappedColumns 
             if (c.source == Source::Row && rowColumns)
                 c.rowAt = rowColumns->indexOf(c.name);
         }
+        if (c.source != Source::Constant && c.source != Source::Header)
+            m_ofLine.append(int(m_columns.size()));
         m_columns.append(c);
     }
 }
@@ -78,6 +80,23 @@ QVariantList MappedColumns::values(const MappingSources &s) const
     out.reserve(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i)
         out.append(value(i, s));
+    return out;
+}
+
+QVariantList MappedColumns::documentValues(const MappingSources &s) const
+{
+    QVariantList out;
+    out.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        out.append(m_columns[i].source == Source::Constant || m_columns[i].source == Source::Header ? value(i, s) : QVariant());
+    return out;
+}
+
+QVariantList MappedColumns::values(const MappingSources &s, const QVariantList &documentValues) const
+{
+    QVariantList out = documentValues;
+    for (const int i : m_ofLine)
+        out[i] = value(i, s);
     return out;
 }
 

@@ -26,6 +26,11 @@ public:
     QVariant value(int i, const MappingSources &s) const;
     QVariantMap row(const MappingSources &s) const;   // column -> value
     QVariantList values(const MappingSources &s) const;   // in the order of the columns
+    // The values that are the same for every line of a document (constants and header
+    // values; the others null), worked out once for all its lines ...
+    QVariantList documentValues(const MappingSources &s) const;
+    // ... and the values of one line from them.
+    QVariantList values(const MappingSources &s, const QVariantList &documentValues) const;
 
 private:
     enum class Source { Constant, Header, Line, Gas, Row };
@@ -38,6 +43,7 @@ private:
         int rowAt = -1;   // place of a "r." source in the row columns
     };
     QVector<Column> m_columns;
+    QVector<int> m_ofLine;   // the columns read from the line, its gas or the server line
     bool m_rowByPlace = false;
 };
 

@@ -2,6 +2,8 @@
 #include "documents/fieldmapping.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include <QHash>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -71,19 +73,42 @@ QVariantMap keyValues(const CounterEffect &e, const EffectFields &f, const Lines
     return v;
 }
 
-QString groupKey(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
-{
-    QString s;
-    for (int i = 0; i < e.keys.size(); ++i) {
-        const QVariant x = read(l, row, f.keys[i]);
-        if (e.keys[i].text)
-            s += x.toString().trimmed().toLower();
-        else
-            s += x.isNull() ? QStringLiteral("\x01") : QString::number(x.toDouble(), 'g', 17);
-        s += QChar(0x1f);
+// The key of a counter row as text, equal for the lines naming one row. The texts of the
+// values are kept for the document: its lines name few gases and sizes.
+class GroupKeys {
+public:
+    QString of(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
+    {
+        QString s;
+        for (int i = 0; i < e.keys.size(); ++i) {
+            const QVariant x = read(l, row, f.keys[i]);
+            if (e.keys[i].text)
+                s += text(x.toString());
+            else
+                s += x.isNull() ? QStringLiteral("\x01") : number(x.toDouble());
+            s += QChar(0x1f);
+        }
+        return s;
     }
-    return s;
-}
+
+private:
+    const QString &text(const QString &v)
+    {
+        auto it = m_texts.find(v);
+        if (it == m_texts.end())
+            it = m_texts.insert(v, v.trimmed().toLower());
+        return *it;
+    }
+    const QString &number(double v)
+    {
+        auto it = m_numbers.find(v);
+        if (it == m_numbers.end())
+            it = m_numbers.insert(v, QString::number(v, 'g', 17));
+        return *it;
+    }
+    QHash<QString, QString> m_texts;
+    QHash<double, QString> m_numbers;
+};
 
 // A number key without a value equals no stored row.
 bool matchesNothing(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
@@ -117,22 +142,30 @@ struct Target {
 void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, const Lines &taken, const Lines &put,
                const std::function<void()> &afterEach)
 {
-    // ordered by table, key columns and key: the order every action locks counter rows in
-    std::map<std::tuple<QString, QString, QString, int>, Target> targets;
+    // ordered by table, key columns and key: the order every action locks counter rows in;
+    // the table and key columns of each effect by their place in that order
+    QVector<std::pair<QString, QString>> tables;
+    for (const CounterEffect &e : effects) {
+        QStringList cols;
+        for (const CounterKey &k : e.keys)
+            cols << k.column.toLower();
+        tables.append({e.table.toLower(), cols.join(QLatin1Char(','))});
+    }
+    QVector<std::pair<QString, QString>> sorted = tables;
+    std::sort(sorted.begin(), sorted.end());
+    std::map<std::tuple<int, QString, int>, Target> targets;
     QVector<EffectFields> takenFields, putFields;
+    GroupKeys keys;
     for (int i = 0; i < effects.size(); ++i) {
         const CounterEffect &e = effects[i];
         takenFields << EffectFields(e, taken);
         putFields << EffectFields(e, put);
-        QStringList cols;
-        for (const CounterKey &k : e.keys)
-            cols << k.column.toLower();
-        const QString table = e.table.toLower(), keyColumns = cols.join(QLatin1Char(','));
+        const int table = int(std::lower_bound(sorted.begin(), sorted.end(), tables[i]) - sorted.begin());
         for (const bool isPut : {false, true}) {
             const Lines &lines = isPut ? put : taken;
             const EffectFields &f = isPut ? putFields[i] : takenFields[i];
             for (int r = 0; r < lines.size(); ++r) {
-                Target &t = targets[std::make_tuple(table, keyColumns, groupKey(e, f, lines, r), i)];
+                Target &t = targets[std::make_tuple(table, keys.of(e, f, lines, r), i)];
                 t.effect = i;
                 const double q = read(lines, r, f.quantity).toDouble();
                 if (isPut) {
