@@ -8,6 +8,7 @@
 #include "platform/report/reportexport.h"
 
 class PreparedStatements;
+class ServerLine;
 
 // What differs between the document entry forms (sales, stock-in, recovery, rental return),
 // as constant data. The store, the scratch table, the print fill, the list and the entry
@@ -90,7 +91,7 @@ struct TDocumentProfile {
     QString lineTable;
     QVector<FieldMap> lineColumns;
     // Completes a server line from its header and gas values (computed columns).
-    std::function<void(QVariantMap &row, const QVariantMap &header, const QVariantMap &gas)> completeLine;
+    std::function<void(ServerLine &row, const QVariantMap &header, const QVariantMap &gas)> completeLine;
     struct ExtraTable {
         QString table;
         QVector<FieldMap> columns;    // sources: "r." (the server line) and constants

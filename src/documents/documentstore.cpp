@@ -6,7 +6,6 @@
 #include "data/preparedstatements.h"
 #include "data/storedcodes.h"
 #include "common/typedvalues.h"
-#include <QSet>
 #include <QHash>
 
 namespace {
@@ -14,31 +13,38 @@ int g_failAfter = -1;
 }
 
 // An insert of mapped columns: its statement text and the columns' sources, worked out once.
+// `rowColumns`: the columns of the server line its "r." sources read by place.
 struct DocumentStore::MappedInsert {
-    MappedInsert(const QString &table, const QVector<FieldMap> &maps) : columns(maps), sql(FieldMapping::insertSql(table, maps)) {}
+    MappedInsert(const QString &table, const QVector<FieldMap> &maps, const MappedColumns *rowColumns = nullptr)
+        : columns(maps, rowColumns), sql(FieldMapping::insertSql(table, maps))
+    {
+    }
     MappedColumns columns;
     QString sql;
-    // The column of each of the statement's parameters.
-    const QVector<int> &order(const PreparedStatement &s) const
+    // The statement's values from the columns' values (in the columns' order).
+    QVariantList bound(const PreparedStatement &s, const QVariantList &values) const
     {
         if (m_orderOf != &s) {
             m_order.clear();
-            for (const QString &p : s.params())
+            m_inOrder = s.params().size() == columns.size();
+            for (const QString &p : s.params()) {
                 m_order << columns.indexOf(p);
+                m_inOrder = m_inOrder && m_order.last() == m_order.size() - 1;
+            }
             m_orderOf = &s;
         }
-        return m_order;
-    }
-    QVariantList values(const PreparedStatement &s, const MappingSources &src) const
-    {
+        if (m_inOrder)
+            return values;
         QVariantList v;
-        for (const int c : order(s))
-            v << (c < 0 ? QVariant() : columns.value(c, src));
+        v.reserve(m_order.size());
+        for (const int c : std::as_const(m_order))
+            v << values.value(c);
         return v;
     }
 
 private:
     mutable QVector<int> m_order;
+    mutable bool m_inOrder = false;
     mutable const PreparedStatement *m_orderOf = nullptr;
 };
 
@@ -46,7 +52,7 @@ struct DocumentStore::Inserts {
     explicit Inserts(const TDocumentProfile &p) : line(p.lineTable, p.lineColumns), header(p.headerTable, p.headerColumns)
     {
         for (const auto &x : p.extraTables)
-            extras.append(std::make_shared<MappedInsert>(x.table, x.columns));
+            extras.append(std::make_shared<MappedInsert>(x.table, x.columns, &line.columns));
     }
     MappedInsert line;
     QVector<std::shared_ptr<MappedInsert>> extras;
@@ -135,7 +141,7 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     return RetryCollisions([&] { return saveOnce(doc, loadedNumber); });
 }
 
-QHash<QString, QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const
+QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const
 {
     if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh")) {
         const QString code = doc.header.value(m_p.partnerCodeColumn).toString();
@@ -144,29 +150,34 @@ QHash<QString, QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements
                                     {code});
     }
     // The gases of the lines, each once, in the order the lines name them.
-    QStringList codes, keys;
-    QSet<QString> seen;
+    QStringList codes;
+    QHash<QString, int> at;   // gas code in lower case -> place in `codes`
+    QVector<int> gasOfLine;
+    gasOfLine.reserve(doc.lines.size());
     for (const QVariantMap &l : doc.lines) {
         const QString code = l.value(QStringLiteral("spbh")).toString();
-        const QString key = code.trimmed().toLower();
-        if (!seen.contains(key)) {
-            seen.insert(key);
+        const auto it = at.constFind(code.trimmed().toLower());
+        if (it != at.constEnd()) {
+            gasOfLine << *it;
+        } else {
+            gasOfLine << int(codes.size());
+            at.insert(code.trimmed().toLower(), int(codes.size()));
             codes << code;
-            keys << key;
         }
     }
-    QHash<QString, QVariantMap> gas;
     if (codes.isEmpty())
-        return gas;
+        return {};
     const QVector<QVariantMap> rows = StoredCodes::requireAll(st, StoredCodes::Kind::Gas, codes, m_p.gasColumns);
-    for (int i = 0; i < keys.size(); ++i) {
-        QVariantMap g;
+    QVector<QVariantMap> gas(codes.size());
+    for (int i = 0; i < codes.size(); ++i)
         for (const QString &c : m_p.gasColumns)
             if (rows[i].contains(c.toLower()))
-                g.insert(c.toLower(), rows[i].value(c.toLower()));
-        gas.insert(keys[i], g);
-    }
-    return gas;
+                gas[i].insert(c.toLower(), rows[i].value(c.toLower()));
+    QVector<QVariantMap> out;
+    out.reserve(gasOfLine.size());
+    for (const int g : std::as_const(gasOfLine))
+        out << gas[g];
+    return out;
 }
 
 DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &loadedNumber)
@@ -208,22 +219,23 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
-    const QHash<QString, QVariantMap> gas = requireStoredCodes(st, doc);
+    const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
 
-    // The server line rows, computed before anything is written.
+    // The server lines, each one's values in the order of the line columns, computed before
+    // anything is written.
     const Inserts &ins = inserts();
-    QVector<QVariantMap> written;
-    QVector<QVariantMap> gasOf;
+    QVector<QVariantList> written;
     written.reserve(doc.lines.size());
-    gasOf.reserve(doc.lines.size());
-    for (const QVariantMap &l : doc.lines) {
-        const QVariantMap g = gas.value(l.value(QStringLiteral("spbh")).toString().trimmed().toLower());
-        MappingSources src{&doc.header, &l, &g, nullptr};
-        QVariantMap row = ins.line.columns.row(src);
-        if (m_p.completeLine)
-            m_p.completeLine(row, doc.header, g);
-        written << row;
-        gasOf << g;
+    const QVariantList lineFixed = ins.line.columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
+    for (int i = 0; i < doc.lines.size(); ++i) {
+        const MappingSources src{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
+        if (m_p.completeLine) {
+            ServerLine row(ins.line.columns, ins.line.columns.values(src, lineFixed));
+            m_p.completeLine(row, doc.header, gasOf[i]);
+            written << row.values();
+        } else {
+            written << ins.line.columns.values(src, lineFixed);
+        }
     }
     if (m_p.lockReferenced)
         m_p.lockReferenced(st, doc.header, replaced);
@@ -232,26 +244,25 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         deleteStored(st, number);
     PreparedStatement &lineIns = st.prepare(ins.line.sql);
     QVector<PreparedStatement *> extraIns;
-    for (const auto &x : ins.extras)
+    QVector<QVariantList> extraFixed;
+    for (const auto &x : ins.extras) {
         extraIns << &st.prepare(x->sql);
+        extraFixed << x->columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
+    }
     for (int i = 0; i < doc.lines.size(); ++i) {
-        const QVariantMap &row = written[i];
-        QVariantList values;
-        values.reserve(lineIns.params().size());
-        for (const QString &p : lineIns.params())
-            values << row.value(p);
-        st.exec(lineIns, values);
+        st.exec(lineIns, ins.line.bound(lineIns, written[i]));
         checkFailure(st);
-        MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], &row};
+        MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
+        xs.rowValues = &written[i];
         for (int x = 0; x < extraIns.size(); ++x) {
-            st.exec(*extraIns[x], ins.extras[x]->values(*extraIns[x], xs));
+            st.exec(*extraIns[x], ins.extras[x]->bound(*extraIns[x], ins.extras[x]->columns.values(xs, extraFixed[x])));
             checkFailure(st);
         }
     }
     // The counters: the stored lines taken off, the new ones put on.
-    StockCounters::move(st, m_p.counters, stored, written, [&] { checkFailure(st); });
+    StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); });
     PreparedStatement &headerIns = st.prepare(ins.header.sql);
-    st.exec(headerIns, ins.header.values(headerIns, {&doc.header, nullptr, nullptr, nullptr}));
+    st.exec(headerIns, ins.header.bound(headerIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
     checkFailure(st);
     if (m_p.afterSave) {
         m_p.afterSave(st, doc.header, replaced);

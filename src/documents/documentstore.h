@@ -46,8 +46,8 @@ public:
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
     // The partner and the gases the document names must be stored (inside the transaction);
-    // the gases' columns the lines read, by the gas code in lower case.
-    QHash<QString, QVariantMap> requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const;
+    // the gas columns each line reads, line by line.
+    QVector<QVariantMap> requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const;
     bool removeOnce(const QString &number);
     QVariantMap lockHeader(PreparedStatements &st, const QString &number);
     QVector<QVariantMap> readStored(PreparedStatements &st, const QString &number) const;

@@ -5,7 +5,7 @@
 #include "data/dberror.h"
 #include <algorithm>
 
-MappedColumns::MappedColumns(const QVector<FieldMap> &maps)
+MappedColumns::MappedColumns(const QVector<FieldMap> &maps, const MappedColumns *rowColumns) : m_rowByPlace(rowColumns)
 {
     m_columns.reserve(maps.size());
     for (const FieldMap &f : maps) {
@@ -19,7 +19,11 @@ MappedColumns::MappedColumns(const QVector<FieldMap> &maps)
                                                   : Source::Constant;
             if (c.source == Source::Constant)
                 c.constant = QVariant();   // an unknown source gives nothing
+            if (c.source == Source::Row && rowColumns)
+                c.rowAt = rowColumns->indexOf(c.name);
         }
+        if (c.source != Source::Constant && c.source != Source::Header)
+            m_ofLine.append(int(m_columns.size()));
         m_columns.append(c);
     }
 }
@@ -38,9 +42,12 @@ QVariant MappedColumns::value(int i, const MappingSources &s) const
     const QVariantMap *m = c.source == Source::Header ? s.header
         : c.source == Source::Line                    ? s.line
         : c.source == Source::Gas                     ? s.gas
-        : c.source == Source::Row                     ? s.row
+        : c.source == Source::Row && !m_rowByPlace    ? s.row
                                                       : nullptr;
-    const QVariant v = c.source == Source::Constant ? c.constant : m ? m->value(c.name) : QVariant();
+    const QVariant v = c.source == Source::Constant ? c.constant
+        : m                                         ? m->value(c.name)
+        : c.source == Source::Row && m_rowByPlace && s.rowValues && c.rowAt >= 0 ? s.rowValues->value(c.rowAt)
+                                                    : QVariant();
     switch (c.type) {
     case FieldMap::Type::Text:
         return FieldMapping::text(v);
@@ -65,6 +72,46 @@ QVariantMap MappedColumns::row(const MappingSources &s) const
     for (int i = 0; i < m_columns.size(); ++i)
         out.insert(m_columns[i].column, value(i, s));
     return out;
+}
+
+QVariantList MappedColumns::values(const MappingSources &s) const
+{
+    QVariantList out;
+    out.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        out.append(value(i, s));
+    return out;
+}
+
+QVariantList MappedColumns::documentValues(const MappingSources &s) const
+{
+    QVariantList out;
+    out.reserve(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        out.append(m_columns[i].source == Source::Constant || m_columns[i].source == Source::Header ? value(i, s) : QVariant());
+    return out;
+}
+
+QVariantList MappedColumns::values(const MappingSources &s, const QVariantList &documentValues) const
+{
+    QVariantList out = documentValues;
+    for (const int i : m_ofLine)
+        out[i] = value(i, s);
+    return out;
+}
+
+QVariant ServerLine::value(const QString &column) const
+{
+    const int at = m_columns->indexOf(column);
+    return at < 0 ? QVariant() : m_values[at];
+}
+
+void ServerLine::set(const QString &column, const QVariant &value)
+{
+    const int at = m_columns->indexOf(column);
+    Q_ASSERT_X(at >= 0, "ServerLine::set", qPrintable(column));
+    if (at >= 0)
+        m_values[at] = value;
 }
 
 namespace FieldMapping {

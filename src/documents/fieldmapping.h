@@ -8,18 +8,29 @@ struct MappingSources {
     const QVariantMap *line = nullptr;
     const QVariantMap *gas = nullptr;
     const QVariantMap *row = nullptr;
+    // The server line by place, for mappings worked out against its columns (MappedColumns).
+    const QVariantList *rowValues = nullptr;
 };
 
 // A list of column mappings with each one's source worked out once, so that the rows of
 // many lines cost no more than reading their values.
 class MappedColumns {
 public:
-    explicit MappedColumns(const QVector<FieldMap> &maps);
+    // `rowColumns`: the columns of the server line that "r." sources read, by place from
+    // MappingSources::rowValues (a name it lacks reads null); without it they read by name
+    // from MappingSources::row.
+    explicit MappedColumns(const QVector<FieldMap> &maps, const MappedColumns *rowColumns = nullptr);
     int size() const { return int(m_columns.size()); }
     const QString &column(int i) const { return m_columns[i].column; }
     int indexOf(const QString &column) const;   // -1 when not mapped
     QVariant value(int i, const MappingSources &s) const;
     QVariantMap row(const MappingSources &s) const;   // column -> value
+    QVariantList values(const MappingSources &s) const;   // in the order of the columns
+    // The values that are the same for every line of a document (constants and header
+    // values; the others null), worked out once for all its lines ...
+    QVariantList documentValues(const MappingSources &s) const;
+    // ... and the values of one line from them.
+    QVariantList values(const MappingSources &s, const QVariantList &documentValues) const;
 
 private:
     enum class Source { Constant, Header, Line, Gas, Row };
@@ -29,8 +40,25 @@ private:
         QString name;   // of the value in its source
         FieldMap::Type type;
         QVariant constant;
+        int rowAt = -1;   // place of a "r." source in the row columns
     };
     QVector<Column> m_columns;
+    QVector<int> m_ofLine;   // the columns read from the line, its gas or the server line
+    bool m_rowByPlace = false;
+};
+
+// A server line being written, its values in the order of its columns, read and changed by
+// column name.
+class ServerLine {
+public:
+    ServerLine(const MappedColumns &columns, QVariantList values) : m_columns(&columns), m_values(std::move(values)) {}
+    QVariant value(const QString &column) const;   // null for a column the line lacks
+    void set(const QString &column, const QVariant &value);   // a column the line has
+    const QVariantList &values() const { return m_values; }
+
+private:
+    const MappedColumns *m_columns;
+    QVariantList m_values;
 };
 
 namespace FieldMapping {

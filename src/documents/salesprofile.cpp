@@ -16,11 +16,11 @@ void salesFormula(QVariantMap &line)
 }
 
 // Delivery commissions, only when the document names a delivery person.
-void salesCommissions(QVariantMap &row, const QVariantMap &header, const QVariantMap &gas)
+void salesCommissions(ServerLine &row, const QVariantMap &header, const QVariantMap &gas)
 {
     const bool delivered = !FieldMapping::isEmptyText(header.value(QStringLiteral("ygbh")));
-    row.insert(QStringLiteral("mptcje"), delivered ? row.value(QStringLiteral("xsmpsl")).toDouble() * gas.value(QStringLiteral("mptcje")).toDouble() : 0.0);
-    row.insert(QStringLiteral("kptcje"), delivered ? row.value(QStringLiteral("shkpsl")).toDouble() * gas.value(QStringLiteral("kptcje")).toDouble() : 0.0);
+    row.set(QStringLiteral("mptcje"), delivered ? row.value(QStringLiteral("xsmpsl")).toDouble() * gas.value(QStringLiteral("mptcje")).toDouble() : 0.0);
+    row.set(QStringLiteral("kptcje"), delivered ? row.value(QStringLiteral("shkpsl")).toDouble() * gas.value(QStringLiteral("kptcje")).toDouble() : 0.0);
 }
 
 TDocumentProfile makeSales()

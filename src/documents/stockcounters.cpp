@@ -2,6 +2,8 @@
 #include "documents/fieldmapping.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include <QHash>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -25,36 +27,94 @@ QString uniqueKey(const CounterEffect &e)
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantMap keyValues(const CounterEffect &e, const QVariantMap &row)
+// Lines read by field name: stored lines (name -> value), or lines being written (values in
+// the order of `columns`), whose fields are found once.
+struct Lines {
+    const QVector<QVariantMap> *maps = nullptr;
+    const MappedColumns *columns = nullptr;
+    const QVector<QVariantList> *values = nullptr;
+    int size() const { return int(maps ? maps->size() : values->size()); }
+};
+
+struct Field {
+    QString name;
+    int at = -1;
+};
+
+Field field(const Lines &l, const QString &name) { return {name, l.columns ? l.columns->indexOf(name) : -1}; }
+
+QVariant read(const Lines &l, int row, const Field &f)
+{
+    if (l.maps)
+        return (*l.maps)[row].value(f.name);
+    return f.at < 0 ? QVariant() : (*l.values)[row][f.at];
+}
+
+// The fields of one effect's keys and quantity in one kind of lines.
+struct EffectFields {
+    EffectFields(const CounterEffect &e, const Lines &l) : quantity(field(l, e.quantity))
+    {
+        for (const CounterKey &k : e.keys)
+            keys << field(l, k.from);
+    }
+    QVector<Field> keys;
+    Field quantity;
+};
+
+QVariantMap keyValues(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
 {
     QVariantMap v;
-    for (const CounterKey &k : e.keys) {
-        const QVariant x = row.value(k.from);
+    for (int i = 0; i < e.keys.size(); ++i) {
+        const CounterKey &k = e.keys[i];
+        const QVariant x = read(l, row, f.keys[i]);
         v.insert(QLatin1String("k_") + k.column,
                  k.text ? QVariant(FieldMapping::text(x)) : (x.isNull() ? QVariant() : QVariant(x.toDouble())));
     }
     return v;
 }
 
-QString groupKey(const CounterEffect &e, const QVariantMap &row)
-{
-    QString s;
-    for (const CounterKey &k : e.keys) {
-        const QVariant x = row.value(k.from);
-        if (k.text)
-            s += x.toString().trimmed().toLower();
-        else
-            s += x.isNull() ? QStringLiteral("\x01") : QString::number(x.toDouble(), 'g', 17);
-        s += QChar(0x1f);
+// The key of a counter row as text, equal for the lines naming one row. The texts of the
+// values are kept for the document: its lines name few gases and sizes.
+class GroupKeys {
+public:
+    QString of(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
+    {
+        QString s;
+        for (int i = 0; i < e.keys.size(); ++i) {
+            const QVariant x = read(l, row, f.keys[i]);
+            if (e.keys[i].text)
+                s += text(x.toString());
+            else
+                s += x.isNull() ? QStringLiteral("\x01") : number(x.toDouble());
+            s += QChar(0x1f);
+        }
+        return s;
     }
-    return s;
-}
+
+private:
+    const QString &text(const QString &v)
+    {
+        auto it = m_texts.find(v);
+        if (it == m_texts.end())
+            it = m_texts.insert(v, v.trimmed().toLower());
+        return *it;
+    }
+    const QString &number(double v)
+    {
+        auto it = m_numbers.find(v);
+        if (it == m_numbers.end())
+            it = m_numbers.insert(v, QString::number(v, 'g', 17));
+        return *it;
+    }
+    QHash<QString, QString> m_texts;
+    QHash<double, QString> m_numbers;
+};
 
 // A number key without a value equals no stored row.
-bool matchesNothing(const CounterEffect &e, const QVariantMap &row)
+bool matchesNothing(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
 {
-    for (const CounterKey &k : e.keys)
-        if (!k.text && row.value(k.from).isNull())
+    for (int i = 0; i < e.keys.size(); ++i)
+        if (!e.keys[i].text && read(l, row, f.keys[i]).isNull())
             return true;
     return false;
 }
@@ -70,40 +130,53 @@ QVector<FieldMap> createdColumns(const CounterEffect &e)
     return columns;
 }
 
-// One counter row and what the lines naming it take off and put on.
+// One counter row and what the lines naming it take off and put on (the first line of each).
 struct Target {
     int effect = 0;
-    const QVariantMap *takenRow = nullptr;
-    const QVariantMap *putRow = nullptr;
+    int takenRow = -1;
+    int putRow = -1;
     double taken = 0;
     double put = 0;
 };
-}
 
-void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const QVector<QVariantMap> &put, const std::function<void()> &afterEach)
+void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, const Lines &taken, const Lines &put,
+               const std::function<void()> &afterEach)
 {
-    // ordered by table, key columns and key: the order every action locks counter rows in
-    std::map<std::tuple<QString, QString, QString, int>, Target> targets;
-    for (int i = 0; i < effects.size(); ++i) {
-        const CounterEffect &e = effects[i];
+    // ordered by table, key columns and key: the order every action locks counter rows in;
+    // the table and key columns of each effect by their place in that order
+    QVector<std::pair<QString, QString>> tables;
+    for (const CounterEffect &e : effects) {
         QStringList cols;
         for (const CounterKey &k : e.keys)
             cols << k.column.toLower();
-        const QString table = e.table.toLower(), keyColumns = cols.join(QLatin1Char(','));
-        for (const bool isPut : {false, true})
-            for (const QVariantMap &r : isPut ? put : taken) {
-                Target &t = targets[std::make_tuple(table, keyColumns, groupKey(e, r), i)];
+        tables.append({e.table.toLower(), cols.join(QLatin1Char(','))});
+    }
+    QVector<std::pair<QString, QString>> sorted = tables;
+    std::sort(sorted.begin(), sorted.end());
+    std::map<std::tuple<int, QString, int>, Target> targets;
+    QVector<EffectFields> takenFields, putFields;
+    GroupKeys keys;
+    for (int i = 0; i < effects.size(); ++i) {
+        const CounterEffect &e = effects[i];
+        takenFields << EffectFields(e, taken);
+        putFields << EffectFields(e, put);
+        const int table = int(std::lower_bound(sorted.begin(), sorted.end(), tables[i]) - sorted.begin());
+        for (const bool isPut : {false, true}) {
+            const Lines &lines = isPut ? put : taken;
+            const EffectFields &f = isPut ? putFields[i] : takenFields[i];
+            for (int r = 0; r < lines.size(); ++r) {
+                Target &t = targets[std::make_tuple(table, keys.of(e, f, lines, r), i)];
                 t.effect = i;
-                const double q = r.value(e.quantity).toDouble();
+                const double q = read(lines, r, f.quantity).toDouble();
                 if (isPut) {
-                    t.putRow = t.putRow ? t.putRow : &r;
+                    t.putRow = t.putRow >= 0 ? t.putRow : r;
                     t.put += q;
                 } else {
-                    t.takenRow = t.takenRow ? t.takenRow : &r;
+                    t.takenRow = t.takenRow >= 0 ? t.takenRow : r;
                     t.taken += q;
                 }
             }
+        }
     }
     // The statements of each effect, worked out once for the document.
     struct Texts {
@@ -117,10 +190,11 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
         x.update = QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e));
         if (!e.createMissing)
             continue;
-        x.createdAsGiven = MappedColumns(e.createColumns);
+        // created rows are read from the new lines
+        x.createdAsGiven = MappedColumns(e.createColumns, put.columns);
         x.createdAtZero = FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing");
         const QVector<FieldMap> columns = createdColumns(e);
-        x.created = MappedColumns(columns);
+        x.created = MappedColumns(columns, put.columns);
         const QString insert = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
         x.createdOrNothing = insert + QStringLiteral("nothing");
         x.createdOrAdded = insert + QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
@@ -128,12 +202,18 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
     for (const auto &[order, t] : targets) {
         const CounterEffect &e = effects[t.effect];
         const Texts &x = texts[t.effect];
-        const QVariantMap &row = t.putRow ? *t.putRow : *t.takenRow;
+        const bool isPut = t.putRow >= 0;
+        const Lines &lines = isPut ? put : taken;
+        const EffectFields &f = isPut ? putFields[t.effect] : takenFields[t.effect];
+        const int row = isPut ? t.putRow : t.takenRow;
         const double amount = e.sign * (t.put - t.taken);
-        const bool create = e.createMissing && t.putRow;
+        const bool create = e.createMissing && isPut;
         MappingSources src;
-        src.row = &row;
-        if (matchesNothing(e, row)) {
+        if (isPut && put.values)
+            src.rowValues = &(*put.values)[row];
+        else
+            src.row = &(*lines.maps)[row];
+        if (matchesNothing(e, f, lines, row)) {
             if (!create)
                 continue;
             // A new row at zero each time, as the unique key keeps rows without a number apart.
@@ -145,7 +225,7 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
                 v.insert(QStringLiteral("amount"), amount);
             st.exec(amount == 0 ? x.createdOrNothing : x.createdOrAdded, v);
         } else if (amount != 0) {
-            QVariantMap v = keyValues(e, row);
+            QVariantMap v = keyValues(e, f, lines, row);
             v.insert(QStringLiteral("amount"), amount);
             st.exec(x.update, v);
         } else {
@@ -154,5 +234,18 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
         if (afterEach)
             afterEach();
     }
+}
+}
+
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
+          const QVector<QVariantMap> &put, const std::function<void()> &afterEach)
+{
+    moveLines(st, effects, Lines{&taken}, Lines{&put}, afterEach);
+}
+
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
+          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach)
+{
+    moveLines(st, effects, Lines{&taken}, Lines{nullptr, &putColumns, &put}, afterEach);
 }
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class PreparedStatements;
+class MappedColumns;
 
 // Relative moves of the stored counters (bulk gas q_qtkcb, full cylinders q_qtpkcb,
 // customer cylinders q_khmxb ...). A counter is never written absolutely here: a move adds
@@ -19,4 +20,8 @@ namespace StockCounters {
 // Every other move of a missing row changes nothing. `afterEach` runs after each statement.
 void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
           const QVector<QVariantMap> &put, const std::function<void()> &afterEach = {});
+// The same with the new lines as a save writes them: each one's values in the order of
+// `putColumns`.
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
+          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach = {});
 }
