@@ -338,17 +338,9 @@ private slots:
         const QString pdf = m_dir.filePath("preview-" + orientation + ".pdf");
         int shown = 0;
         int pageOrientation = -1;
-        QString titleFamily;
-        Modal::setHook([&](QDialog *d) {
-            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
-            if (!dlg)
-                return 0;
+        PrintedPdf::previewsPrintInto(pdf, [&](QPrintPreviewDialog *dlg) {
             ++shown;
             pageOrientation = int(dlg->printer()->pageLayout().orientation());
-            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dlg->printer()->setOutputFileName(pdf);
-            dlg->findChild<QPrintPreviewWidget *>()->print();
-            return 0;
         });
         PreviewGridEh(&g, "液化气销售明细表", orientation);
         QCOMPARE(shown, 1);

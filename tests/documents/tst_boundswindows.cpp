@@ -68,10 +68,7 @@ private slots:
         startScriptedUi();
         m_db = std::make_unique<TestDb>();
         withPrices(*m_db);
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Session::CurrentOperatorName = "操作员甲";
-        Session::CurrentOperatorId = "001";
+        m_global = settingsAndOperator(*m_db);
         Modal::setHook([this](QDialog *d) { return hook(d); });
         m_form = std::make_unique<TFormxzxsck>();
         m_form->ini();

@@ -166,16 +166,9 @@ private slots:
         const QString pdf = m_out.filePath("print.pdf");
         int shown = 0;
         QPageLayout::Orientation orientation = QPageLayout::Landscape;
-        Modal::setHook([&](QDialog *d) {
-            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
-            if (!dlg)
-                return 0;
+        PrintedPdf::previewsPrintInto(pdf, [&](QPrintPreviewDialog *dlg) {
             ++shown;
             orientation = dlg->printer()->pageLayout().orientation();
-            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dlg->printer()->setOutputFileName(pdf);
-            dlg->findChild<QPrintPreviewWidget *>()->print();
-            return 0;
         });
         ByHand::click(&w, "BitBtn3");
         QCOMPARE(shown, 1);

@@ -2,6 +2,7 @@
 #include "uiscript.h"
 #include "uidrive.h"
 #include "typing.h"
+#include "printedpdf.h"
 #include "common/ui/gridfooter.h"
 #include "common/ui/listwindow.h"
 #include "documents/ui/documentqueries.h"
@@ -336,15 +337,7 @@ private slots:
         ByHand::click(&w, "BitBtn1");
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
         const QString pdf = m_out.filePath("lines.pdf");
-        Modal::setHook([&](QDialog *d) {
-            auto *dlg = qobject_cast<QPrintPreviewDialog *>(d);
-            if (!dlg)
-                return 0;
-            dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
-            dlg->printer()->setOutputFileName(pdf);
-            dlg->findChild<QPrintPreviewWidget *>()->print();
-            return 0;
-        });
+        PrintedPdf::previewsPrintInto(pdf);
         ByHand::click(&w, "BitBtn3");
         Modal::setHook(nullptr);
         QProcess p;

@@ -7,16 +7,19 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <functional>
 
 // Printouts read back as a person reads them: the grid print preview printed to a PDF file,
 // the PDF's text as pdftotext extracts it.
 namespace PrintedPdf {
 // Every grid print preview that opens prints its pages into `pdf`, as its print button does
-// with a PDF printer chosen.
-inline void previewsPrintInto(const QString &pdf)
+// with a PDF printer chosen; `seen` looks at each preview first (its printer as set up).
+inline void previewsPrintInto(const QString &pdf, std::function<void(QPrintPreviewDialog *)> seen = {})
 {
-    Modal::setHook([pdf](QDialog *d) {
+    Modal::setHook([pdf, seen](QDialog *d) {
         if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(d)) {
+            if (seen)
+                seen(dlg);
             dlg->printer()->setOutputFormat(QPrinter::PdfFormat);
             dlg->printer()->setOutputFileName(pdf);
             dlg->findChild<QPrintPreviewWidget *>()->print();
