@@ -12,6 +12,7 @@ namespace {
 QStringList paramNames(const QString &sql)
 {
     QStringList names;
+    QSet<QString> seen;   // a statement of many rows names thousands
     QChar quote;
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -34,8 +35,10 @@ QStringList paramNames(const QString &sql)
         while (end < n && sql[end].unicode() < 128 && (sql[end].isLetterOrNumber() || sql[end] == QLatin1Char('_')))
             ++end;
         const QString name = sql.mid(i + 1, end - i - 1);
-        if (!names.contains(name))
+        if (!seen.contains(name)) {
+            seen.insert(name);
             names << name;
+        }
         i = end - 1;
     }
     return names;
@@ -188,6 +191,8 @@ PreparedStatement &PreparedStatements::run(const QString &sql, const QVariantMap
 int PreparedStatements::exec(PreparedStatement &s, const QVariantList &values) { return run(s, values).affected(); }
 
 QVector<QVariantMap> PreparedStatements::select(PreparedStatement &s, const QVariantList &values) { return run(s, values).rows(); }
+
+QSqlQuery &PreparedStatements::open(PreparedStatement &s, const QVariantList &values) { return run(s, values).result(); }
 
 int PreparedStatements::exec(const QString &sql, const QVariantMap &values) { return run(sql, values).affected(); }
 

@@ -69,6 +69,8 @@ public:
     PreparedStatement &prepare(const QString &sql);
     int exec(PreparedStatement &s, const QVariantList &values);
     QVector<QVariantMap> select(PreparedStatement &s, const QVariantList &values);
+    // Runs it and gives its result to read row by row (then finish() it).
+    QSqlQuery &open(PreparedStatement &s, const QVariantList &values);
     int exec(const QString &sql, const QVariantMap &values = {});
     QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});

@@ -1,5 +1,6 @@
 #include "data/rowbatches.h"
 #include "data/dbhouse.h"
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -37,6 +38,48 @@ void write(const QStringList &keys, const Writer &w, int *failedRow, const std::
     }
 }
 
+const QString &valuesInsert(const QString &table, const QStringList &columns, int rows)
+{
+    static QHash<QString, QString> made;
+    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
+    QString &sql = made[head + QString::number(rows)];
+    if (sql.isEmpty()) {
+        sql = head;
+        for (int r = 0; r < rows; ++r) {
+            sql += r ? QStringLiteral(", (") : QStringLiteral("(");
+            for (int c = 0; c < columns.size(); ++c)
+                sql += (c ? QStringLiteral(", :v") : QStringLiteral(":v")) + QString::number(r) + QLatin1Char('_') + QString::number(c);
+            sql += QLatin1Char(')');
+        }
+    }
+    return sql;
+}
+
+QVector<int> chunks(int n, int largest)
+{
+    QVector<int> out;
+    for (; n >= largest; n -= largest)
+        out << largest;
+    while (n > 0) {
+        int k = 1;
+        while (2 * k <= n)
+            k *= 2;
+        out << k;
+        n -= k;
+    }
+    return out;
+}
+
+QVariantList flat(const QVector<QVariantList> &rows, int from, int n)
+{
+    QVariantList v;
+    if (n > 0)
+        v.reserve(n * rows[from].size());
+    for (int r = from; r < from + n; ++r)
+        v += rows[r];
+    return v;
+}
+
 QString placeholders(const QString &prefix, int n)
 {
     QStringList names;
@@ -71,8 +114,13 @@ void refreshStatistics(const QStringList &tables)
         return;
     // Not a statement the server prepares: run as it stands. A failure is left aside, as
     // only the lookups' speed depends on it and the server's cleaner refreshes them later.
+    // A small sample is enough for a lookup by code to find the index, and reads a table of
+    // many thousand rows in a few milliseconds; the server's own cleaner takes its full
+    // sample once enough rows have changed again.
     QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon, false));
+    q.exec(QStringLiteral("set default_statistics_target = 10"));
     for (const QString &table : tables)
         q.exec(QStringLiteral("analyze ") + table);
+    q.exec(QStringLiteral("reset default_statistics_target"));
 }
 }

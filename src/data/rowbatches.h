@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
 
 class Query;
@@ -31,6 +32,18 @@ struct Writer {
 // differ). `progress(done)` is told how many rows are written so far.
 void write(const QStringList &keys, const Writer &w, int *failedRow = nullptr,
            const std::function<void(int)> &progress = {});
+
+// "insert into <table> (<columns>) values (:v0_0, :v0_1, ...), (:v1_0, ...)" for `rows`
+// rows, each value with a placeholder of its own (the SQLite driver binds a repeated name in
+// time that grows with the square of the values), in row order: a statement binds the rows'
+// values one row after another. Each text is made once.
+const QString &valuesInsert(const QString &table, const QStringList &columns, int rows);
+// The row counts of the statements that insert n rows: as many of `largest` as fit, then
+// powers of two (50 rows with 64: 32, 16, 2). Few statements for any n, and few texts, each
+// prepared once.
+QVector<int> chunks(int n, int largest);
+// The values of rows [from, from + n), one row after another.
+QVariantList flat(const QVector<QVariantList> &rows, int from, int n);
 
 // "(:p0, :p1, ...)" for n values named `prefix`, and their binding.
 QString placeholders(const QString &prefix, int n);

@@ -2,7 +2,9 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <memory>
 
@@ -20,6 +22,27 @@ const Names &names(Kind kind)
     return kind == Kind::Customer ? customer : kind == Kind::Supplier ? supplier : gas;
 }
 
+// The statement that reads and locks the rows of `count` codes with `columns`: its text made once.
+const QString &lockText(Kind kind, int count, const QStringList &columns, const QString &mode, bool pg)
+{
+    static QHash<QString, QString> made;
+    const Names &n = names(kind);
+    QString &sql = made[QStringLiteral("%1|%2|%3|%4").arg(int(kind)).arg(count).arg(columns.join(QLatin1Char(',')), pg ? mode : QString())];
+    if (sql.isEmpty()) {
+        QStringList keys, matches;
+        for (int i = 0; i < count; ++i) {
+            const QString p = QStringLiteral(":c%1").arg(i);
+            keys << Dialect::ciKey(p);
+            matches << QStringLiteral("case when %1 = %2 then 1 else 0 end as m%3").arg(Dialect::ciKey(n.column), Dialect::ciKey(p)).arg(i);
+        }
+        const QString in = QStringLiteral("%1 in (%2)").arg(Dialect::ciKey(n.column), keys.join(QStringLiteral(", ")));
+        QStringList read{QStringLiteral("iid")};
+        read << columns << matches;
+        sql = QStringLiteral("select %1 from %2 where %3%4").arg(read.join(QStringLiteral(", ")), n.table, in, pg ? QLatin1Char(' ') + mode : QString());
+    }
+    return sql;
+}
+
 // The stored rows of the codes, locked in `mode` on PostgreSQL, in the order of `codes`
 // (empty maps for codes not stored). All are looked up by one statement that tells for each
 // row which codes it matches, as the database compares them. A row replaced while we waited
@@ -29,28 +52,29 @@ QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringLi
                               const QString &mode, QVector<bool> &found)
 {
     const Names &n = names(kind);
-    QStringList keys, matches;
-    for (int i = 0; i < codes.size(); ++i) {
-        const QString p = QStringLiteral(":c%1").arg(i);
-        keys << Dialect::ciKey(p);
-        matches << QStringLiteral("case when %1 = %2 then 1 else 0 end as m%3").arg(Dialect::ciKey(n.column), Dialect::ciKey(p)).arg(i);
-    }
-    const QString in = QStringLiteral("%1 in (%2)").arg(Dialect::ciKey(n.column), keys.join(QStringLiteral(", ")));
-    QStringList read{QStringLiteral("iid")};
-    read << columns << matches;
     const bool pg = st.onPostgres();
-    PreparedStatement &lock = st.prepare(QStringLiteral("select %1 from %2 where %3%4")
-                                             .arg(read.join(QStringLiteral(", ")), n.table, in, pg ? QLatin1Char(' ') + mode : QString()));
+    PreparedStatement &lock = st.prepare(lockText(kind, int(codes.size()), columns, mode, pg));
+    // iid, the columns, then whether the row matches each code
+    const int firstMatch = 1 + int(columns.size());
     const QVariantList values(codes.begin(), codes.end());
     for (int attempt = 0; attempt < 100; ++attempt) {
         QVector<QVariantMap> out(codes.size());
         found.fill(false, codes.size());
-        for (const QVariantMap &row : st.select(lock, values))
+        QSqlQuery &q = st.open(lock, values);
+        while (q.next()) {
+            QVariantMap row;
             for (int i = 0; i < codes.size(); ++i)
-                if (row.value(QStringLiteral("m%1").arg(i)).toInt() == 1) {
+                if (q.value(firstMatch + i).toInt() == 1) {
+                    if (row.isEmpty()) {
+                        row.insert(QStringLiteral("iid"), q.value(0));
+                        for (int c = 0; c < columns.size(); ++c)
+                            row.insert(columns[c].toLower(), q.value(1 + c));
+                    }
                     out[i] = row;
                     found[i] = true;
                 }
+        }
+        q.finish();
         if (!pg || !found.contains(false))
             return out;
         QStringList missing;

@@ -4,6 +4,7 @@
 #include "data/collision.h"
 #include "data/columnlimits.h"
 #include "data/preparedstatements.h"
+#include "data/rowbatches.h"
 #include "data/storedcodes.h"
 #include "common/typedvalues.h"
 #include <QHash>
@@ -16,11 +17,18 @@ int g_failAfter = -1;
 // `rowColumns`: the columns of the server line its "r." sources read by place.
 struct DocumentStore::MappedInsert {
     MappedInsert(const QString &table, const QVector<FieldMap> &maps, const MappedColumns *rowColumns = nullptr)
-        : columns(maps, rowColumns), sql(FieldMapping::insertSql(table, maps))
+        : columns(maps, rowColumns), sql(FieldMapping::insertSql(table, maps)), table(table)
     {
+        for (const FieldMap &f : maps)
+            names << f.column;
     }
     MappedColumns columns;
     QString sql;
+    QString table;
+    QStringList names;   // the columns, in order
+    // Rows a statement inserts at most: a document's lines go in a few statements, each
+    // well within both engines' count of values.
+    static constexpr int Rows = 64;
     // The statement's values from the columns' values (in the columns' order).
     QVariantList bound(const PreparedStatement &s, const QVariantList &values) const
     {
@@ -57,6 +65,7 @@ struct DocumentStore::Inserts {
     MappedInsert line;
     QVector<std::shared_ptr<MappedInsert>> extras;
     MappedInsert header;
+    mutable StockCounters::Prepared counters;   // the counter moves' statements, once made
 };
 
 void DocumentStore::setFailAfter(int statements) { g_failAfter = statements; }
@@ -242,25 +251,21 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
 
     if (res.mode == Mode::Change)
         deleteStored(st, number);
-    PreparedStatement &lineIns = st.prepare(ins.line.sql);
-    QVector<PreparedStatement *> extraIns;
-    QVector<QVariantList> extraFixed;
+    // The lines, then the rows each line adds to the other tables.
+    insertRows(st, ins.line, written);
     for (const auto &x : ins.extras) {
-        extraIns << &st.prepare(x->sql);
-        extraFixed << x->columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
-    }
-    for (int i = 0; i < doc.lines.size(); ++i) {
-        st.exec(lineIns, ins.line.bound(lineIns, written[i]));
-        checkFailure(st);
-        MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
-        xs.rowValues = &written[i];
-        for (int x = 0; x < extraIns.size(); ++x) {
-            st.exec(*extraIns[x], ins.extras[x]->bound(*extraIns[x], ins.extras[x]->columns.values(xs, extraFixed[x])));
-            checkFailure(st);
+        const QVariantList fixed = x->columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
+        QVector<QVariantList> rows;
+        rows.reserve(doc.lines.size());
+        for (int i = 0; i < doc.lines.size(); ++i) {
+            MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
+            xs.rowValues = &written[i];
+            rows << x->columns.values(xs, fixed);
         }
+        insertRows(st, *x, rows);
     }
     // The counters: the stored lines taken off, the new ones put on.
-    StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); });
+    StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); }, &ins.counters);
     PreparedStatement &headerIns = st.prepare(ins.header.sql);
     st.exec(headerIns, ins.header.bound(headerIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
     checkFailure(st);
@@ -271,6 +276,16 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     checkFailure(st, true);
     t.commit();
     return res;
+}
+
+void DocumentStore::insertRows(PreparedStatements &st, const MappedInsert &insert, const QVector<QVariantList> &rows) const
+{
+    int from = 0;
+    for (const int n : RowBatches::chunks(int(rows.size()), MappedInsert::Rows)) {
+        st.exec(st.prepare(RowBatches::valuesInsert(insert.table, insert.names, n)), RowBatches::flat(rows, from, n));
+        checkFailure(st);
+        from += n;
+    }
 }
 
 bool DocumentStore::remove(const QString &number)

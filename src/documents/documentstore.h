@@ -56,6 +56,8 @@ private:
     PreparedStatements &statements() const;
     struct MappedInsert;
     struct Inserts;
+    // The rows (values in the order of the insert's columns), a few dozen a statement.
+    void insertRows(PreparedStatements &st, const MappedInsert &insert, const QVector<QVariantList> &rows) const;
     const Inserts &inserts() const;
     const TDocumentProfile &m_p;
     mutable std::unique_ptr<PreparedStatements> m_st;

@@ -8,6 +8,12 @@
 #include <tuple>
 
 namespace StockCounters {
+// The statements of one effect.
+struct Texts {
+    MappedColumns created{{}}, createdAsGiven{{}};
+    QString createdAtZero, createdOrNothing, createdOrAdded, update;
+};
+
 namespace {
 QString whereKeys(const CounterEffect &e)
 {
@@ -139,8 +145,29 @@ struct Target {
     double put = 0;
 };
 
+// The statements of each effect; created rows are read from the new lines.
+Prepared prepare(const QVector<CounterEffect> &effects, const MappedColumns *putColumns)
+{
+    auto texts = std::make_shared<QVector<Texts>>(effects.size());
+    for (int i = 0; i < effects.size(); ++i) {
+        const CounterEffect &e = effects[i];
+        Texts &x = (*texts)[i];
+        x.update = QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e));
+        if (!e.createMissing)
+            continue;
+        x.createdAsGiven = MappedColumns(e.createColumns, putColumns);
+        x.createdAtZero = FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing");
+        const QVector<FieldMap> columns = createdColumns(e);
+        x.created = MappedColumns(columns, putColumns);
+        const QString insert = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
+        x.createdOrNothing = insert + QStringLiteral("nothing");
+        x.createdOrAdded = insert + QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
+    }
+    return texts;
+}
+
 void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, const Lines &taken, const Lines &put,
-               const std::function<void()> &afterEach)
+               const std::function<void()> &afterEach, Prepared *kept = nullptr)
 {
     // ordered by table, key columns and key: the order every action locks counter rows in;
     // the table and key columns of each effect by their place in that order
@@ -178,27 +205,13 @@ void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, co
             }
         }
     }
-    // The statements of each effect, worked out once for the document.
-    struct Texts {
-        MappedColumns created{{}}, createdAsGiven{{}};
-        QString createdAtZero, createdOrNothing, createdOrAdded, update;
-    };
-    QVector<Texts> texts(effects.size());
-    for (int i = 0; i < effects.size(); ++i) {
-        const CounterEffect &e = effects[i];
-        Texts &x = texts[i];
-        x.update = QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e));
-        if (!e.createMissing)
-            continue;
-        // created rows are read from the new lines
-        x.createdAsGiven = MappedColumns(e.createColumns, put.columns);
-        x.createdAtZero = FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing");
-        const QVector<FieldMap> columns = createdColumns(e);
-        x.created = MappedColumns(columns, put.columns);
-        const QString insert = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
-        x.createdOrNothing = insert + QStringLiteral("nothing");
-        x.createdOrAdded = insert + QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
+    Prepared made;
+    if (!kept || !*kept) {
+        made = prepare(effects, put.columns);
+        if (kept)
+            *kept = made;
     }
+    const QVector<Texts> &texts = made ? *made : **kept;
     for (const auto &[order, t] : targets) {
         const CounterEffect &e = effects[t.effect];
         const Texts &x = texts[t.effect];
@@ -244,8 +257,9 @@ void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const Q
 }
 
 void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach)
+          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach,
+          Prepared *kept)
 {
-    moveLines(st, effects, Lines{&taken}, Lines{nullptr, &putColumns, &put}, afterEach);
+    moveLines(st, effects, Lines{&taken}, Lines{nullptr, &putColumns, &put}, afterEach, kept);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "documents/documentprofile.h"
 #include <functional>
+#include <memory>
 
 class PreparedStatements;
 class MappedColumns;
@@ -20,8 +21,14 @@ namespace StockCounters {
 // Every other move of a missing row changes nothing. `afterEach` runs after each statement.
 void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
           const QVector<QVariantMap> &put, const std::function<void()> &afterEach = {});
+// What the moves of one kind of document work out once (their statements and the columns
+// of the rows they create), kept by a store that saves document after document.
+struct Texts;
+using Prepared = std::shared_ptr<const QVector<Texts>>;
 // The same with the new lines as a save writes them: each one's values in the order of
-// `putColumns`.
+// `putColumns`. `kept`, when given, holds what the first move worked out for the later ones
+// (the same effects and columns each time).
 void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach = {});
+          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach = {},
+          Prepared *kept = nullptr);
 }

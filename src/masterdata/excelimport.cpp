@@ -6,11 +6,14 @@
 #include "data/dbhouse.h"
 #include "masterdata/employeestore.h"
 #include "data/dialect.h"
+#include "data/preparedstatements.h"
 #include "data/rowbatches.h"
 #include "data/storedcodes.h"
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace ExcelImport {
@@ -362,44 +365,9 @@ QVariantList batchValues(Kind kind, const QStringList &c, const QDate &today)
     return {};
 }
 
-// "insert into <table> (<columns>) values (...), (...)" for `rows` rows, each value with a
-// placeholder of its own (the SQLite driver binds a repeated name in time that grows with
-// the square of the values). The names of the values are made once.
-const QStringList &valueNames(int columns)
-{
-    static QHash<int, QStringList> byColumns;
-    auto it = byColumns.find(columns);
-    if (it == byColumns.end()) {
-        QStringList names;
-        for (int r = 0; r < RowBatches::Rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                names << QStringLiteral(":v%1_%2").arg(r).arg(c);
-        it = byColumns.insert(columns, names);
-    }
-    return *it;
-}
-QString batchInsert(const QString &table, const QStringList &columns, int rows)
-{
-    static QHash<QString, QString> made;
-    const QString head = QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")));
-    QString &sql = made[head + QString::number(rows)];
-    if (sql.isEmpty()) {
-        const QStringList &names = valueNames(columns.size());
-        QStringList tuples;
-        for (int r = 0; r < rows; ++r)
-            tuples << QLatin1Char('(') + names.mid(r * columns.size(), columns.size()).join(QStringLiteral(", ")) + QLatin1Char(')');
-        sql = head + tuples.join(QStringLiteral(", "));
-    }
-    return sql;
-}
-void bindBatch(Query &q, const QVector<QVariantList> &values, int from, int n)
-{
-    const int columns = values[from].size();
-    const QStringList &names = valueNames(columns);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < columns; ++c)
-            q.bind(names[r * columns + c], values[from + r][c]);
-}
+// The batch statements of the import's transaction: each text prepared once, its values
+// bound one row after another.
+PreparedStatement &batchStatement(const QString &sql) { return PreparedStatements::ofTransaction(Tdbhouse::adoacccon).prepare(sql); }
 
 // The rows of the member's table by their key (key -> iids), read once for an import and
 // kept up to date with the rows its batches write.
@@ -452,12 +420,18 @@ void replaceByKey(const Member &m, const QVector<QVariantList> &values, const QS
     for (int i = from; i < from + n; ++i)
         iids << stored.take(keys[i]);
     RowBatches::deleteByIid(m.table, iids);
-    Query &w = qins();
-    w.setSql(batchInsert(m.table, batchColumns(m.kind), n) + QStringLiteral(" returning iid, ") + stored.aliasedParts());
-    bindBatch(w, values, from, n);
-    w.open();
-    for (const QVariantList &row : w.rows())
+    PreparedStatement &w = batchStatement(RowBatches::valuesInsert(m.table, batchColumns(m.kind), n)
+                                          + QStringLiteral(" returning iid, ") + stored.aliasedParts());
+    QSqlQuery &q = w.run(RowBatches::flat(values, from, n));
+    const int fields = q.record().count();
+    QVariantList row;
+    while (q.next()) {
+        row.clear();
+        for (int i = 0; i < fields; ++i)
+            row << q.value(i);
         stored.remember(row);
+    }
+    q.finish();
 }
 
 // Opening owed-cylinder rows: a party's stored row of the gas gets the new values (its
@@ -470,7 +444,7 @@ void upsertOwed(const Member &m, const QVector<QVariantList> &values, const QStr
     for (int i = from; i < from + n && !anyStored; ++i)
         anyStored = stored.contains(keys[i]);
     const QStringList columns = batchColumns(m.kind);
-    QString sql = batchInsert(m.table, columns, n);
+    QString sql = RowBatches::valuesInsert(m.table, columns, n);
     if (anyStored) {
         QStringList sets;
         for (const QString &c : columns.mid(2))
@@ -478,10 +452,9 @@ void upsertOwed(const Member &m, const QVector<QVariantList> &values, const QStr
         sql += QStringLiteral(" on conflict (%1) do update set %2")
                    .arg(keyParts(m).join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
     }
-    Query &w = qins();
-    w.setSql(sql);
-    bindBatch(w, values, from, n);
-    w.exec();
+    PreparedStatement &w = batchStatement(sql);
+    w.run(RowBatches::flat(values, from, n));
+    w.affected();
     for (int i = from; i < from + n; ++i)
         stored.add(keys[i]);
 }
