@@ -138,36 +138,87 @@ bool hold(Kind kind, const QString &code)
     });
 }
 
+namespace {
+// "select lower(rtrim(:c0)) as k0, ...": each of `count` codes' key as the database makes it.
+const QString &keyText(int count)
+{
+    static QHash<int, QString> made;
+    QString &sql = made[count];
+    if (sql.isEmpty()) {
+        QStringList named;
+        for (int i = 0; i < count; ++i)
+            named << Dialect::ciKey(QStringLiteral(":c%1").arg(i)) + QStringLiteral(" as k%1").arg(i);
+        sql = QStringLiteral("select ") + named.join(QStringLiteral(", "));
+    }
+    return sql;
+}
+
+// The stored keys among `count` keys bound as they are (":c0", ...), read and (PostgreSQL)
+// locked by the index's expression.
+const QString &heldText(Kind kind, int count, bool pg)
+{
+    static QHash<QString, QString> made;
+    QString &sql = made[QStringLiteral("%1|%2|%3").arg(int(kind)).arg(count).arg(pg)];
+    if (sql.isEmpty()) {
+        const Names &n = names(kind);
+        QStringList keys;
+        for (int i = 0; i < count; ++i)
+            keys << QStringLiteral(":c%1").arg(i);
+        sql = QStringLiteral("select %1 as k from %2 where %1 in (%3)%4")
+                  .arg(Dialect::ciKey(n.column), n.table, keys.join(QStringLiteral(", ")), pg ? QStringLiteral(" for share") : QString());
+    }
+    return sql;
+}
+
+// Each code's key as the database compares codes: worked out here where its letters are
+// ASCII (both engines fold those alike), by the database for the others.
+QStringList keysOf(PreparedStatements &st, const QStringList &codes, int chunk)
+{
+    QStringList keys;
+    keys.reserve(codes.size());
+    QVector<int> other;
+    for (int i = 0; i < codes.size(); ++i) {
+        keys << (Dialect::isAscii(codes[i]) ? Dialect::asciiCiKey(codes[i]) : QString());
+        if (!Dialect::isAscii(codes[i]))
+            other << i;
+    }
+    for (int from = 0; from < other.size(); from += chunk) {
+        const int count = std::min<int>(chunk, int(other.size()) - from);
+        QVariantList values;
+        for (int i = from; i < from + count; ++i)
+            values << codes[other[i]];
+        QSqlQuery &q = st.open(st.prepare(keyText(count)), values);
+        if (q.next())
+            for (int i = 0; i < count; ++i)
+                keys[other[from + i]] = q.value(i).toString();
+        q.finish();
+    }
+    return keys;
+}
+}
+
 QVector<bool> holdAll(Kind kind, const QStringList &codes)
 {
     constexpr int Chunk = 500;
-    const Names &n = names(kind);
     QVector<bool> held(codes.size(), false);
     onBusiness([&](PreparedStatements &st) {
         const bool pg = st.onPostgres();
+        const QStringList keys = keysOf(st, codes, Chunk);
         for (int from = 0; from < codes.size(); from += Chunk) {
             const int count = std::min<int>(Chunk, int(codes.size()) - from);
-            QStringList keys, named;
-            for (int i = 0; i < count; ++i) {
-                keys << Dialect::ciKey(QStringLiteral(":c%1").arg(i));
-                named << keys.last() + QStringLiteral(" as k%1").arg(i);
-            }
-            const QVariantList values(codes.begin() + from, codes.begin() + from + count);
-            // Each code's key as the database compares codes, then the stored rows by that key.
-            const QVariantMap asKeys = st.select(st.prepare(QStringLiteral("select ") + named.join(QStringLiteral(", "))), values).value(0);
-            PreparedStatement &lock = st.prepare(QStringLiteral("select %1 as k from %2 where %1 in (%3)%4")
-                                                     .arg(Dialect::ciKey(n.column), n.table, keys.join(QStringLiteral(", ")),
-                                                          pg ? QStringLiteral(" for share") : QString()));
+            const QVariantList values(keys.begin() + from, keys.begin() + from + count);
+            PreparedStatement &lock = st.prepare(heldText(kind, count, pg));
             // A row replaced while the lock was awaited is found by the next statement.
             for (int attempt = 0; attempt < 3; ++attempt) {
                 QSet<QString> stored;
-                for (const QVariantMap &row : st.select(lock, values))
-                    stored << row.value(QStringLiteral("k")).toString();
+                QSqlQuery &q = st.open(lock, values);
+                while (q.next())
+                    stored << q.value(0).toString();
+                q.finish();
                 bool missing = false;
-                for (int i = 0; i < count; ++i) {
-                    held[from + i] = !codes[from + i].trimmed().isEmpty()
-                                     && stored.contains(asKeys.value(QStringLiteral("k%1").arg(i)).toString());
-                    missing = missing || !held[from + i];
+                for (int i = from; i < from + count; ++i) {
+                    held[i] = !codes[i].trimmed().isEmpty() && stored.contains(keys[i]);
+                    missing = missing || !held[i];
                 }
                 if (!pg || !missing)
                     break;
