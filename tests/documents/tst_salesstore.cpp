@@ -342,10 +342,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, DocumentList::filterDate("2026-13-45"));
     }
 
-    // A save costs one statement per row it writes (line, receivable line, header) and per
-    // counter row it moves, and a few for the whole document: not one per gas, nor a look
-    // before each counter row.
-    void saveRunsOneStatementPerRowWritten()
+    // A save writes its lines and their receivable lines a few dozen rows a statement, and
+    // costs one statement per counter row it moves and a few for the whole document: not one
+    // per line or per gas, nor a look before each counter row.
+    void saveRunsFewStatementsForManyLines()
     {
         TestDb db;
         if (TestDb::onPostgres())
@@ -358,7 +358,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             lines << line(gases[i % 5], "气体", i % 2 ? 40 : 15, 1 + i % 3, 8000);
         DocumentStore store(DocumentProfiles::sales());
-        const int writes = 30 + 30 + 1, counterRows = 10 + 5;
+        const int writes = 2 * 4 + 1, counterRows = 10 + 5;   // 30 lines: 16 + 8 + 4 + 2 rows a statement
         struct Case { const char *what; QString loaded; };
         for (const Case &c : {Case{"new", QString()}, Case{"re-save", "XS2612170010001"}}) {
             CountedStatements counted;
@@ -368,6 +368,82 @@ private slots:
         }
         QCOMPARE(stockSold(db, "G01", 15), 6.0);
         QCOMPARE(held(db, "K0001", "G04").toDouble(), 12.0);
+        // four times the lines, hardly more statements
+        QVector<QVariantMap> more;
+        for (int i = 0; i < 4; ++i)
+            more += lines;
+        CountedStatements counted;
+        store.save(document("XS2612170010002", "K0001", "华东厂", more), QString());
+        QVERIFY2(counted.count() <= 2 * 4 + 1 + counterRows + 6, qPrintable(QString::number(counted.count())));
+        QCOMPARE(stockSold(db, "G01", 15), 30.0);
+    }
+
+    // However many lines a document has, they are stored in their order, each with its
+    // receivable line, and a re-save with another count of lines replaces them all.
+    void linesOfAnyCountKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        for (const auto &[a, b] : {std::pair{1, 130}, {63, 64}, {64, 65}, {65, 1}, {130, 63}})
+            QTest::newRow(qPrintable(QStringLiteral("%1 then %2").arg(a).arg(b))) << a << b;
+    }
+    void linesOfAnyCountKeepTheirOrder()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        const auto lines = [](int n) {
+            QVector<QVariantMap> out;
+            for (int i = 0; i < n; ++i)
+                out << line(i % 3 ? "G01" : "G02", "气体", i % 2 ? 40 : 15, 1 + i % 4, 8000, QString::number(i));
+            return out;
+        };
+        QString loaded;
+        for (const int n : {first, second}) {
+            store.save(document("XS1", "K0002", "西北站", lines(n)), loaded);
+            loaded = "XS1";
+            const auto stored = store.storedLines("XS1");
+            QCOMPARE(stored.size(), n);
+            double g01at15 = 0;
+            for (int i = 0; i < n; ++i) {
+                QCOMPARE(stored[i].value("bzsm").toString(), QString::number(i));
+                QCOMPARE(stored[i].value("xsmpsl").toDouble(), 1.0 + i % 4);
+                if (i % 3 && i % 2 == 0)
+                    g01at15 += 1 + i % 4;
+            }
+            QSqlQuery q(QSqlDatabase::database(Tdbhouse::adoacccon));
+            QVERIFY(q.exec("select sl, xhgg from q_xszlcwb where djh = 'XS1' order by iid"));
+            for (int i = 0; i < n; ++i) {
+                QVERIFY(q.next());
+                QCOMPARE(q.value(0).toDouble(), 1.0 + i % 4);
+                QCOMPARE(q.value(1).toDouble(), i % 2 ? 40.0 : 15.0);
+            }
+            QVERIFY(!q.next());
+            QCOMPARE(stockSold(db, "G01", 15), g01at15);
+        }
+    }
+
+    // A text too long for its column in any line stops the save, naming the field, with
+    // nothing stored.
+    void anOverlongTextInALaterLineStoresNothing()
+    {
+        TestDb db;
+        standard(db);
+        DocumentStore store(DocumentProfiles::sales());
+        QVector<QVariantMap> lines;
+        for (int i = 0; i < 100; ++i)
+            lines << line("G01", "氧气", 15, 1, 8000, i == 90 ? QString(201, QChar(0x6c14)) : QString());
+        const QString before = snapshot(db);
+        QString text;
+        try {
+            store.save(document("XS1", "K0001", "华东厂", lines), QString());
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        QCOMPARE(text, QString("备注说明不能超过200个字符（现有201个字符）！"));
+        QCOMPARE(snapshot(db), before);
     }
 
     void counterRowsAreUniquePerKey()

@@ -186,6 +186,51 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from " + table).toInt(), 0);
     }
 
+    // The codes an import names are found as the database compares codes (case and trailing
+    // blanks aside, letters beyond ASCII as the database folds them), however many there are;
+    // the first unknown one, even among the last hundreds, is named.
+    void namedCodesAreFoundAsTheDatabaseComparesThem_data()
+    {
+        QTest::addColumn<int>("unknownAt");   // data row with an unknown customer, -1: none
+        QTest::newRow("all stored") << -1;
+        QTest::newRow("unknown in the first hundreds") << 7;
+        QTest::newRow("unknown in the last hundreds") << 1190;
+    }
+    void namedCodesAreFoundAsTheDatabaseComparesThem()
+    {
+        QFETCH(int, unknownAt);
+        TestDb db;
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('甲Ab', '丙烷')");
+        QVector<QStringList> sheet{ExcelImport::member(ExcelImport::Kind::CustomerOwed).columns};
+        for (int i = 0; i < 1200; ++i) {
+            // stored as K0001 / 客户Ab1 ..., named as k0001 / 客户aB1 ... with trailing blanks
+            const bool chinese = i % 3 == 0;
+            const QString stored = chinese ? QStringLiteral("客户Ab%1").arg(i) : QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
+            db.exec("insert into q_khhzb (khbh, khmc) values (:a, '客户')", {{"a", stored}});
+            QString named = chinese ? QStringLiteral("客户aB%1 ").arg(i) : stored.toLower() + QLatin1Char(' ');
+            if (i == unknownAt)
+                named = QStringLiteral("乙%1").arg(i);
+            sheet << QStringList{named, "客户", i % 2 ? "s0001" : "甲aB", "液化气", "15", "瓶", QString::number(i % 9)};
+        }
+        QString text;
+        int imported = 0;
+        try {
+            imported = ExcelImport::run(Workbook::fromRows(sheet), ExcelImport::Kind::CustomerOwed).imported;
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        if (unknownAt < 0) {
+            QCOMPARE(text, QString());
+            QCOMPARE(imported, 1200);
+            QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 1200);
+            QCOMPARE(db.scalar("select qcqsl from q_khmxb where lower(rtrim(khbh)) = 'k0001'").toDouble(), 1.0);
+        } else {
+            QVERIFY2(text.startsWith(QStringLiteral("第%1行A列（客户编号）：客户编号“乙%2”没有登记。").arg(unknownAt + 2).arg(unknownAt)),
+                     qPrintable(text));
+            QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 0);
+        }
+    }
+
     void ownedCylindersNeedBothKeys()
     {
         TestDb db;
