@@ -13,6 +13,7 @@
 #include "benchdb.h"
 #include "common/numbering.h"
 #include "data/dbhouse.h"
+#include "data/rowbatches.h"
 #include "masterdata/excelimport.h"
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
@@ -200,6 +201,8 @@ void otherImportsBench(const char *engine)
                 g << QVariantList{code, QStringLiteral("液化气")};
             plainInsert(partyTable, supplier ? QStringList{"gysbh", "gysmc"} : QStringList{"khbh", "khmc"}, p);
             plainInsert(QStringLiteral("s_spmcb"), {"spbh", "spmc"}, g);
+            // as an import of them leaves them: with their statistics read (PostgreSQL)
+            RowBatches::refreshStatistics({partyTable, QStringLiteral("s_spmcb")});
         }
         double perRow[3] = {};
         for (int i = 0; i < 3; ++i) {

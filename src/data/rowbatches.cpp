@@ -7,20 +7,37 @@
 
 namespace RowBatches {
 
+namespace {
+// The rows of the batch that starts at `from`: up to Rows, ending before a key it already holds.
+int batchEnd(const QStringList &keys, int from)
+{
+    QSet<QString> seen;
+    int end = from;
+    while (end < keys.size() && end - from < Rows && !seen.contains(keys[end]))
+        seen.insert(keys[end++]);
+    return end;
+}
+}
+
 void write(const QStringList &keys, const Writer &w, int *failedRow, const std::function<void(int)> &progress)
 {
-    for (int from = 0; from < keys.size();) {
-        QSet<QString> seen;
-        int n = 0;
-        while (from + n < keys.size() && n < Rows && !seen.contains(keys[from + n]))
-            seen.insert(keys[from + n++]);
+    for (int start = 0; start < keys.size();) {
+        // A few batches under one savepoint: a batch that fails undoes them, and they are
+        // written again one row at a time.
         Savepoint point(Tdbhouse::adoacccon);
+        int from = start, end = start;
         try {
-            w.batch(from, n);
+            while (end < keys.size() && end - start < SavepointRows) {
+                from = end;
+                end = batchEnd(keys, from);
+                w.batch(from, end - from);
+                if (progress)
+                    progress(end);
+            }
             point.release();
         } catch (const DbError &) {
             point.rollback();
-            for (int i = from; i < from + n; ++i) {
+            for (int i = start; i < end; ++i) {
                 try {
                     w.one(i);
                 } catch (const DbError &) {
@@ -31,10 +48,10 @@ void write(const QStringList &keys, const Writer &w, int *failedRow, const std::
             }
             if (w.reread)
                 w.reread();
+            if (progress)
+                progress(end);
         }
-        from += n;
-        if (progress)
-            progress(from);
+        start = end;
     }
 }
 

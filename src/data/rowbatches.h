@@ -13,6 +13,8 @@ namespace RowBatches {
 
 // Rows a batch statement carries: a few thousand values, well within both engines' limits.
 constexpr int Rows = 400;
+// Rows written under one savepoint: a few batches.
+constexpr int SavepointRows = 2000;
 
 struct Writer {
     // Writes rows [from, from + n), whose keys differ from each other.
@@ -25,11 +27,11 @@ struct Writer {
 };
 
 // Writes the rows in order as one save after another would: a batch ends before a key it
-// already holds (the later row then replaces the earlier one in the next batch). Each batch
-// runs under a savepoint; a batch that fails is undone and written again one row at a time,
-// which finds the row that cannot be stored (its index goes to `failedRow`, when given, and
-// the error is thrown) or stores them all (keys that the engine folds alike where `keys`
-// differ). `progress(done)` is told how many rows are written so far.
+// already holds (the later row then replaces the earlier one in the next batch). A few
+// batches run under one savepoint; when one fails, they are undone and written again one row
+// at a time, which finds the row that cannot be stored (its index goes to `failedRow`, when
+// given, and the error is thrown) or stores them all (keys that the engine folds alike where
+// `keys` differ). `progress(done)` is told how many rows are written so far.
 void write(const QStringList &keys, const Writer &w, int *failedRow = nullptr,
            const std::function<void(int)> &progress = {});
 

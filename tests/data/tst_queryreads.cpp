@@ -1,5 +1,6 @@
 #include "testdb.h"
 #include "data/query.h"
+#include "data/rowbatches.h"
 #include <QTest>
 
 // Reads of the first rows only, reading the rest on demand, and statements kept prepared
@@ -198,6 +199,73 @@ private slots:
         ins.bind(":b", "T10");
         ins.bind(":m", "名10");
         QCOMPARE(ins.exec(), 1);
+    }
+
+    // Rows written in batches: a batch that fails (here: the engine refuses a batch holding
+    // row 2450, which alone goes in) undoes the batches of its savepoint, and all of them are
+    // written again one row at a time; the batches before stay, each row is stored once, and
+    // the progress reaches every row.
+    void failedBatchIsWrittenAgainRowByRow_data()
+    {
+        QTest::addColumn<int>("refused");   // -1: none
+        QTest::newRow("none") << -1;
+        QTest::newRow("in the first batch") << 3;
+        QTest::newRow("thousands of rows in") << 2450;
+    }
+    void failedBatchIsWrittenAgainRowByRow()
+    {
+        QFETCH(int, refused);
+        TestDb db;
+        QStringList keys;
+        for (int i = 0; i < 2600; ++i)
+            keys << QStringLiteral("S%1").arg(i);
+        Query &ins = db.house().q("qins");
+        const auto insert = [&](int from, int n) {
+            QStringList values;
+            for (int i = from; i < from + n; ++i)
+                values << QStringLiteral("('%1', '名')").arg(keys[i]);
+            ins.setSql("insert into s_spmcb (spbh, spmc) values " + values.join(", "));
+            ins.exec();
+        };
+        int batches = 0, ones = 0, rereads = 0, done = 0;
+        RowBatches::Writer w;
+        w.batch = [&](int from, int n) {
+            ++batches;
+            insert(from, n);
+            if (refused >= from && refused < from + n)
+                throw DbError("refused");
+        };
+        w.one = [&](int i) { ++ones; insert(i, 1); };
+        w.reread = [&] { ++rereads; };
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            RowBatches::write(keys, w, nullptr, [&](int n) { done = std::max(done, n); });
+            t.commit();
+        }
+        QCOMPARE(done, 2600);
+        QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 2600);
+        QCOMPARE(db.scalar("select count(distinct spbh) from s_spmcb").toInt(), 2600);
+        QCOMPARE(rereads, refused < 0 ? 0 : 1);
+        QVERIFY(ones <= RowBatches::SavepointRows);
+        QVERIFY(batches <= 2600 / RowBatches::Rows + 1);
+    }
+
+    void chunksCoverTheRowsWithFewStatements_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("chunks");
+        QTest::newRow("none") << 0 << QList<int>{};
+        QTest::newRow("one") << 1 << QList<int>{1};
+        QTest::newRow("50") << 50 << QList<int>{32, 16, 2};
+        QTest::newRow("64") << 64 << QList<int>{64};
+        QTest::newRow("65") << 65 << QList<int>{64, 1};
+        QTest::newRow("200") << 200 << QList<int>{64, 64, 64, 8};
+    }
+    void chunksCoverTheRowsWithFewStatements()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, chunks);
+        QCOMPARE(RowBatches::chunks(rows, 64), chunks);
     }
 
     // A savepoint's rollback undoes what came after it, a failed statement and a nested

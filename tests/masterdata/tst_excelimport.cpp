@@ -543,6 +543,10 @@ private slots:
         for (int i = 0; i < 1300; ++i)
             many << QStringLiteral("%1%2").arg(i % 5 ? "K" : "k").arg(i % 700);
         const QStringList accented{"É1", "é1", "Ä2", "K1", "ä2", "气s1", "气S1", "Ä2"};
+        // two codes PostgreSQL folds alike, far into the sheet, in what would be one batch
+        QStringList lateAccented;
+        for (int i = 0; i < 2600; ++i)
+            lateAccented << (i == 2440 ? QStringLiteral("É1") : i == 2450 ? QStringLiteral("é1") : QStringLiteral("K%1").arg(i));
         using K = ExcelImport::Kind;
         for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
                                   {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}}) {
@@ -550,6 +554,7 @@ private slots:
             QTest::addRow("%s, 900 rows", name) << int(kind) << far;
             QTest::addRow("%s, 1300 rows", name) << int(kind) << many;
             QTest::addRow("%s, letters beyond ASCII", name) << int(kind) << accented;
+            QTest::addRow("%s, letters beyond ASCII after thousands of rows", name) << int(kind) << lateAccented;
         }
     }
     void batchedImportEqualsOneRowAfterAnother()
@@ -588,14 +593,20 @@ private slots:
     void batchedImportFailureNamesItsSheetRow_data()
     {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failing");   // the row repeating row 5's name
         using K = ExcelImport::Kind;
         for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
-                                  {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}})
-            QTest::newRow(name) << int(kind);
+                                  {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}}) {
+            QTest::newRow(name) << int(kind) << 700 << 650;
+            QTest::addRow("%s, after the first thousands", name) << int(kind) << 2600 << 2450;
+        }
     }
     void batchedImportFailureNamesItsSheetRow()
     {
         QFETCH(int, kind);
+        QFETCH(int, rows);
+        QFETCH(int, failing);
         const ExcelImport::Kind k = ExcelImport::Kind(kind);
         const ExcelImport::Member &m = ExcelImport::member(k);
         TestDb db;
@@ -603,8 +614,9 @@ private slots:
         const QStringList stored = tableRows(db, m);
         db.exec(QStringLiteral("create unique index test_only_name on %1 (%2)").arg(m.table, m.fields[1]));
         QVector<QStringList> sheet{m.columns};
-        for (int i = 0; i < 700; ++i) {
-            sheet << sheetRow(k, QStringLiteral("N%1").arg(i), i == 650 ? 3 : i);   // sheet row 652 repeats row 5's name
+        for (int i = 0; i < rows; ++i) {
+            // the failing row repeats sheet row 5's name; the others stay clear of the stored rows' names
+            sheet << sheetRow(k, QStringLiteral("N%1").arg(i), i == failing ? 3 : i < 1000 ? i : i + 10);
             if (i == 1)
                 sheet.last()[0].clear();   // skipped
         }
@@ -613,14 +625,21 @@ private slots:
             ExcelImport::run(Workbook::fromRows(sheet), k);
             QFAIL("the import went through");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().startsWith("第652行："), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith(QStringLiteral("第%1行：").arg(failing + 2)), qPrintable(e.text()));
         }
         QCOMPARE(tableRows(db, m), stored);
     }
 
     // Many rows take a few statements, not one or two a row: PostgreSQL counts the
     // statements that write the table.
-    void manyRowsTakeAFewStatements_data() { batchedImportFailureNamesItsSheetRow_data(); }
+    void manyRowsTakeAFewStatements_data()
+    {
+        QTest::addColumn<int>("kind");
+        using K = ExcelImport::Kind;
+        for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
+                                  {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}})
+            QTest::newRow(name) << int(kind);
+    }
     void manyRowsTakeAFewStatements()
     {
         QFETCH(int, kind);
