@@ -9,8 +9,6 @@
 #include <memory>
 #include <QTest>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 // What reading a file costs and gives: the growth of the peak resident memory in KiB and
@@ -23,42 +21,59 @@ struct Reading {
     int rows = 0;
 };
 
+// In a process started afresh for the one reading (this program with MeasureOpen set): its
+// peak before the reading is what starting took, and none of this test's pages count.
+// Forked from this test, a process could count again pages of this test that it touches,
+// when they have been paged out meanwhile.
+constexpr const char *MeasureOpen = "TST_WORKBOOK_MEASURE_OPEN";
+
+int measureOpen(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = qEnvironmentVariable(MeasureOpen).split(QLatin1Char('\n'));
+    if (a.size() != 3)
+        return 2;
+    // The peak starts again from what is resident now (Linux: 5 in clear_refs).
+    const auto status = [](const char *field) {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1ll;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+        return -1ll;
+    };
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1 || !clear.flush())
+        return 2;
+    clear.close();
+    const qlonglong before = status("VmRSS:");
+    Workbook wb;
+    QString err;
+    const bool ok = wb.open(a[0], &err, Workbook::Shape{a[1].toInt(), a[2].toInt()});
+    const qlonglong peak = status("VmHWM:");
+    rusage reader{};
+    getrusage(RUSAGE_CHILDREN, &reader);
+    if (before < 0 || peak < 0)
+        return 2;
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        return 2;
+    out.write(QByteArray::number(peak - before) + ' ' + QByteArray::number(qlonglong(reader.ru_maxrss))
+              + '\n' + (ok ? "1" : "0") + '\n' + QByteArray::number(wb.rowCount()) + '\n' + err.toUtf8());
+    return out.flush() ? 0 : 2;
+}
+
 Reading readMeasured(const QString &path, const Workbook::Shape &shape)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(MeasureOpen, path + QLatin1Char('\n') + QString::number(shape.rows) + QLatin1Char('\n') + QString::number(shape.columns));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
-        Workbook wb;
-        QString err;
-        const bool ok = wb.open(path, &err, shape);
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        rusage reader{};
-        getrusage(RUSAGE_CHILDREN, &reader);
-        const QByteArray out = QByteArray::number(qlonglong(after.ru_maxrss - before.ru_maxrss)) + ' '
-            + QByteArray::number(qlonglong(reader.ru_maxrss)) + '\n'
-            + (ok ? "1" : "0") + '\n' + QByteArray::number(wb.rowCount()) + '\n' + err.toUtf8();
-        for (qsizetype at = 0; at < out.size();) {
-            const ssize_t n = ::write(fds[1], out.constData() + at, size_t(out.size() - at));
-            if (n <= 0)
-                break;
-            at += n;
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray in;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
-        in.append(buf, n);
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const QByteArray in = p.readAllStandardOutput();
     const QList<QByteArray> f = in.split('\n');
     Reading r;
     if (f.size() < 4)
@@ -385,5 +400,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstWorkbook)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(MeasureOpen))
+        return measureOpen(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstWorkbook t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_workbook.moc"
