@@ -467,12 +467,19 @@ QStringList rowKeys(const Member &m, const QVector<QStringList> &rows)
         for (int k : m.keys)
             texts << c[k];
     const CodeKeys keyOf(texts);
+    QVector<bool> asTyped;   // a key part compared as it stands (the kind of a price)
+    for (int k : m.keys)
+        asTyped << (m.fields[k] == QLatin1String("bz"));
     QStringList keys;
+    keys.reserve(rows.size());
     for (const QStringList &c : rows) {
-        QStringList key;
-        for (int k : m.keys)
-            key << (m.fields[k] == QLatin1String("bz") ? c[k] : keyOf(c[k]));
-        keys << key.join(KeySeparator);
+        QString key;
+        for (int i = 0; i < m.keys.size(); ++i) {
+            if (i)
+                key += KeySeparator;
+            key += asTyped[i] ? c[m.keys[i]] : keyOf(c[m.keys[i]]);
+        }
+        keys << key;
     }
     return keys;
 }
@@ -526,10 +533,10 @@ void NamedCodes::check(const QStringList &cells, int sheetRow)
     }
     for (const auto &[col, kind] : named) {
         const QString code = cells.value(col);
-        const QString key = QString::number(int(kind)) + QLatin1Char('\x1f') + code;
-        if (m_seen.contains(key))
+        QSet<QString> &seen = m_seen[int(kind)];
+        if (seen.contains(code))
             continue;
-        m_seen.insert(key);
+        seen.insert(code);
         m_named.append({kind, code, sheetRow, col});
     }
 }
@@ -610,11 +617,12 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
     NamedCodes named(kind);
     QVector<QStringList> rows;
     QVector<int> sheetRows;
-    const QVector<QStringList> sheet = book.rows();
-    for (int row = 1; row < sheet.size(); ++row) {
-        QStringList cells = sheet[row].mid(0, m.columns.size());
-        while (cells.size() < m.columns.size())
-            cells << QString();
+    // The cells of the member's columns only, looked up one by one: a sheet holds them sparsely.
+    for (int row = 1; row < book.rowCount(); ++row) {
+        QStringList cells;
+        cells.reserve(m.columns.size());
+        for (int c = 0; c < m.columns.size(); ++c)
+            cells << book.cell(row, c);
         bool keyed = true;
         for (int k : m.keys)
             if (cells[k].isEmpty())

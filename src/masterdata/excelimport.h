@@ -76,7 +76,7 @@ private:
         int sheetRow, column;
     };
     Kind m_kind;
-    QSet<QString> m_seen;
+    QSet<QString> m_seen[3];   // the codes noted, by kind of record
     QVector<Named> m_named;   // each code once, by the row that first names it
 };
 
