@@ -139,6 +139,8 @@ bool hold(Kind kind, const QString &code)
 }
 
 namespace {
+constexpr int KeyChunk = 500;   // codes a statement names
+
 // "select lower(rtrim(:c0)) as k0, ...": each of `count` codes' key as the database makes it.
 const QString &keyText(int count)
 {
@@ -171,41 +173,49 @@ const QString &heldText(Kind kind, int count, bool pg)
 }
 
 // Each code's key as the database compares codes: worked out here where its letters are
-// ASCII (both engines fold those alike), by the database for the others.
-QStringList keysOf(PreparedStatements &st, const QStringList &codes, int chunk)
+// ASCII (both engines fold those alike), by the database for the others, each once.
+QStringList keysOf(PreparedStatements &st, const QStringList &codes)
 {
     QStringList keys;
     keys.reserve(codes.size());
-    QVector<int> other;
+    QHash<QString, QVector<int>> other;   // text beyond ASCII -> its places
+    QStringList others;
     for (int i = 0; i < codes.size(); ++i) {
-        keys << (Dialect::isAscii(codes[i]) ? Dialect::asciiCiKey(codes[i]) : QString());
-        if (!Dialect::isAscii(codes[i]))
-            other << i;
+        const bool ascii = Dialect::isAscii(codes[i]);
+        keys << (ascii ? Dialect::asciiCiKey(codes[i]) : QString());
+        if (ascii)
+            continue;
+        QVector<int> &at = other[codes[i]];
+        if (at.isEmpty())
+            others << codes[i];
+        at << i;
     }
-    for (int from = 0; from < other.size(); from += chunk) {
-        const int count = std::min<int>(chunk, int(other.size()) - from);
-        QVariantList values;
-        for (int i = from; i < from + count; ++i)
-            values << codes[other[i]];
-        QSqlQuery &q = st.open(st.prepare(keyText(count)), values);
+    for (int from = 0; from < others.size(); from += KeyChunk) {
+        const int count = std::min<int>(KeyChunk, int(others.size()) - from);
+        QSqlQuery &q = st.open(st.prepare(keyText(count)), QVariantList(others.begin() + from, others.begin() + from + count));
         if (q.next())
             for (int i = 0; i < count; ++i)
-                keys[other[from + i]] = q.value(i).toString();
+                for (const int at : std::as_const(other[others[from + i]]))
+                    keys[at] = q.value(i).toString();
         q.finish();
     }
     return keys;
 }
 }
 
+QStringList keys(const QStringList &codes)
+{
+    return onBusiness([&](PreparedStatements &st) { return keysOf(st, codes); });
+}
+
 QVector<bool> holdAll(Kind kind, const QStringList &codes)
 {
-    constexpr int Chunk = 500;
     QVector<bool> held(codes.size(), false);
     onBusiness([&](PreparedStatements &st) {
         const bool pg = st.onPostgres();
-        const QStringList keys = keysOf(st, codes, Chunk);
-        for (int from = 0; from < codes.size(); from += Chunk) {
-            const int count = std::min<int>(Chunk, int(codes.size()) - from);
+        const QStringList keys = keysOf(st, codes);
+        for (int from = 0; from < codes.size(); from += KeyChunk) {
+            const int count = std::min<int>(KeyChunk, int(codes.size()) - from);
             const QVariantList values(keys.begin() + from, keys.begin() + from + count);
             PreparedStatement &lock = st.prepare(heldText(kind, count, pg));
             // A row replaced while the lock was awaited is found by the next statement.

@@ -27,6 +27,10 @@ QVector<QVariantMap> requireAll(PreparedStatements &st, Kind kind, const QString
 // As require(), but tells whether the code is stored instead of refusing it (an empty code
 // is not stored); the row found is held the same way.
 bool hold(Kind kind, const QString &code);
+// Each code's key as the code indexes hold it and lookups compare it, lower(rtrim(code)),
+// in the order of `codes`: worked out here for ASCII letters, which both engines fold
+// alike, by the database for the others, hundreds in one statement.
+QStringList keys(const QStringList &codes);
 // hold() for many codes at once, a few statements for hundreds of codes: whether each is
 // stored, in the order of `codes`.
 QVector<bool> holdAll(Kind kind, const QStringList &codes);

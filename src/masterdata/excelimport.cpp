@@ -82,42 +82,6 @@ QString successMessage(const Result &r)
 }
 
 namespace {
-// Each text's key as the code indexes hold it, lower(rtrim(text)): worked out here for texts
-// of ASCII letters, which both engines fold alike; the others are folded by the engine
-// itself, as its lookups fold them, many in one statement.
-class CodeKeys {
-public:
-    explicit CodeKeys(const QStringList &texts)
-    {
-        QStringList others;
-        for (const QString &t : texts)
-            if (!Dialect::isAscii(t) && !m_keys.contains(t)) {
-                m_keys.insert(t, QString());
-                others << t;
-            }
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
-        for (int from = 0; from < others.size(); from += RowBatches::Rows) {
-            const QStringList chunk = others.mid(from, RowBatches::Rows);
-            QStringList keys;
-            for (int i = 0; i < chunk.size(); ++i)
-                keys << Dialect::ciKey(QStringLiteral(":t%1").arg(i)) + QStringLiteral(" as k%1").arg(i);
-            q.setSql(QStringLiteral("select ") + keys.join(QStringLiteral(", ")));
-            RowBatches::bindList(q, QStringLiteral(":t"), QVariantList(chunk.begin(), chunk.end()));
-            q.open();
-            for (int i = 0; i < chunk.size(); ++i)
-                m_keys.insert(chunk[i], q.value(0, i).toString());
-            q.close();
-        }
-    }
-    QString operator()(const QString &text) const
-    {
-        return Dialect::isAscii(text) ? Dialect::asciiCiKey(text) : m_keys.value(text);
-    }
-
-private:
-    QHash<QString, QString> m_keys;
-};
-
 // The codes of the stored records of one table by the key the code lookups compare
 // (Dialect::ciKey), read once for an import: a workbook code names the record whose key
 // it shares and is written as that record's code; a new code is kept as the workbook
@@ -135,7 +99,7 @@ public:
                 m_codes.insert(key, row.at(0).toString());
         });
     }
-    // `key`: the code's key (CodeKeys).
+    // `key`: the code's key (::StoredCodes::keys).
     QString resolve(const QString &code, const QString &key)
     {
         const auto it = m_codes.constFind(key);
@@ -466,18 +430,18 @@ QStringList rowKeys(const Member &m, const QVector<QStringList> &rows)
     for (const QStringList &c : rows)
         for (int k : m.keys)
             texts << c[k];
-    const CodeKeys keyOf(texts);
+    const QStringList folded = ::StoredCodes::keys(texts);   // in the order of `texts`
     QVector<bool> asTyped;   // a key part compared as it stands (the kind of a price)
     for (int k : m.keys)
         asTyped << (m.fields[k] == QLatin1String("bz"));
     QStringList keys;
     keys.reserve(rows.size());
-    for (const QStringList &c : rows) {
+    for (int r = 0, at = 0; r < rows.size(); ++r) {
         QString key;
-        for (int i = 0; i < m.keys.size(); ++i) {
+        for (int i = 0; i < m.keys.size(); ++i, ++at) {
             if (i)
                 key += KeySeparator;
-            key += asTyped[i] ? c[m.keys[i]] : keyOf(c[m.keys[i]]);
+            key += asTyped[i] ? texts[at] : folded[at];
         }
         keys << key;
     }
