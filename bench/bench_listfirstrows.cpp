@@ -5,20 +5,21 @@
 // Then scrolling: PageDown on the grid from its first row until row 2,000 is the current
 // one, at 10,000 and at 100,000 documents: the time of every key (those that read a page
 // stand out), the time in all and the memory it adds; and End from there, which reads the
-// whole rest of the list.
+// whole rest of the list. The documents are stored with their statistics read as an import
+// of them leaves them.
 //
 //   bench_listfirstrows                  embedded SQLite business database
 //   bench_listfirstrows HOST PORT USER   and a PostgreSQL server (password from VELMORA_DB_PASSWORD)
 #include "benchdb.h"
 #include "common/ui/listwindow.h"
 #include "data/dbhouse.h"
+#include "data/rowbatches.h"
 #include "documents/ui/formxsckgl.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,31 +27,14 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 using BenchDb::timeMs;
 
-// Peak resident memory in MB; resetPeak() starts a new peak where the kernel allows it.
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-double peakMb() { return statusMb("VmHWM:"); }
-// Freed memory goes back to the system first, so an earlier whole list does not stay in the figure.
-bool resetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
+using BenchDb::peakMb;
+using BenchDb::resetPeak;
 
+// `total` sales documents, with the statistics read afterwards as an import of them leaves them.
 void storeDocuments(int total)
 {
     BenchDb::exec(QStringLiteral("delete from q_xshzb"));
@@ -68,6 +52,7 @@ void storeDocuments(int total)
             throw DbError(QStringLiteral("insert failed"));
     }
     db.commit();
+    RowBatches::refreshStatistics({QStringLiteral("q_xshzb")});
 }
 
 struct Figures {
@@ -113,7 +98,7 @@ Figures firstRows(int firstRowsSetting)
     showCleared(w);
     auto *query = w.findChild<QPushButton *>(QStringLiteral("btnQuery"));
     resetPeak();
-    const double before = statusMb("VmRSS:");
+    const double before = BenchDb::residentMb();
     Figures f;
     w.grid()->gridModel()->clear();
     QApplication::processEvents();
@@ -166,7 +151,7 @@ Scroll scrollTo(int target)
     QApplication::processEvents();
     Scroll s;
     resetPeak();
-    const double before = statusMb("VmRSS:");
+    const double before = BenchDb::residentMb();
     QElapsedTimer all;
     all.start();
     QElapsedTimer t;
@@ -189,7 +174,7 @@ Scroll scrollTo(int target)
     s.added = peakMb() - before;
     QObject::disconnect(g->gridModel(), &QAbstractItemModel::rowsAboutToBeInserted, g, nullptr);
     resetPeak();
-    const double beforeEnd = statusMb("VmRSS:");
+    const double beforeEnd = BenchDb::residentMb();
     QElapsedTimer end;
     end.start();
     press(g, Qt::Key_End);

@@ -63,67 +63,6 @@ void seed()
     db.commit();
 }
 
-// The plain pass: every source row read once, then `rows` line rows and one summary row per
-// customer inserted in one local transaction.
-double plainPass(int rows)
-{
-    QElapsedTimer t;
-    t.start();
-    QSqlDatabase biz = QSqlDatabase::database(Tdbhouse::adoacccon);
-    double sink = 0;
-    for (const char *sql : {"select khbh, khmc from q_khhzb order by khbh, khmc",
-                            "select khbh, iid, drq, djh, spmc, xhgg, dw, sl, dj, je, lx from q_xszlcwb where drq <= :e "
-                            "order by khbh, drq, djh, iid",
-                            "select khbh, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb where drq <= :e "
-                            "order by khbh, drq, djh, iid",
-                            "select khbh, iid, zddh, djrq, hkje, zy from dd_hkb where bz = '应收款' and djrq <= :e "
-                            "order by khbh, djrq, iid"}) {
-        QSqlQuery q(biz);
-        q.setForwardOnly(true);
-        q.prepare(QString::fromUtf8(sql));
-        if (QString::fromUtf8(sql).contains(QLatin1String(":e")))
-            q.bindValue(QStringLiteral(":e"), Dialect::dateParam(End));
-        if (!q.exec())
-            throw DbError(q.lastError().text());
-        const int n = q.record().count();
-        while (q.next())
-            for (int i = 0; i < n; ++i)
-                sink += q.value(i).toString().size();
-    }
-    QSqlDatabase local = QSqlDatabase::database(Tdbhouse::bdado);
-    local.transaction();
-    QSqlQuery del(local);
-    del.exec(QStringLiteral("delete from x_cwmxb"));
-    del.exec(QStringLiteral("delete from x_cwhzb"));
-    QSqlQuery ins(local), sum(local);
-    ins.prepare(QStringLiteral("insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, "
-                               "bzsm, ksrq, jsrq, pxdrq, khbhxs, ye, zdjh) values (:khbh, :khmc, :drq, :strdrq, :djh, :spmc, "
-                               ":xhgg, :dw, :sl, :dj, :je, :yfkje, :qkje, :bzsm, :ksrq, :jsrq, :pxdrq, :khbhxs, :ye, :zdjh)"));
-    for (int i = 0; i < rows; ++i) {
-        for (const char *p : {":khbh", ":khmc", ":strdrq", ":djh", ":spmc", ":xhgg", ":dw", ":bzsm", ":khbhxs", ":zdjh"})
-            ins.bindValue(QLatin1String(p), QStringLiteral("x"));
-        for (const char *p : {":sl", ":dj", ":je", ":yfkje", ":qkje", ":ye"})
-            ins.bindValue(QLatin1String(p), 1.5);
-        for (const char *p : {":drq", ":ksrq", ":jsrq", ":pxdrq"})
-            ins.bindValue(QLatin1String(p), Dialect::dateParam(Start));
-        if (!ins.exec())
-            throw DbError(ins.lastError().text());
-    }
-    sum.prepare(QStringLiteral("insert into x_cwhzb (khbh, khmc, ksrq, jsrq, sqje, bqxsje, bqfkje, bqjyje, dzrq, zdr, sqye, ye) "
-                               "values (:k, :n, :s, :e, 1, 1, 1, 1, :s, 'bench', 0, 0)"));
-    for (int k = 0; k < Customers; ++k) {
-        sum.bindValue(QStringLiteral(":k"), code(k));
-        sum.bindValue(QStringLiteral(":n"), QStringLiteral("客户"));
-        sum.bindValue(QStringLiteral(":s"), Dialect::dateParam(Start));
-        sum.bindValue(QStringLiteral(":e"), Dialect::dateParam(End));
-        sum.exec();
-    }
-    local.commit();
-    if (sink < 0)
-        std::printf("?");
-    return t.nsecsElapsed() / 1e6;
-}
-
 void report(const char *engine)
 {
     seed();
@@ -137,7 +76,7 @@ void report(const char *engine)
     n.exec(QStringLiteral("select count(*) from x_cwmxb"));
     n.next();
     const int rows = n.value(0).toInt();
-    const double plain = plainPass(rows);
+    const double plain = BenchDb::plainStatementPass(End, rows);
     std::printf("%-10s %d customers, %d lines, %d receipts: statements %.0f ms (%d work lines), plain pass %.0f ms, "
                 "ratio %.2f\n",
                 engine, parties, Lines, Receipts, run, rows, plain, run / plain);

@@ -1,14 +1,18 @@
 #include "benchdb.h"
 #include "data/dbhouse.h"
+#include "data/dialect.h"
 #include "data/setup.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 
 namespace BenchDb {
 
@@ -27,6 +31,93 @@ double timeMs(const std::function<void()> &work)
     QElapsedTimer t;
     t.start();
     work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+namespace {
+double statusMb(const QByteArray &key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+}
+
+double residentMb() { return statusMb("VmRSS:"); }
+double peakMb() { return statusMb("VmHWM:"); }
+
+bool resetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+double plainStatementPass(const QDate &end, int workLines)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase biz = QSqlDatabase::database(Tdbhouse::adoacccon);
+    double sink = 0;
+    QStringList customers;
+    for (const char *sql : {"select khbh, khmc from q_khhzb order by khbh, khmc",
+                            "select khbh, iid, drq, djh, spmc, xhgg, dw, sl, dj, je, lx from q_xszlcwb where drq <= :e "
+                            "order by khbh, drq, djh, iid",
+                            "select khbh, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb where drq <= :e "
+                            "order by khbh, drq, djh, iid",
+                            "select khbh, iid, zddh, djrq, hkje, zy from dd_hkb where bz = '应收款' and djrq <= :e "
+                            "order by khbh, djrq, iid"}) {
+        QSqlQuery q(biz);
+        q.setForwardOnly(true);
+        q.prepare(QString::fromUtf8(sql));
+        if (QString::fromUtf8(sql).contains(QLatin1String(":e")))
+            q.bindValue(QStringLiteral(":e"), Dialect::dateParam(end));
+        if (!q.exec())
+            throw DbError(q.lastError().text());
+        const bool first = customers.isEmpty() && QByteArray(sql).contains("q_khhzb");
+        const int n = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                sink += q.value(i).toString().size();
+            if (first)
+                customers << q.value(0).toString();
+        }
+    }
+    QSqlDatabase local = QSqlDatabase::database(Tdbhouse::bdado);
+    local.transaction();
+    QSqlQuery del(local);
+    del.exec(QStringLiteral("delete from x_cwmxb"));
+    del.exec(QStringLiteral("delete from x_cwhzb"));
+    QSqlQuery ins(local), sum(local);
+    ins.prepare(QStringLiteral("insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, "
+                               "bzsm, ksrq, jsrq, pxdrq, khbhxs, ye, zdjh) values (:khbh, :khmc, :drq, :strdrq, :djh, :spmc, "
+                               ":xhgg, :dw, :sl, :dj, :je, :yfkje, :qkje, :bzsm, :ksrq, :jsrq, :pxdrq, :khbhxs, :ye, :zdjh)"));
+    for (int i = 0; i < workLines; ++i) {
+        for (const char *p : {":khbh", ":khmc", ":strdrq", ":djh", ":spmc", ":xhgg", ":dw", ":bzsm", ":khbhxs", ":zdjh"})
+            ins.bindValue(QLatin1String(p), QStringLiteral("x"));
+        for (const char *p : {":sl", ":dj", ":je", ":yfkje", ":qkje", ":ye"})
+            ins.bindValue(QLatin1String(p), 1.5);
+        for (const char *p : {":drq", ":ksrq", ":jsrq", ":pxdrq"})
+            ins.bindValue(QLatin1String(p), Dialect::dateParam(end));
+        if (!ins.exec())
+            throw DbError(ins.lastError().text());
+    }
+    sum.prepare(QStringLiteral("insert into x_cwhzb (khbh, khmc, ksrq, jsrq, sqje, bqxsje, bqfkje, bqjyje, dzrq, zdr, sqye, ye) "
+                               "values (:k, :n, :s, :e, 1, 1, 1, 1, :s, 'bench', 0, 0)"));
+    for (const QString &k : customers) {
+        sum.bindValue(QStringLiteral(":k"), k);
+        sum.bindValue(QStringLiteral(":n"), QStringLiteral("客户"));
+        sum.bindValue(QStringLiteral(":s"), Dialect::dateParam(end));
+        sum.bindValue(QStringLiteral(":e"), Dialect::dateParam(end));
+        sum.exec();
+    }
+    local.commit();
+    if (sink < 0)
+        std::printf("?");
     return t.nsecsElapsed() / 1e6;
 }
 

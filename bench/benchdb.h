@@ -1,4 +1,5 @@
 #pragma once
+#include <QDate>
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
@@ -19,4 +20,18 @@ int forEachEngine(const QStringList &args, int firstServerArg, const std::functi
 void exec(const QString &sql, const QVariantMap &values = {});
 // Milliseconds since the start of the call.
 double timeMs(const std::function<void()> &work);
+
+// The process's memory in MB from /proc/self/status: what is resident now (VmRSS) and the
+// peak since the last resetPeak() (VmHWM). resetPeak() first gives freed memory back to the
+// system, so that an earlier step does not stay in the next figure; false when the kernel
+// does not let the peak be reset (each figure is then the peak so far).
+double residentMb();
+double peakMb();
+bool resetPeak();
+
+// A plain pass over what the statements of all customers up to `end` read and write: every
+// customer, sales line, sales return line and receipt up to `end` read once with one query per
+// source table, then `workLines` line rows and one summary row per customer inserted into
+// the local work tables in one transaction. Milliseconds.
+double plainStatementPass(const QDate &end, int workLines);
 }
