@@ -212,11 +212,11 @@ Figure measure(const std::function<int()> &work)
     return f;
 }
 
-const char *Engine_ = "";
+const char *g_engine = "";
 
 void line(const char *step, const Figure &w, const Figure &p, const QString &note = QString())
 {
-    std::printf("%-10s   %-22s %9.1f ms %7.1f MB %8d rows | plain %9.1f ms %7.1f MB %8d rows%s\n", Engine_, step, w.ms, w.mb,
+    std::printf("%-10s   %-22s %9.1f ms %7.1f MB %8d rows | plain %9.1f ms %7.1f MB %8d rows%s\n", g_engine, step, w.ms, w.mb,
                 w.rows, p.ms, p.mb, p.rows, qPrintable(note.isEmpty() ? QString() : QStringLiteral("  ") + note));
     std::fflush(stdout);
 }
@@ -339,7 +339,7 @@ void runList(const ListCase &c, const QString &folder)
         QCoreApplication::processEvents();
         return shown(w.get());
     });
-    std::printf("%-10s %s (%s)\n", Engine_, qPrintable(w->windowTitle()), c.key);
+    std::printf("%-10s %s (%s)\n", g_engine, qPrintable(w->windowTitle()), c.key);
     Drive::showActive(w.get());
     name = w->findChild<QLineEdit *>(QStringLiteral("Edit1"));
     from = w->findChild<QLineEdit *>(QStringLiteral("Edit2"));
@@ -459,7 +459,7 @@ void runStatements()
     QCoreApplication::processEvents();
     auto *start = w->findChild<QLineEdit *>(QStringLiteral("Edit8"));
     auto *end = w->findChild<QLineEdit *>(QStringLiteral("Edit9"));
-    std::printf("%-10s %s: statements of all customers from %s to %s\n", Engine_, qPrintable(w->windowTitle()),
+    std::printf("%-10s %s: statements of all customers from %s to %s\n", g_engine, qPrintable(w->windowTitle()),
                 qPrintable(start->text()), qPrintable(end->text()));
     auto *run = w->findChild<QPushButton *>(QStringLiteral("BitBtn18"));
     const Figure f = measure([&] {
@@ -488,7 +488,7 @@ bool wanted(const char *key)
 
 void report(const char *engine, const Scale &s)
 {
-    Engine_ = engine;
+    g_engine = engine;
     const double ms = BenchDb::timeMs([&] { build(s); });
     std::printf("%-10s data built in %.1f s: %d documents (%d sales, %d recoveries, %d stock-ins, %d fillings), %d document "
                 "lines, %d receivable lines, %d receipts and payments, %d customers; statistics read as an import leaves them\n",
