@@ -87,6 +87,40 @@ QStringList upwardIncludes(const QString &srcDir, int *filesRead = nullptr)
         *filesRead = files;
     return out;
 }
+
+// Every line of a window file (under a ui/ folder) that holds a statement or sets one, as
+// "file:line". A window asks its subsystem's store for rows; the statements live there.
+QStringList sqlInWindows(const QString &srcDir)
+{
+    static const QRegularExpression statement(
+        QStringLiteral(R"re("[^"\n]*\b(select\s[^"]*\bfrom\b|insert\s+into\b|delete\s+from\b|update\s+\w+\s+set\b))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setsSql(QStringLiteral(R"(\b(ciLike|QSqlQuery)\b)"));
+    const QDir src(srcDir);
+    QStringList out;
+    QDirIterator it(srcDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString from = src.relativeFilePath(path);
+        if (!isUi(from))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            out << QStringLiteral("%1: cannot be read").arg(from);
+            continue;
+        }
+        int line = 0;
+        while (!f.atEnd()) {
+            ++line;
+            const QString text = QString::fromUtf8(f.readLine());
+            if (text.trimmed().startsWith(QLatin1String("//")))
+                continue;
+            if (statement.match(text).hasMatch() || setsSql.match(text).hasMatch())
+                out << QStringLiteral("%1:%2: %3").arg(from).arg(line).arg(text.trimmed());
+        }
+    }
+    return out;
+}
 }
 
 class TstLayers : public QObject {
@@ -101,6 +135,45 @@ private slots:
         for (const QString &f : found)
             qWarning("%s", qPrintable(f));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 includes run against the layers").arg(found.size())));
+    }
+
+    void noWindowHoldsSql()
+    {
+        const QStringList found = sqlInWindows(QStringLiteral(VELMORA_SOURCE_DIR "/src"));
+        for (const QString &f : found)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 lines of windows hold SQL").arg(found.size())));
+    }
+
+    void theSqlCheckFindsStatements_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("sql");
+        QTest::newRow("select") << "q.open(QStringLiteral(\"SELECT * FROM userk\"));" << true;
+        QTest::newRow("insert") << "run(\"insert into q_ggb(xhgg) values(:x)\");" << true;
+        QTest::newRow("delete") << "run(\"delete from jf_ckb where iid = :iid\");" << true;
+        QTest::newRow("update") << "run(\"update q_khhzb set khmc = :m\");" << true;
+        QTest::newRow("a query of its own") << "QSqlQuery q(db);" << true;
+        QTest::newRow("a filter built") << "auto w = Dialect::ciLike(\"khmc\", \":khmc\");" << true;
+        QTest::newRow("a caption") << "setWindowTitle(QStringLiteral(\"选择 from list\"));" << false;
+        QTest::newRow("a store called") << "OtherParameters::addSize(size);" << false;
+        QTest::newRow("a comment") << "// select * from userk" << false;
+    }
+
+    void theSqlCheckFindsStatements()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, sql);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath(QStringLiteral("admin/ui"));
+        for (const QString &file : {QStringLiteral("admin/ui/a.cpp"), QStringLiteral("admin/a.cpp")}) {
+            QFile f(QDir(dir.path()).filePath(file));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(line.toUtf8() + "\n");
+        }
+        const QStringList found = sqlInWindows(dir.path());
+        QCOMPARE(!found.isEmpty(), sql);
+        QVERIFY(found.filter(QStringLiteral("admin/a.cpp")).isEmpty());   // the store may
     }
 
     // The check itself, on a small tree: what it must find and what it must let pass.

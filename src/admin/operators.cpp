@@ -51,6 +51,12 @@ int count()
     return q.value(QStringLiteral("n")).toInt();
 }
 
+void openList(Query &q)
+{
+    q.setSql(QStringLiteral("select * from userk order by dm"));
+    q.open();
+}
+
 Refusal checkSave(const QString &stored, const Operator &op)
 {
     if (op.code.trimmed().isEmpty())

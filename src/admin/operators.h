@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class Query;
+
 // The operators in `userk`: code (`dm`), name (`loginuser`), two-character id (`userid`)
 // and numeric password (`pd`, stored hashed). Operator codes compare case-insensitively.
 namespace Operators {
@@ -28,6 +30,7 @@ bool validPassword(const QString &password);
 QString passwordRule();   // the message for a password that is not
 
 int count();   // operators stored
+void openList(Query &q);   // every operator row, by code
 
 // The checks made before the password is asked. `storedCode` empty: a new operator;
 // otherwise the code of the operator being changed as it is stored. The administrator's

@@ -223,4 +223,17 @@ void fillPrintTable(const PrintRow &r)
     t.commit();
 }
 
+QStringList settlementKinds()
+{
+    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    q.setSql(QStringLiteral("select nr from s_fzb where bz = :bz order by nr"));
+    q.bind(QStringLiteral(":bz"), QStringLiteral("结账方式"));
+    q.open();
+    QStringList kinds;
+    for (int r = 0; r < q.rowCount(); ++r)
+        kinds.append(q.value(r, 0).toString());
+    q.close();
+    return kinds;
+}
+
 } // namespace MoneyJournal

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 #include "data/storedcodes.h"
@@ -88,5 +89,8 @@ PrintRow previewRow(const Entry &e, const QString &settlementKind);
 // "重打印收据" of a stored row (field -> value, as the list holds it).
 PrintRow reprintRow(const QVariantMap &stored);
 void fillPrintTable(const PrintRow &row);
+
+// The settlement kinds the entry dialogs offer (`s_fzb` rows of kind "结账方式"), by name.
+QStringList settlementKinds();
 
 } // namespace MoneyJournal

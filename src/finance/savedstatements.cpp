@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/query.h"
 #include "data/preparedstatements.h"
+#include "masterdata/picklists.h"
 
 namespace SavedStatements {
 
@@ -121,6 +122,14 @@ QVariantMap summaryBinds(const Search &s)
 }
 
 QString linesSql() { return QStringLiteral("select * from x_cwmxb where hzid = :hzid order by iid"); }
+
+void setCustomerSearch(Query &q, const QString &text)
+{
+    PickLists::setContainsSearch(q, QStringLiteral("select * from w_khmcb where ") + Dialect::ciLike("khmc", ":khmc")
+                                        + QStringLiteral(" or ") + Dialect::ciLike("pyzjh", ":pyzjh")
+                                        + QStringLiteral(" order by khmc"),
+                                 {QStringLiteral("khmc"), QStringLiteral("pyzjh")}, text);
+}
 
 bool remove(qint64 summaryIid)
 {

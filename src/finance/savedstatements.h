@@ -27,6 +27,8 @@ QString checkSearch(const QString &name, const QString &fromText, const QString 
 QString summariesSql();                       // x_cwhzb in iid order; binds summaryBinds()
 QVariantMap summaryBinds(const Search &s);
 QString linesSql();                           // x_cwmxb of :hzid in iid order
+// The pick of a customer the saved statements name (w_khmcb), by name or pinyin initials.
+void setCustomerSearch(Query &q, const QString &text);
 
 // Deletes the saved statement with this summary iid and its lines; false when it was gone.
 bool remove(qint64 summaryIid);

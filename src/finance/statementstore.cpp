@@ -3,6 +3,7 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include "masterdata/picklists.h"
 #include <QSqlQuery>
 
 namespace StatementStore {
@@ -331,6 +332,20 @@ QString summarySql(Filter f)
 
 QString partyLinesSql() { return QStringLiteral("select * from x_cwmxb where khbh = :khbh order by iid"); }
 QString linesSql() { return QStringLiteral("select * from x_cwmxb order by pxdrq, iid"); }
+QString entryOrderLinesSql() { return QStringLiteral("select * from x_cwmxb order by iid"); }
+
+void setPartySearch(Query &q, StatementProfile::Side side, const QString &text)
+{
+    if (side == StatementProfile::Side::Receivable)
+        PickLists::setContainsSearch(q, QStringLiteral("select * from q_khhzb where ") + Dialect::ciLike("khmc", ":khmc")
+                                            + QStringLiteral(" order by khbh, khmc"),
+                                     {QStringLiteral("khmc")}, text);
+    else
+        PickLists::setContainsSearch(q, QStringLiteral("select * from q_gyshzb where ") + Dialect::ciLike("gysmc", ":gysmc")
+                                            + QStringLiteral(" or ") + Dialect::ciLike("lxr", ":lxr") + QStringLiteral(" or ")
+                                            + Dialect::ciLike("gysbh", ":gysbh") + QStringLiteral(" order by gysbh, gysmc"),
+                                     {QStringLiteral("gysmc"), QStringLiteral("lxr"), QStringLiteral("gysbh")}, text);
+}
 
 QString assignPageKey()
 {

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <functional>
 
+class Query;
+
 // The statement engine's reader (business database) and writer (the work tables x_cwmxb
 // and x_cwhzb of the local database), the print page key and the print fill.
 namespace StatementStore {
@@ -61,6 +63,11 @@ enum class Filter { All, Owing, Settled };   // "所有", "欠款记录" (bqjyje
 QString summarySql(Filter f);                // x_cwhzb in iid order
 QString partyLinesSql();                     // x_cwmxb of :khbh in iid order
 QString linesSql();                          // all of x_cwmxb in the grid's order
+QString entryOrderLinesSql();                // all of x_cwmxb in iid order
+
+// The party pick of a statement, over the typed text: customers by name; suppliers by
+// name, contact or code.
+void setPartySearch(Query &q, StatementProfile::Side side, const QString &text);
 
 // The print of the statement in the work tables. `selectedCode` empty: the one-party
 // statement (every line); otherwise the lines of that party in the all-parties tab.

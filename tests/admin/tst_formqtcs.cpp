@@ -93,7 +93,7 @@ private slots:
         m_form.reset();
         TFormmain main;
         main.menuItem("s_qtsz")->setEnabled(true);
-        main.menuItem("s_qtsz")->trigger();
+        QVERIFY(Drive::menu(&main, {"基础数据管理", "其它设置/气体瓶规格设置"}));
         auto *child = qobject_cast<TFormqtcs *>(main.currentChild());
         QVERIFY(child);
         QCOMPARE(child->windowTitle(), QString("其它参数"));

@@ -52,7 +52,7 @@ private slots:
 
         // the operator window: a new operator
         QVERIFY(main.menuItem("s_xzczy")->isEnabled());
-        main.menuItem("s_xzczy")->trigger();
+        QVERIFY(Drive::menu(&main, {"操作员管理", "编辑操作员"}));
         auto *users = qobject_cast<Tuserfm *>(main.currentChild());
         QVERIFY(users);
         for (QPushButton *b : users->findChildren<QPushButton *>())
@@ -73,7 +73,7 @@ private slots:
 
         // the rights window: 气体名称管理 and 员工管理 of the master-data group
         QVERIFY(main.menuItem("s_czysqgl")->isEnabled());
-        main.menuItem("s_czysqgl")->trigger();
+        QVERIFY(Drive::menu(&main, {"操作员管理", "操作员授权管理"}));
         auto *rights = qobject_cast<Tyhsqglfm *>(main.currentChild());
         QVERIFY(rights);
         QVERIFY(Drive::choose(rights->findChild<QComboBox *>("ComboBox1"), "li"));

@@ -157,7 +157,7 @@ private slots:
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
         w.menuItem("s_csh")->setEnabled(true);
-        w.menuItem("s_csh")->trigger();
+        QVERIFY(Drive::menu(&w, {"系统维护", "系统初始化"}));
         auto *f = qobject_cast<TFormxtcsh *>(w.currentChild());
         QVERIFY(f);
         QCOMPARE(WindowRegistry::instance("TFormxtcsh"), f);

@@ -82,7 +82,7 @@ private slots:
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
         w.menuItem("s_xzczy")->setEnabled(true);
-        w.menuItem("s_xzczy")->trigger();
+        QVERIFY(Drive::menu(&w, {"操作员管理", "编辑操作员"}));
         auto *f = qobject_cast<Tuserfm *>(w.currentChild());
         QVERIFY(f);
         QCOMPARE(WindowRegistry::instance("Tuserfm"), f);

@@ -62,7 +62,7 @@ private slots:
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
         w.menuItem("s_czysqgl")->setEnabled(true);
-        w.menuItem("s_czysqgl")->trigger();
+        QVERIFY(Drive::menu(&w, {"操作员管理", "操作员授权管理"}));
         auto *f = qobject_cast<Tyhsqglfm *>(w.currentChild());
         QVERIFY(f);
         QCOMPARE(WindowRegistry::instance("Tyhsqglfm"), f);

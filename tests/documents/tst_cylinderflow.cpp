@@ -138,21 +138,26 @@ private slots:
     void menuItemsOpenTheWindows_data()
     {
         QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("path");   // empty: in the hidden menu, which no person reaches
         QTest::addColumn<QString>("caption");
-        QTest::newRow("N8") << "N8" << "气体入库管理";
-        QTest::newRow("N23") << "N23" << "空瓶回收管理";
-        QTest::newRow("N51") << "N51" << "空瓶回收管理";
-        QTest::newRow("N52") << "N52" << "商品归还管理";
-        QTest::newRow("N53") << "N53" << "未还气体瓶明细查询";
+        QTest::newRow("N8") << "N8" << QStringList{"气体进货充装销售管理", "气体入库管理"} << "气体入库管理";
+        QTest::newRow("N23") << "N23" << QStringList{"气体进货充装销售管理", "空瓶回收"} << "空瓶回收管理";
+        QTest::newRow("N51") << "N51" << QStringList() << "空瓶回收管理";
+        QTest::newRow("N52") << "N52" << QStringList() << "商品归还管理";
+        QTest::newRow("N53") << "N53" << QStringList() << "未还气体瓶明细查询";
     }
     void menuItemsOpenTheWindows()
     {
         QFETCH(QString, item);
+        QFETCH(QStringList, path);
         QFETCH(QString, caption);
         TFormmain w;
         QVERIFY(!w.topMenu("m_rccl")->menuAction()->isVisible());
         w.menuItem(item)->setEnabled(true);
-        w.menuItem(item)->trigger();
+        if (path.isEmpty())
+            w.menuItem(item)->trigger();   // the item of a hidden menu: only its action can run it
+        else
+            QVERIFY(Drive::menu(&w, path));
         QVERIFY(Msg::log().isEmpty());
         QVERIFY(w.currentChild());
         QCOMPARE(w.currentChild()->windowTitle(), caption);

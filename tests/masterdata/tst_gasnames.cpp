@@ -301,7 +301,7 @@ private slots:
         TestDb db;
         TFormmain m;
         m.menuItem("N18")->setEnabled(true);
-        m.menuItem("N18")->trigger();
+        QVERIFY(Drive::menu(&m, {"基础数据管理", "气体名称管理"}));
         QVERIFY(qobject_cast<TFormspxxcx *>(m.currentChild()));
         QCOMPARE(WindowRegistry::instance("TFormspxxcx"), m.currentChild());
         btn(m.currentChild(), "btnClose")->click();

@@ -1,4 +1,5 @@
 #include "admin/ui/formqtcs.h"
+#include "admin/otherparameters.h"
 #include "common/ui/dialogparts.h"
 #include "data/settings.h"
 #include "common/ui/windowregistry.h"
@@ -23,9 +24,6 @@
 VELMORA_REGISTER_WINDOW(TFormqtcs);
 
 namespace {
-const QString kSizesSql = QStringLiteral("select * from q_ggb order by xhgg ");
-const QString kWarehousesSql = QStringLiteral("select * from jf_ckb order by ckmc ");
-
 template <typename W>
 W *named(W *w, const QString &name)
 {
@@ -40,11 +38,11 @@ QGroupBox *group(QWidget *parent, const QString &name, const QString &title, boo
     return g;
 }
 
-// Fetches the query again and shows its rows in the grid, the first row current.
-void reopen(Query &q, const QString &sql, DBGrid *grid)
+// Fetches the query again through `open` and shows its rows in the grid, the first row current.
+void reopen(const QString &queryName, void (*open)(Query &), DBGrid *grid)
 {
-    q.setSql(sql);
-    q.open();
+    Query &q = dbhouse->q(queryName);
+    open(q);
     grid->gridModel()->load(QueryRows(q));
     grid->selectRow(0);
 }
@@ -218,8 +216,8 @@ void TFormqtcs::fillFromSettings()
     m_edit36->setText(Global->strfsk);
 }
 
-void TFormqtcs::openSizes() { reopen(dbhouse->q(QStringLiteral("qgg")), kSizesSql, m_dbgrid2); }
-void TFormqtcs::openWarehouses() { reopen(dbhouse->q(QStringLiteral("qck")), kWarehousesSql, m_dbgrid1); }
+void TFormqtcs::openSizes() { reopen(QStringLiteral("qgg"), OtherParameters::openSizes, m_dbgrid2); }
+void TFormqtcs::openWarehouses() { reopen(QStringLiteral("qck"), OtherParameters::openWarehouses, m_dbgrid1); }
 
 bool TFormqtcs::writeSettings()
 {
@@ -264,10 +262,7 @@ void TFormqtcs::saveSize()
         Msg::error(this, QStringLiteral("“%1”不是有效的规格，请输入公斤数！").arg(m_edit8->text()));
         return;
     }
-    Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("insert into q_ggb(xhgg) values(:xhgg) "));
-    q.bind(QStringLiteral("xhgg"), size);
-    q.exec();
+    OtherParameters::addSize(size);
     m_edit8->clear();
     m_edit8->setFocus();
     openSizes();
@@ -280,10 +275,7 @@ void TFormqtcs::deleteSize()
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("delete from q_ggb where iid= :iid "));
-    q.bind(QStringLiteral("iid"), m_dbgrid2->currentValue(QStringLiteral("iid")));
-    q.exec();
+    OtherParameters::removeSize(m_dbgrid2->currentValue(QStringLiteral("iid")));
     m_edit8->clear();
     openSizes();
 }
@@ -339,10 +331,7 @@ void TFormqtcs::saveWarehouse()
         Msg::information(this, QStringLiteral("仓库名称不能为空！"));
         return;
     }
-    Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("insert into jf_ckb(ckmc) values(:ckmc )"));
-    q.bind(QStringLiteral("ckmc"), m_edit4->text().trimmed());
-    q.exec();
+    OtherParameters::addWarehouse(m_edit4->text().trimmed());
     m_edit4->clear();
     openWarehouses();
 }
@@ -354,10 +343,7 @@ void TFormqtcs::deleteWarehouse()
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
-    Query &q = dbhouse->q(QStringLiteral("qins"));
-    q.setSql(QStringLiteral("delete from jf_ckb where iid= :iid "));
-    q.bind(QStringLiteral("iid"), m_dbgrid1->currentValue(QStringLiteral("iid")));
-    q.exec();
+    OtherParameters::removeWarehouse(m_dbgrid1->currentValue(QStringLiteral("iid")));
     openWarehouses();
 }
 

@@ -133,8 +133,7 @@ void Tuserfm::guardAdminCode() { m_code->setReadOnly(isAdminText(m_code->text())
 void Tuserfm::reload(const QString &locateCode)
 {
     Query &q = dbhouse->q(QStringLiteral("quserk"));
-    q.setSql(QStringLiteral("select * from userk order by dm"));
-    q.open();
+    Operators::openList(q);
     m_grid->gridModel()->load(QueryRows(q));
     if (m_grid->gridModel()->rowCount() > 0) {
         int row = locateCode.isEmpty() ? -1 : m_grid->gridModel()->findRow(QStringLiteral("dm"), locateCode);

@@ -1,9 +1,9 @@
 #include "common/ui/listwindow.h"
+#include "common/listseek.h"
 #include "common/sessionvalues.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
 #include "data/dbhouse.h"
-#include "data/dialect.h"
 #include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
@@ -215,8 +215,9 @@ bool ListWindow::relocate(const std::function<bool(int row)> &match, const QStri
 bool ListWindow::relocateToKeyPrefix(const QString &field, const QString &key)
 {
     const GridModel *m = m_grid->gridModel();
-    return relocate([&](int row) { return m->value(row, field).toString().startsWith(key, Qt::CaseInsensitive); },
-                    Dialect::ciLike(field, QStringLiteral(":qfind")), {{QStringLiteral(":qfind"), Dialect::likePrefix(key)}});
+    const ListSeek::Condition c = ListSeek::keyPrefix(field, key);
+    return relocate([&](int row) { return m->value(row, field).toString().startsWith(key, Qt::CaseInsensitive); }, c.sql,
+                    c.values);
 }
 
 bool ListWindow::relocateToSelectedKey() { return relocateToKeyPrefix(m_keyField, Session::SelectedKey); }
@@ -225,12 +226,13 @@ bool ListWindow::relocateToSelectedIid()
 {
     const GridModel *m = m_grid->gridModel();
     const qlonglong iid = Session::SelectedIid;
+    const ListSeek::Condition c = ListSeek::iidEquals(m_iidField, iid);
     return relocate(
         [&](int row) {
             const QVariant v = m->value(row, m_iidField);
             return !v.isNull() && v.toLongLong() == iid;
         },
-        m_iidField + QStringLiteral(" = :qfind"), {{QStringLiteral(":qfind"), iid}});
+        c.sql, c.values);
 }
 
 void ListWindow::onRowClicked(int row)

@@ -1,4 +1,5 @@
 #include "documents/ui/formrkglyhp.h"
+#include "admin/otherparameters.h"
 #include "common/ui/typedfields.h"
 #include "admin/session.h"
 #include "data/settings.h"
@@ -130,12 +131,8 @@ void TFormxzqcz::ini()
     for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit6, Edit7})
         e->clear();
     cbgg->clear();
-    Query q(QStringLiteral("qgg"), Tdbhouse::adoacccon);
-    q.setSql(QStringLiteral("select xhgg from q_ggb order by xhgg"));
-    q.open();
-    for (int r = 0; r < q.rowCount(); ++r)
-        if (!q.value(r, 0).isNull())
-            cbgg->addItem(Filling::numberText(q.value(r, 0).toDouble()));
+    for (double size : OtherParameters::sizes())
+        cbgg->addItem(Filling::numberText(size));
     cbgg->setCurrentIndex(-1);
     cbgg->setEditText(QString());
     Edit6->clear();

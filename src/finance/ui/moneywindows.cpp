@@ -304,13 +304,7 @@ void MoneyEntryDialog::ini()
     Edit3->setText(QDate::currentDate().toString(kDay));
     guarded(this, [&] {
         ComboBox5->clear();
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
-        q.setSql(QStringLiteral("select nr from s_fzb where bz = :bz order by nr"));
-        q.bind(QStringLiteral(":bz"), QStringLiteral("结账方式"));
-        q.open();
-        for (int r = 0; r < q.rowCount(); ++r)
-            ComboBox5->addItem(q.value(r, 0).toString());
-        q.close();
+        ComboBox5->addItems(MoneyJournal::settlementKinds());
     });
     ComboBox5->setEditText(QStringLiteral("现金"));
     MarkUntouched(this);   // the next entry starts untouched

@@ -175,7 +175,7 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
             e->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     guarded(this, [&] {
         StatementStore::clearWorkTables();
-        load(DBGridEh2, QStringLiteral("qcwhzbd"), QStringLiteral("select * from x_cwmxb order by iid"));
+        load(DBGridEh2, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
         showSummary(Filter::All, true);
     });
     pgc->setCurrentIndex(0);
@@ -525,7 +525,7 @@ void StatementWindow::deleteStatement(bool allTab)
             if (allTab)
                 showSummary(Filter::All, true);
             else
-                load(DBGridEh2, QStringLiteral("qcwhzbd"), QStringLiteral("select * from x_cwmxb order by iid"));
+                load(DBGridEh2, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
         }))
         Msg::information(this, QStringLiteral("数据删除成功！"));
 }
@@ -534,21 +534,9 @@ void StatementWindow::pickParty()
 {
     const bool receivables = m_profile.side == StatementProfile::Side::Receivable;
     guarded(this, [&] {
-        PickListDialog::Result r;
-        if (receivables) {
-            Query &q = dbhouse->q(QStringLiteral("qdckh"));
-            PickLists::setContainsSearch(q, QStringLiteral("select * from q_khhzb where ") + Dialect::ciLike("khmc", ":khmc")
-                                                + QStringLiteral(" order by khbh, khmc"),
-                                         {QStringLiteral("khmc")}, Edit1->text());
-            r = PickListDialog::pick(this, PickLists::dckh());
-        } else {
-            Query &q = dbhouse->q(QStringLiteral("qty"));
-            PickLists::setContainsSearch(q, QStringLiteral("select * from q_gyshzb where ") + Dialect::ciLike("gysmc", ":gysmc")
-                                                + QStringLiteral(" or ") + Dialect::ciLike("lxr", ":lxr") + QStringLiteral(" or ")
-                                                + Dialect::ciLike("gysbh", ":gysbh") + QStringLiteral(" order by gysbh, gysmc"),
-                                         {QStringLiteral("gysmc"), QStringLiteral("lxr"), QStringLiteral("gysbh")}, Edit1->text());
-            r = PickListDialog::pick(this, PickLists::dcgysxx());
-        }
+        const PickListProfile pick = receivables ? PickLists::dckh() : PickLists::dcgysxx();
+        StatementStore::setPartySearch(dbhouse->q(pick.queryName), m_profile.side, Edit1->text());
+        const PickListDialog::Result r = PickListDialog::pick(this, pick);
         if (r) {
             Edit1->setText(r.row.str(m_profile.partyCode));
             Edit4->setText(r.row.str(m_profile.partyName));
@@ -837,12 +825,9 @@ void StatementWindow::printSaved()
 void StatementWindow::pickSavedCustomer()
 {
     guarded(this, [&] {
-        Query &q = dbhouse->q(QStringLiteral("qdckh"));
-        PickLists::setContainsSearch(q, QStringLiteral("select * from w_khmcb where ") + Dialect::ciLike("khmc", ":khmc")
-                                            + QStringLiteral(" or ") + Dialect::ciLike("pyzjh", ":pyzjh")
-                                            + QStringLiteral(" order by khmc"),
-                                     {QStringLiteral("khmc"), QStringLiteral("pyzjh")}, Edit5->text());
-        if (const auto r = PickListDialog::pick(this, PickLists::dckh()))
+        const PickListProfile pick = PickLists::dckh();
+        SavedStatements::setCustomerSearch(dbhouse->q(pick.queryName), Edit5->text());
+        if (const auto r = PickListDialog::pick(this, pick))
             Edit5->setText(r.row.str(QStringLiteral("khmc")));
     });
     BitBtn16->hide();
