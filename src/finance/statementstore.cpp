@@ -46,10 +46,12 @@ QString returnsSql(const PartyCondition &party)
                           "where drq <= :jsrq and %2 order by code, drq, djh, iid")
         .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
 }
+// The kind is compared as an expression: the rows are found by the parties' key index, not
+// by the index of every row of the kind up to the end (which SQLite would rather take).
 QString paymentsSql(const PartyCondition &party)
 {
     return QStringLiteral("select %1 as code, iid, zddh, djrq, hkje, zy from dd_hkb "
-                          "where %2 and bz = :bz and djrq <= :jsrq order by code, djrq, iid")
+                          "where %2 and bz || '' = :bz and djrq <= :jsrq order by code, djrq, iid")
         .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
 }
 
