@@ -1,5 +1,5 @@
 // Saving a 50-line sales document through the document store, against inserting the same
-// rows (lines, receivable lines, header) with prepared statements in one plain transaction,
+// rows (lines, receivable lines, header) with the same multi-row statements in one plain transaction,
 // with 1,000 and with 100,000 documents stored before. The two take turns in rounds of ten
 // documents, so that a machine's changing speed falls on both alike.
 //
@@ -14,6 +14,7 @@
 #include "documents/documentprofile.h"
 #include "documents/documentstore.h"
 #include "documents/documentlist.h"
+#include "data/rowbatches.h"
 #include "admin/session.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 
 namespace {
@@ -79,20 +82,12 @@ double runStore(int n, const TDocumentProfile &p, int from)
     return runStore(store, n, from);
 }
 
-// The same rows, inserted by statements prepared once, in one transaction per document.
+// The same rows (lines, receivable lines, header), inserted in one transaction per document
+// by the same kind of statements as the store's: a few dozen rows a statement (64 at most),
+// every value bound, each statement text prepared once.
 class Raw {
 public:
-    Raw() : m_db(QSqlDatabase::database(Tdbhouse::adoacccon)), line(m_db), recv(m_db), head(m_db)
-    {
-        line.prepare(QStringLiteral(
-            "insert into q_xsmxb (djh, drq, khbh, khmc, ygbh, ygxm, spbh, spmc, xhgg, dw, shkpsl, xsmpsl, dj, je, ljjpsl, "
-            "bzsm, czy, mptcje, kptcje, xsqsl, ssgs) values (:djh, :drq, :khbh, :khmc, '', '', :spbh, :spmc, :xhgg, '', 0, "
-            ":xsmpsl, :dj, :je, 0, '', :czy, 0, 0, :xsqsl, 'X')"));
-        recv.prepare(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
-                                    "values (:djh, :drq, :khbh, :khmc, :spbh, :spmc, :xhgg, '', :sl, :dj, :je, '销售')"));
-        head.prepare(QStringLiteral("insert into q_xshzb (djh, drq, khbh, khmc, zje, yskje, qkje, ygbh, ygxm, bzsm, czy, lxr) "
-                                    "values (:djh, :drq, :khbh, :khmc, :zje, 0, 0, '', '', '', :czy, '')"));
-    }
+    Raw() : m_db(QSqlDatabase::database(Tdbhouse::adoacccon)) {}
     double run(int n, int from)
     {
         QElapsedTimer t;
@@ -103,41 +98,52 @@ public:
     }
 
 private:
+    void insertRows(const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+    {
+        int from = 0;
+        for (const int n : RowBatches::chunks(int(rows.size()), 64)) {
+            const QString &sql = RowBatches::valuesInsert(table, columns, n);
+            auto it = m_prepared.find(sql);
+            if (it == m_prepared.end()) {
+                it = m_prepared.emplace(sql, std::make_unique<QSqlQuery>(m_db)).first;
+                it->second->prepare(sql);
+            }
+            QSqlQuery &q = *it->second;
+            for (int r = 0; r < n; ++r)
+                for (int c = 0; c < columns.size(); ++c)
+                    q.bindValue(QStringLiteral(":v%1_%2").arg(r).arg(c), rows[from + r][c]);
+            if (!q.exec())
+                throw DbError(q.lastError().text());
+            from += n;
+        }
+    }
     void save(const DocumentData &d)
     {
-        m_db.transaction();
+        const QVariantMap &h = d.header;
+        const QVariant djh = h.value("djh"), drq = h.value("drq"), khbh = h.value("khbh"), khmc = h.value("khmc"),
+                       czy = h.value("czy"), none = QStringLiteral(""), zero = 0.0;
+        QVector<QVariantList> lines, receivables;
         for (const QVariantMap &l : d.lines) {
-            for (QSqlQuery *q : {&line, &recv}) {
-                q->bindValue(QStringLiteral(":djh"), d.header.value("djh"));
-                q->bindValue(QStringLiteral(":drq"), d.header.value("drq"));
-                q->bindValue(QStringLiteral(":khbh"), d.header.value("khbh"));
-                q->bindValue(QStringLiteral(":khmc"), d.header.value("khmc"));
-                q->bindValue(QStringLiteral(":spbh"), l.value("spbh"));
-                q->bindValue(QStringLiteral(":spmc"), l.value("spmc"));
-                q->bindValue(QStringLiteral(":xhgg"), l.value("xhgg"));
-                q->bindValue(QStringLiteral(":dj"), l.value("dj"));
-                q->bindValue(QStringLiteral(":je"), l.value("je"));
-            }
-            line.bindValue(QStringLiteral(":xsmpsl"), l.value("xsmpsl"));
-            line.bindValue(QStringLiteral(":czy"), d.header.value("czy"));
-            line.bindValue(QStringLiteral(":xsqsl"), l.value("xsqsl"));
-            recv.bindValue(QStringLiteral(":sl"), l.value("xsmpsl"));
-            if (!line.exec() || !recv.exec())
-                throw DbError(line.lastError().text() + recv.lastError().text());
+            lines << QVariantList{djh, drq, khbh, khmc, none, none, l.value("spbh"), l.value("spmc"), l.value("xhgg"), none,
+                                  zero, l.value("xsmpsl"), l.value("dj"), l.value("je"), zero, none, czy, zero, zero,
+                                  l.value("xsqsl"), QStringLiteral("X")};
+            receivables << QVariantList{djh, drq, khbh, khmc, l.value("spbh"), l.value("spmc"), l.value("xhgg"), none,
+                                        l.value("xsmpsl"), l.value("dj"), l.value("je"), QStringLiteral("销售")};
         }
-        head.bindValue(QStringLiteral(":djh"), d.header.value("djh"));
-        head.bindValue(QStringLiteral(":drq"), d.header.value("drq"));
-        head.bindValue(QStringLiteral(":khbh"), d.header.value("khbh"));
-        head.bindValue(QStringLiteral(":khmc"), d.header.value("khmc"));
-        head.bindValue(QStringLiteral(":zje"), d.header.value("zje"));
-        head.bindValue(QStringLiteral(":czy"), d.header.value("czy"));
-        if (!head.exec())
-            throw DbError(head.lastError().text());
+        m_db.transaction();
+        insertRows(QStringLiteral("q_xsmxb"),
+                   {"djh", "drq", "khbh", "khmc", "ygbh", "ygxm", "spbh", "spmc", "xhgg", "dw", "shkpsl", "xsmpsl", "dj", "je",
+                    "ljjpsl", "bzsm", "czy", "mptcje", "kptcje", "xsqsl", "ssgs"},
+                   lines);
+        insertRows(QStringLiteral("q_xszlcwb"), {"djh", "drq", "khbh", "khmc", "spbh", "spmc", "xhgg", "dw", "sl", "dj", "je", "lx"},
+                   receivables);
+        insertRows(QStringLiteral("q_xshzb"), {"djh", "drq", "khbh", "khmc", "zje", "yskje", "qkje", "ygbh", "ygxm", "bzsm", "czy", "lxr"},
+                   {{djh, drq, khbh, khmc, h.value("zje"), zero, zero, none, none, none, czy, none}});
         if (!m_db.commit())
             throw DbError(m_db.lastError().text());
     }
     QSqlDatabase m_db;
-    QSqlQuery line, recv, head;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
 };
 
 // Stored documents numbered from `from` up to `to`, each a header with three lines and

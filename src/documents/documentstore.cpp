@@ -203,24 +203,33 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     Transaction t(Tdbhouse::adoacccon);
     PreparedStatements &st = statements();
     m_actionStart = st.count();
-    const QString existsSql = QStringLiteral("select count(*) from %1 where djh = :djh").arg(m_p.headerTable);
     QVector<QVariantMap> stored;
     QVariantMap replaced;   // the stored header a change replaces
     const bool own = number == loadedNumber.trimmed();
     if (own)
         replaced = lockHeader(st, number);
-    const bool isStored = own ? !replaced.isEmpty() : st.scalar(existsSql, {{"djh", number}}).toInt() > 0;
-    if (isStored && own) {
+    // Every action on a document holds its number before any other row: a change and a delete
+    // lock the stored header; a new document inserts its header first, which waits for another
+    // save or delete of that number still in progress and then finds the number free or taken.
+    const Inserts &ins = inserts();
+    PreparedStatement &claimIns = st.prepare(ins.header.sql + QStringLiteral(" on conflict (djh) do nothing"));
+    const auto claim = [&](const QString &n) {
+        doc.header.insert(QStringLiteral("djh"), n);
+        const int rows = st.exec(claimIns, ins.header.bound(claimIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
+        checkFailure(st);
+        return rows > 0;
+    };
+    if (!replaced.isEmpty()) {
         res.mode = Mode::Change;
         stored = readStored(st, number);
-    } else if (isStored) {
+    } else if (!claim(number)) {
         // Another form stored a document under this number meanwhile: never touch it.
         if (!m_p.nextNumber)
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(number));
         number = m_p.nextNumber();
         if (number.isEmpty())
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(doc.header.value(QStringLiteral("djh")).toString()));
-        if (st.scalar(existsSql, {{"djh", number}}).toInt() > 0) {
+        if (!claim(number)) {
             // stored by another workstation right after the generator looked
             throw DbError(QStringLiteral("单据号%1已经存在！").arg(number), DbError::Kind::Duplicate);
         }
@@ -231,8 +240,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
 
     // The server lines, each one's values in the order of the line columns, computed before
-    // anything is written.
-    const Inserts &ins = inserts();
+    // anything else is written.
     QVector<QVariantList> written;
     written.reserve(doc.lines.size());
     const QVariantList lineFixed = ins.line.columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
@@ -266,9 +274,12 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     // The counters: the stored lines taken off, the new ones put on.
     StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); }, &ins.counters);
-    PreparedStatement &headerIns = st.prepare(ins.header.sql);
-    st.exec(headerIns, ins.header.bound(headerIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
-    checkFailure(st);
+    if (res.mode == Mode::Change) {
+        // the header of a change last, in place of the one deleted
+        PreparedStatement &headerIns = st.prepare(ins.header.sql);
+        st.exec(headerIns, ins.header.bound(headerIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
+        checkFailure(st);
+    }
     if (m_p.afterSave) {
         m_p.afterSave(st, doc.header, replaced);
         checkFailure(st);

@@ -2,6 +2,7 @@
 #include "documents/fieldmapping.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include "data/rowbatches.h"
 #include <QHash>
 #include <algorithm>
 #include <map>
@@ -11,20 +12,25 @@ namespace StockCounters {
 // The statements of one effect.
 struct Texts {
     MappedColumns created{{}}, createdAsGiven{{}};
-    QString createdAtZero, createdOrNothing, createdOrAdded, update;
+    QStringList createdNames;   // the columns of `created`, in order
+    int counterAt = -1;         // the counter among them
+    QString createdAtZero;
+    QString upsert;             // " on conflict (<key>) do update set <counter> = <counter> + excluded.<counter>"
 };
 
 namespace {
-QString whereKeys(const CounterEffect &e)
+// The keys of one counter row compared with the values named `prefix` + column.
+QString keyMatch(const CounterEffect &e, const QString &prefix)
 {
     QStringList parts;
     for (const CounterKey &k : e.keys)
-        parts << (k.text ? Dialect::ciEquals(k.column, QLatin1String(":k_") + k.column)
-                         : QStringLiteral("%1 = :k_%1").arg(k.column));
+        parts << (k.text ? Dialect::ciEquals(k.column, QLatin1Char(':') + prefix + k.column)
+                         : QStringLiteral("%1 = :%2%1").arg(k.column, prefix));
     return parts.join(QStringLiteral(" and "));
 }
 
-// The keys as the table's unique index holds them: the conflict target of a created row.
+// The keys as the table's unique index holds them: the conflict target of a created row,
+// and the order counter rows are locked in.
 QString uniqueKey(const CounterEffect &e)
 {
     QStringList parts;
@@ -67,16 +73,14 @@ struct EffectFields {
     Field quantity;
 };
 
-QVariantMap keyValues(const CounterEffect &e, const EffectFields &f, const Lines &l, int row)
+// The key values of a line, each named `prefix` + column.
+void keyValues(const CounterEffect &e, const EffectFields &f, const Lines &l, int row, const QString &prefix, QVariantMap &v)
 {
-    QVariantMap v;
     for (int i = 0; i < e.keys.size(); ++i) {
         const CounterKey &k = e.keys[i];
         const QVariant x = read(l, row, f.keys[i]);
-        v.insert(QLatin1String("k_") + k.column,
-                 k.text ? QVariant(FieldMapping::text(x)) : (x.isNull() ? QVariant() : QVariant(x.toDouble())));
+        v.insert(prefix + k.column, k.text ? QVariant(FieldMapping::text(x)) : (x.isNull() ? QVariant() : QVariant(x.toDouble())));
     }
-    return v;
 }
 
 // The key of a counter row as text, equal for the lines naming one row. The texts of the
@@ -152,18 +156,110 @@ Prepared prepare(const QVector<CounterEffect> &effects, const MappedColumns *put
     for (int i = 0; i < effects.size(); ++i) {
         const CounterEffect &e = effects[i];
         Texts &x = (*texts)[i];
-        x.update = QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount where %3").arg(e.table, e.column, whereKeys(e));
         if (!e.createMissing)
             continue;
         x.createdAsGiven = MappedColumns(e.createColumns, putColumns);
         x.createdAtZero = FieldMapping::insertSql(e.table, e.createColumns) + QStringLiteral(" on conflict do nothing");
         const QVector<FieldMap> columns = createdColumns(e);
         x.created = MappedColumns(columns, putColumns);
-        const QString insert = FieldMapping::insertSql(e.table, columns) + QStringLiteral(" on conflict (%1) do ").arg(uniqueKey(e));
-        x.createdOrNothing = insert + QStringLiteral("nothing");
-        x.createdOrAdded = insert + QStringLiteral("update set %2 = coalesce(%1.%2, 0) + :amount").arg(e.table, e.column);
+        for (int c = 0; c < x.created.size(); ++c) {
+            x.createdNames << x.created.column(c);
+            if (x.created.column(c).compare(e.column, Qt::CaseInsensitive) == 0)
+                x.counterAt = c;
+        }
+        x.upsert = QStringLiteral(" on conflict (%1) do update set %3 = coalesce(%2.%3, 0) + excluded.%3").arg(uniqueKey(e), e.table, e.column);
     }
     return texts;
+}
+
+// The line a target's keys and created columns are read from: a new line when it puts on,
+// else a stored one.
+struct Source {
+    const Lines *lines;
+    const EffectFields *fields;
+    int row;
+};
+
+// Rows a statement creates at most.
+constexpr int CreatedRows = 64;
+
+// The moves of one effect's counter rows, in key order. Every row that is written is locked
+// first, all of them by one statement in the order of the table's key (PostgreSQL; SQLite
+// holds the whole file): the rows moved are updated by the same statement, each by its own
+// amount. An effect that creates rows then inserts those its new lines name, a few dozen a
+// statement, each holding what they put on; a row stored meanwhile (or already) is added to.
+void moveRows(PreparedStatements &st, const CounterEffect &e, const Texts &x, const QVector<Target> &targets,
+              const QVector<Source> &sources, const std::function<void()> &afterEach)
+{
+    QStringList locked, cases;
+    QVariantMap values;
+    QVector<int> created;
+    for (int i = 0; i < targets.size(); ++i) {
+        const Target &t = targets[i];
+        const Source &s = sources[i];
+        const bool isPut = t.putRow >= 0;
+        if (matchesNothing(e, *s.fields, *s.lines, s.row)) {
+            if (!e.createMissing || !isPut)
+                continue;
+            // A new row at zero each time, as the unique key keeps rows without a number apart.
+            MappingSources src;
+            if (s.lines->values)
+                src.rowValues = &(*s.lines->values)[s.row];
+            else
+                src.row = &(*s.lines->maps)[s.row];
+            st.exec(x.createdAtZero, x.createdAsGiven.row(src));
+            if (afterEach)
+                afterEach();
+            continue;
+        }
+        // A created row gets what is put on by the insert below; what the stored lines took
+        // is taken off here.
+        const double amount = e.createMissing ? (t.takenRow >= 0 ? -e.sign * t.taken : 0.0) : e.sign * (t.put - t.taken);
+        if (amount == 0 && !e.createMissing)
+            continue;
+        const int j = int(locked.size());   // the texts name the rows in order: few texts to prepare
+        const QString prefix = QStringLiteral("k%1_").arg(j);
+        keyValues(e, *s.fields, *s.lines, s.row, prefix, values);
+        locked << QLatin1Char('(') + keyMatch(e, prefix) + QLatin1Char(')');
+        if (amount != 0) {
+            cases << QStringLiteral("when %1 then :a%2").arg(keyMatch(e, prefix)).arg(j);
+            values.insert(QStringLiteral("a%1").arg(j), amount);
+        }
+        if (e.createMissing && isPut)
+            created << i;
+    }
+    if (!locked.isEmpty() && (!cases.isEmpty() || !st.forUpdate().isEmpty())) {
+        const QString rows = QStringLiteral("select iid from %1 where %2 order by %3%4")
+                                 .arg(e.table, locked.join(QStringLiteral(" or ")), uniqueKey(e), st.forUpdate());
+        if (cases.isEmpty())
+            st.exec(rows, values);
+        else
+            st.exec(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + case %3 else 0.0 end where iid in (%4)")
+                        .arg(e.table, e.column, cases.join(QLatin1Char(' ')), rows),
+                    values);
+        if (afterEach)
+            afterEach();
+    }
+    int from = 0;
+    for (const int n : RowBatches::chunks(int(created.size()), CreatedRows)) {
+        QVector<QVariantList> rows;
+        for (int j = from; j < from + n; ++j) {
+            const Target &t = targets[created[j]];
+            const Source &s = sources[created[j]];
+            MappingSources src;
+            if (s.lines->values)
+                src.rowValues = &(*s.lines->values)[s.row];
+            else
+                src.row = &(*s.lines->maps)[s.row];
+            QVariantList v = x.created.values(src);
+            v[x.counterAt] = e.sign * t.put;
+            rows << v;
+        }
+        st.exec(st.prepare(RowBatches::valuesInsert(e.table, x.createdNames, n) + x.upsert), RowBatches::flat(rows, 0, n));
+        if (afterEach)
+            afterEach();
+        from += n;
+    }
 }
 
 void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, const Lines &taken, const Lines &put,
@@ -212,41 +308,24 @@ void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, co
             *kept = made;
     }
     const QVector<Texts> &texts = made ? *made : **kept;
+    // One effect's rows after another (each effect moves a table of its own, so the rows of
+    // one table follow each other in key order).
+    QVector<Target> run;
+    QVector<Source> sources;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            moveRows(st, effects[run.first().effect], texts[run.first().effect], run, sources, afterEach);
+        run.clear();
+        sources.clear();
+    };
     for (const auto &[order, t] : targets) {
-        const CounterEffect &e = effects[t.effect];
-        const Texts &x = texts[t.effect];
+        if (!run.isEmpty() && run.first().effect != t.effect)
+            flush();
         const bool isPut = t.putRow >= 0;
-        const Lines &lines = isPut ? put : taken;
-        const EffectFields &f = isPut ? putFields[t.effect] : takenFields[t.effect];
-        const int row = isPut ? t.putRow : t.takenRow;
-        const double amount = e.sign * (t.put - t.taken);
-        const bool create = e.createMissing && isPut;
-        MappingSources src;
-        if (isPut && put.values)
-            src.rowValues = &(*put.values)[row];
-        else
-            src.row = &(*lines.maps)[row];
-        if (matchesNothing(e, f, lines, row)) {
-            if (!create)
-                continue;
-            // A new row at zero each time, as the unique key keeps rows without a number apart.
-            st.exec(x.createdAtZero, x.createdAsGiven.row(src));
-        } else if (create) {
-            QVariantMap v = x.created.row(src);
-            v.insert(e.column, e.sign * t.put);
-            if (amount != 0)
-                v.insert(QStringLiteral("amount"), amount);
-            st.exec(amount == 0 ? x.createdOrNothing : x.createdOrAdded, v);
-        } else if (amount != 0) {
-            QVariantMap v = keyValues(e, f, lines, row);
-            v.insert(QStringLiteral("amount"), amount);
-            st.exec(x.update, v);
-        } else {
-            continue;
-        }
-        if (afterEach)
-            afterEach();
+        run << t;
+        sources << Source{isPut ? &put : &taken, isPut ? &putFields[t.effect] : &takenFields[t.effect], isPut ? t.putRow : t.takenRow};
     }
+    flush();
 }
 }
 

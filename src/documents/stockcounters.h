@@ -13,11 +13,13 @@ namespace StockCounters {
 // The moves of one document's save, re-save or delete: the lines it takes off (`taken`, the
 // stored lines) and those it puts on (`put`, the new lines). Lines with equal keys are added
 // up, and every counter row they name is moved once by what is put on less what is taken
-// off, in a fixed order of table and key, so that two actions moving the same rows wait for
-// each other instead of deadlocking: one statement per row, which locks it. A row that is
-// moved by nothing is left alone. A missing row is created only by an effect that creates
-// rows and only for a key the new lines name: it then holds what they put on (insert ... on
-// conflict ... do update: a row another workstation created meanwhile is added to instead).
+// off, table after table in a fixed order, the rows of a table locked in the order of its
+// key, so that two actions moving the same rows wait for each other instead of
+// deadlocking: the rows of a table are locked and moved by one statement (update ... where
+// iid in (select ... order by key for update)). A row that is moved by nothing is left
+// alone. A missing row is created only by an effect that creates rows and only for a key the
+// new lines name: it then holds what they put on (one multi-row insert ... on conflict ... do
+// update after the lock: a row another workstation created meanwhile is added to instead).
 // Every other move of a missing row changes nothing. `afterEach` runs after each statement.
 void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
           const QVector<QVariantMap> &put, const std::function<void()> &afterEach = {});

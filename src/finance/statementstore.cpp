@@ -32,40 +32,52 @@ QString sizeText(const QVariant &v)
 // comparison with :code.
 QString oneParty(const QString &column) { return Dialect::ciEquals(column, QStringLiteral(":code")); }
 
-// The statements of the reader; `one` adds the party condition.
-QString salesSql(const StatementProfile &p, bool one)
+// The statements of the reader, restricted by `party`: the condition on a party column.
+using PartyCondition = std::function<QString(const QString &column)>;
+QString salesSql(const StatementProfile &p, const PartyCondition &party)
 {
     return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, %2 as sl, dj, je, %3 as lx from %4 "
-                          "where drq <= :jsrq%5 order by code, drq, djh, iid")
+                          "where drq <= :jsrq and %5 order by code, drq, djh, iid")
         .arg(Dialect::ciKey(p.linesParty), p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind,
-             p.linesTable, one ? QStringLiteral(" and ") + oneParty(p.linesParty) : QString());
+             p.linesTable, party(p.linesParty));
 }
-QString returnsSql(bool one)
+QString returnsSql(const PartyCondition &party)
 {
     return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb "
-                          "where drq <= :jsrq%2 order by code, drq, djh, iid")
-        .arg(Dialect::ciKey(QStringLiteral("khbh")), one ? QStringLiteral(" and ") + oneParty(QStringLiteral("khbh")) : QString());
+                          "where drq <= :jsrq and %2 order by code, drq, djh, iid")
+        .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
 }
-QString paymentsSql(bool one)
+// The kind is compared as an expression: the rows are found by the parties' key index, not
+// by the index of every row of the kind up to the end (which SQLite would rather take).
+QString paymentsSql(const PartyCondition &party)
 {
     return QStringLiteral("select %1 as code, iid, zddh, djrq, hkje, zy from dd_hkb "
-                          "where %2bz = :bz and djrq <= :jsrq order by code, djrq, iid")
-        .arg(Dialect::ciKey(QStringLiteral("khbh")), one ? oneParty(QStringLiteral("khbh")) + QStringLiteral(" and ") : QString());
+                          "where %2 and bz || '' = :bz and djrq <= :jsrq order by code, djrq, iid")
+        .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
 }
 
-// Runs one source statement up to `jsrq` (of one party when `code` is given), row by row.
+// The three source statements, prepared once for a run.
+struct Sources {
+    Sources(const StatementProfile &p, const PartyCondition &party)
+        : sales(Tdbhouse::adoacccon, salesSql(p, party)),
+          returns(Tdbhouse::adoacccon, p.hasReturns ? returnsSql(party) : QStringLiteral("select 1")),
+          payments(Tdbhouse::adoacccon, paymentsSql(party))
+    {
+    }
+    PreparedStatement sales, returns, payments;
+};
+
+// Runs one source statement up to `jsrq` with the party's values, row by row.
 template <typename F>
-void eachRow(const QString &sql, const QVariant &jsrq, const QString *code, const QVariantMap &more, F &&row)
+void eachRow(PreparedStatement &s, const QVariant &jsrq, const QVariantMap &values, F &&row)
 {
-    PreparedStatement s(Tdbhouse::adoacccon, sql);
     s.bind("jsrq", jsrq);
-    for (auto it = more.begin(); it != more.end(); ++it)
+    for (auto it = values.begin(); it != values.end(); ++it)
         s.bind(it.key(), it.value());
-    if (code)
-        s.bind("code", *code);
     QSqlQuery &q = s.run();
     while (q.next())
         row(q);
+    q.finish();
 }
 
 // The columns sale and return lines share: code, iid, drq, djh, spmc, xhgg, dw.
@@ -82,12 +94,12 @@ Line documentLine(const QSqlQuery &q)
     return r;
 }
 
-// Reads the three sources, handing each row to the sources of its party code.
+// Reads the three sources, handing each row to the sources of its party key.
 template <typename F>
-void readSources(const StatementProfile &p, const QString *code, const QDate &end, F &&sink)
+void readSources(const StatementProfile &p, Sources &st, QVariantMap values, const QDate &end, F &&sink)
 {
     const QVariant jsrq = Dialect::dateParam(end);
-    eachRow(salesSql(p, code), jsrq, code, {}, [&](const QSqlQuery &q) {
+    eachRow(st.sales, jsrq, values, [&](const QSqlQuery &q) {
         auto r = documentLine<StatementSale>(q);
         r.sl = q.value(7).toDouble();
         r.dj = q.value(8).toDouble();
@@ -96,14 +108,15 @@ void readSources(const StatementProfile &p, const QString *code, const QDate &en
         sink(q.value(0).toString()).sales << r;
     });
     if (p.hasReturns)
-        eachRow(returnsSql(code), jsrq, code, {}, [&](const QSqlQuery &q) {
+        eachRow(st.returns, jsrq, values, [&](const QSqlQuery &q) {
             auto r = documentLine<StatementReturn>(q);
             r.thsl = q.value(7).toDouble();
             r.dj = q.value(8).toDouble();
             r.thje = q.value(9).toDouble();
             sink(q.value(0).toString()).returns << r;
         });
-    eachRow(paymentsSql(code), jsrq, code, {{QStringLiteral("bz"), p.journalKind}}, [&](const QSqlQuery &q) {
+    values.insert(QStringLiteral("bz"), p.journalKind);
+    eachRow(st.payments, jsrq, values, [&](const QSqlQuery &q) {
         StatementPayment r;
         r.iid = q.value(1).toLongLong();
         r.zddh = q.value(2).toString();
@@ -220,7 +233,8 @@ QString check(const StatementProfile &p, bool needCode, const QString &code, con
 StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end)
 {
     StatementSources out;
-    readSources(p, &code, end, [&](const QString &) -> StatementSources & { return out; });
+    Sources st(p, oneParty);
+    readSources(p, st, {{QStringLiteral("code"), code}}, end, [&](const QString &) -> StatementSources & { return out; });
     return out;
 }
 
@@ -243,20 +257,11 @@ QString storedCode(const StatementProfile &p, const QString &code)
     return q.next() ? q.value(0).toString() : code;
 }
 
-QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end)
-{
-    QHash<QString, StatementSources> out;
-    QString lastCode;
-    StatementSources *last = nullptr;
-    readSources(p, nullptr, end, [&](const QString &code) -> StatementSources & {
-        if (!last || code != lastCode) {
-            lastCode = code;
-            last = &out[code];
-        }
-        return *last;
-    });
-    return out;
-}
+int g_batchParties = 16;
+qint64 g_peakRows = 0;
+
+void setBatchParties(int parties) { g_batchParties = qMax(1, parties); }
+qint64 peakSourceRows() { return g_peakRows; }
 
 void writeParty(const StatementProfile &, const Party &party, const QDate &start, const QDate &end, const Statement &s,
                 const RunValues &v, bool allParties)
@@ -297,20 +302,51 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     const int total = int(parties.size()) + 1;
     if (progress)
         progress(0, total);
-    const QHash<QString, StatementSources> sources = readAllSources(p, end);
+    // The parties a few at a time, in the order of the run: the source rows of a batch are
+    // read by the parties' keys, computed and written, then let go of, so that what the
+    // run holds follows its largest parties rather than the period.
+    const int batch = int(qMin<qsizetype>(g_batchParties, qMax<qsizetype>(1, parties.size())));
+    Sources st(p, [batch](const QString &column) {
+        QStringList keys;
+        for (int i = 0; i < batch; ++i)
+            keys << QStringLiteral(":c%1").arg(i);
+        return Dialect::ciKey(column) + (batch == 1 ? QStringLiteral(" = :c0") : QStringLiteral(" in (%1)").arg(keys.join(QStringLiteral(", "))));
+    });
+    g_peakRows = 0;
     const StatementSources none;
     Transaction t(Tdbhouse::bdado);
     emptyWorkTables();
     PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
     PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
     int done = 1;
-    for (const Party &party : parties) {
-        const auto it = sources.constFind(party.key);
-        const Statement s = StatementEngine::compute(p, {party.code, party.name, start, end, v.today},
-                                                     it == sources.constEnd() ? none : *it);
-        writeWith(lineIns, sumIns, party, start, end, s, v, true);
-        if (progress)
-            progress(++done, total);
+    QHash<QString, StatementSources> sources;
+    for (int from = 0; from < parties.size(); from += batch) {
+        const int n = int(qMin<qsizetype>(batch, parties.size() - from));
+        QVariantMap keys;
+        for (int i = 0; i < batch; ++i)   // the last batch names its last party again
+            keys.insert(QStringLiteral("c%1").arg(i), parties[from + qMin(i, n - 1)].key);
+        sources.clear();
+        qint64 rows = 0;
+        QString lastCode;
+        StatementSources *last = nullptr;
+        readSources(p, st, keys, end, [&](const QString &code) -> StatementSources & {
+            ++rows;
+            if (!last || code != lastCode) {
+                lastCode = code;
+                last = &sources[code];
+            }
+            return *last;
+        });
+        g_peakRows = qMax(g_peakRows, rows);
+        for (int i = from; i < from + n; ++i) {
+            const Party &party = parties[i];
+            const auto it = sources.constFind(party.key);
+            const Statement s = StatementEngine::compute(p, {party.code, party.name, start, end, v.today},
+                                                         it == sources.constEnd() ? none : *it);
+            writeWith(lineIns, sumIns, party, start, end, s, v, true);
+            if (progress)
+                progress(++done, total);
+        }
     }
     t.commit();
     return int(parties.size());

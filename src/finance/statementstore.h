@@ -31,11 +31,14 @@ QString checkPeriod(const QDate &start, const QDate &end);
 QString check(const StatementProfile &p, bool needCode, const QString &code, const QString &startText,
               const QString &endText, Request *out);
 
-// Source rows up to `end`: of one party (its code compared as codes compare: case-insensitive,
-// trailing blanks ignored), or of every party grouped by that comparison's key (Party::key).
+// Source rows up to `end` of one party (its code compared as codes compare: case-insensitive,
+// trailing blanks ignored: the key Party::key holds).
 StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end);
 QVector<Party> readParties(const StatementProfile &p);
-QHash<QString, StatementSources> readAllSources(const StatementProfile &p, const QDate &end);
+// The run of all parties reads the sources of this many parties at a time (tests set it);
+// the most source rows it held at once in the last run.
+void setBatchParties(int parties);
+qint64 peakSourceRows();
 // The stored code of the party a typed code names; the typed code when none does.
 QString storedCode(const StatementProfile &p, const QString &code);
 

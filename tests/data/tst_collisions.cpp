@@ -30,6 +30,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <cstdio>
 
@@ -64,6 +65,8 @@ void seed(TestDb &db)
     db.exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('G0001', '天然气公司', '王五')");
     db.exec("insert into q_khmxb (khbh, khmc, spbh, spmc, qcqsl, ljmpsl, xssl, hssl) values "
             "('K0001', '华东厂', 'G01', '氧气', 0, 30, 20, 4), ('K0001', '华东厂', 'G02', '氮气', 0, 10, 5, 1)");
+    db.exec("insert into q_qtpkcb (spbh, spmc, xhgg, czpsl, xspsl) values ('G01', '氧气', 50, 0, 0), ('G02', '氮气', 15, 0, 0), "
+            "('G02', '氮气', 50, 0, 0)");
     db.exec("insert into q_mpkcb (spbh, spmc, zlsl) values ('G01', '氧气', 60), ('G02', '氮气', 20)");
     db.exec("insert into q_kpkcb (spbh, spmc, ghsl) values ('G01', '氧气', 2), ('G02', '氮气', 0)");
     db.exec("insert into q_xszlcwb (djh, drq, khbh, spmc, xhgg, dw, sl, dj, je, lx) values "
@@ -112,6 +115,21 @@ void checkRecount(TestDb &db)
         QVERIFY(same(r.value("czpsl").toDouble(),
                      sum("select coalesce(sum(czpsl), 0) from q_czb where spbh = :g and xhgg = :s",
                          {{"g", r.value("spbh")}, {"s", r.value("xhgg")}})));
+    // full cylinders sold by gas and size, cylinders sold to each customer by gas
+    for (const QVariantMap &r : st.select("select spbh, xhgg, xspsl from q_qtpkcb"))
+        QVERIFY(same(r.value("xspsl").toDouble(),
+                     sum("select coalesce(sum(xsmpsl), 0) from q_xsmxb where spbh = :g and xhgg = :s",
+                         {{"g", r.value("spbh")}, {"s", r.value("xhgg")}})));
+    for (const auto &[customer, gas, start] : {std::tuple{"K0001", "G01", 20.0}, {"K0001", "G02", 5.0}, {"K0002", "G01", 0.0},
+                                               {"K0002", "G02", 0.0}}) {
+        const QVariantMap k{{"k", customer}, {"g", gas}};
+        QVERIFY2(same(sum("select coalesce(sum(xssl), 0) from q_khmxb where khbh = :k and spbh = :g", k),
+                      start + sum("select coalesce(sum(xsmpsl), 0) from q_xsmxb where khbh = :k and spbh = :g", k)),
+                 customer);
+    }
+    QCOMPARE(db.scalar("select count(*) from q_xsmxb l where not exists (select 1 from q_xshzb h where h.djh = l.djh)").toInt(), 0);
+    QCOMPARE(db.scalar("select count(*) from q_xszlcwb l where djh <> '' and djh <> 'XS1' and not exists "
+                       "(select 1 from q_xshzb h where h.djh = l.djh)").toInt(), 0);
     QCOMPARE(db.scalar("select count(*) from q_czb where djh = 'CZX1'").toInt(), 1);
     QCOMPARE(db.scalar("select count(*) from s_rczcb where djh = 'ZCX1'").toInt(), 1);
     QCOMPARE(db.scalar("select count(*) from q_zlhzb where djh = 'ZL1'").toInt(), 1);
@@ -196,6 +214,28 @@ void act(const QString &role, QRandomGenerator &rnd, int round)
         d.header = {{"djh", GetNextReturnNo()}, {"zldjh", "ZL1"}, {"drq", kDay}, {"khbh", "K0001"}, {"khmc", "华东厂"}, {"czy", "操作员甲"}};
         d.lines = {{{"spbh", gas}, {"spmc", gasName}, {"xhgg", "40L"}, {"dw", "瓶"}, {"sl", count() / 2}}};
         store.save(d, QString());
+    } else if (role == QLatin1String("sales")) {
+        // the same few documents saved as new, saved again and deleted, by two customers
+        DocumentStore store(DocumentProfiles::sales());
+        const QString number = QStringLiteral("XSX%1").arg(1 + rnd.bounded(3));
+        const int what = rnd.bounded(4);
+        if (what == 3) {
+            store.remove(number);
+            return;
+        }
+        const bool first = rnd.bounded(2);
+        DocumentData d;
+        d.header = {{"djh", number}, {"drq", kDay}, {"khbh", first ? "K0001" : "K0002"}, {"khmc", first ? "华东厂" : "西北站"},
+                    {"czy", "操作员甲"}, {"zje", 0.0}, {"bzsm", ""}, {"lxr", ""}, {"ygbh", ""}, {"ygxm", ""}};
+        for (int i = 0, n = 1 + rnd.bounded(3); i < n; ++i) {
+            const bool g1 = rnd.bounded(2);
+            const double cylinders = count(), kg = rnd.bounded(2) ? 15 : 50;
+            d.lines << QVariantMap{{"spbh", g1 ? "G01" : "G02"}, {"spmc", g1 ? "氧气" : "氮气"}, {"xhgg", kg}, {"xsmpsl", cylinders},
+                                   {"dj", 100.0}, {"je", 100 * cylinders * kg / 1000}, {"xsqsl", cylinders * kg / 1000}, {"bzsm", ""}};
+        }
+        // a new document under a number another one may hold (it then takes the next free
+        // number), or the document saved again as it was loaded
+        store.save(d, what == 0 ? QString() : number);
     } else if (role == QLatin1String("import")) {
         ExcelImport::run(customerBook(), ExcelImport::Kind::Customer);
     } else if (role == QLatin1String("master")) {
@@ -246,6 +286,26 @@ int worker(int argc, char **argv)
         }
     std::printf("DONE %d\n", done);
     return 0;
+}
+
+// The sessions open on the test's database (PostgreSQL; 0 on SQLite).
+int sessions(TestDb &db)
+{
+    return TestDb::onPostgres() ? db.scalar("select count(*) from pg_stat_activity where datname = current_database()").toInt() : 0;
+}
+
+// The deadlocks the server detected in the test's database so far (PostgreSQL; 0 on
+// SQLite), once no more than `open` sessions are left: the workers' report theirs as they end.
+qint64 serverDeadlocks(TestDb &db, int open)
+{
+    if (!TestDb::onPostgres())
+        return 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (sessions(db) > open && waited.elapsed() < 10000)
+        QThread::msleep(50);
+    db.exec("select pg_stat_clear_snapshot()");
+    return db.scalar("select deadlocks from pg_stat_database where datname = current_database()").toLongLong();
 }
 
 int rounds()
@@ -476,6 +536,7 @@ private slots:
         QTest::newRow("master records saved again") << QStringList{"master", "master", "master"} << true;
         QTest::newRow("new customers, one code handed out") << QStringList{"new-customer", "new-customer", "new-customer"} << true;
         QTest::newRow("everything at once") << QStringList{kMixed.join(','), kMixed.join(','), kMixed.join(',')} << true;
+        QTest::newRow("sales documents, eight workstations") << QStringList(8, "sales") << true;
     }
     void workstationsAtOnce()
     {
@@ -483,6 +544,8 @@ private slots:
         QFETCH(bool, allStored);
         TestDb db;
         seed(db);
+        const int open = sessions(db);
+        const qint64 serverDeadlocksBefore = serverDeadlocks(db, open);
         QElapsedTimer clock;
         clock.start();
         QList<QProcess *> procs;
@@ -510,12 +573,15 @@ private slots:
                     shown << l;
             }
         }
-        qInfo("%s: %d actions stored, %d conflicts reported, %d other failures, %d deadlocks, %lld ms",
-              QTest::currentDataTag(), done, conflicts, raw, deadlocks, qlonglong(clock.elapsed()));
+        // deadlocks the server broke up, which the retries hid from the person
+        const qint64 broken = serverDeadlocks(db, open) - serverDeadlocksBefore;
+        qInfo("%s: %d actions stored, %d conflicts reported, %d other failures, %d deadlocks, %lld deadlocks on the server, %lld ms",
+              QTest::currentDataTag(), done, conflicts, raw, deadlocks, broken, qlonglong(clock.elapsed()));
         for (const QString &s : shown)
             qInfo("  %s", qPrintable(s));
         QCOMPARE(raw, 0);
         QCOMPARE(deadlocks, 0);
+        QCOMPARE(broken, 0);
         if (allStored)
             QCOMPARE(conflicts, 0);
         checkRecount(db);

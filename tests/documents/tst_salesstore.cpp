@@ -342,9 +342,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, DocumentList::filterDate("2026-13-45"));
     }
 
-    // A save writes its lines and their receivable lines a few dozen rows a statement, and
-    // costs one statement per counter row it moves and a few for the whole document: not one
-    // per line or per gas, nor a look before each counter row.
+    // A save writes its lines and their receivable lines a few dozen rows a statement, moves
+    // the rows of each counter table with a statement or two, and costs a few more for the
+    // whole document: not one per line, per gas or per counter row.
     void saveRunsFewStatementsForManyLines()
     {
         TestDb db;
@@ -358,12 +358,15 @@ private slots:
         for (int i = 0; i < 30; ++i)
             lines << line(gases[i % 5], "气体", i % 2 ? 40 : 15, 1 + i % 3, 8000);
         DocumentStore store(DocumentProfiles::sales());
-        const int writes = 2 * 4 + 1, counterRows = 10 + 5;   // 30 lines: 16 + 8 + 4 + 2 rows a statement
-        struct Case { const char *what; QString loaded; };
-        for (const Case &c : {Case{"new", QString()}, Case{"re-save", "XS2612170010001"}}) {
+        // 30 lines: 16 + 8 + 4 + 2 rows a statement; 10 full-cylinder and 5 customer counter rows,
+        // moved by a statement a table (a re-save: the customer's taken off first); the number,
+        // the codes, and a re-save's stored header, lines and deletes
+        const int writes = 2 * 4 + 1;
+        struct Case { const char *what; QString loaded; int most; };
+        for (const Case &c : {Case{"new", QString(), writes + 2 + 5}, Case{"re-save", "XS2612170010001", writes + 3 + 9}}) {
             CountedStatements counted;
             store.save(document("XS2612170010001", "K0001", "华东厂", lines), c.loaded);
-            if (counted.count() > writes + counterRows + 6)
+            if (counted.count() > c.most)
                 QFAIL(qPrintable(QStringLiteral("%1: %2 statements").arg(c.what).arg(counted.count())));
         }
         QCOMPARE(stockSold(db, "G01", 15), 6.0);
@@ -374,7 +377,7 @@ private slots:
             more += lines;
         CountedStatements counted;
         store.save(document("XS2612170010002", "K0001", "华东厂", more), QString());
-        QVERIFY2(counted.count() <= 2 * 4 + 1 + counterRows + 6, qPrintable(QString::number(counted.count())));
+        QVERIFY2(counted.count() <= writes + 2 + 5, qPrintable(QString::number(counted.count())));
         QCOMPARE(stockSold(db, "G01", 15), 30.0);
     }
 

@@ -310,6 +310,45 @@ private slots:
         QCOMPARE(rows("select * from x_cwmxb where khbh = 'K2' and strdrq = '总计'", {"qkje", "ye"}), QStringList{"0|20"});
     }
 
+    // The run of all parties reads a few parties' rows at a time: what it holds at once follows
+    // the largest of them, not the period; the statements are the same however many it reads
+    // at a time (parties whose codes differ in case and trailing blanks share their rows).
+    void allPartiesReadAFewPartiesAtATime()
+    {
+        TestDb db;
+        receivables(db);
+        customer(db, "k4", "丁厂");
+        for (int i = 0; i < 6; ++i)
+            saleRow(db, i % 2 ? "K4" : "k4 ", QDate(2026, 1 + i, 3), QString("XK%1").arg(i), 10 + i);
+        money(db, "K4", QDate(2026, 2, 1), "SK40", 7, "应收款");
+        // Rows up to the end: K1 4 sales, 1 return, 3 receipts; K2 1 sale, 1 receipt; K3 none;
+        // k4 (stored under its code as typed elsewhere) 6 sales, 1 receipt.
+        const QDate start(2026, 1, 1), end(2026, 6, 30);
+        QStringList lines, sums;
+        for (const int batch : {1, 2, 16}) {
+            StatementStore::setBatchParties(batch);
+            QCOMPARE(StatementStore::runAll(StatementProfile::receivables(), start, end, kRun), 4);
+            const QStringList l = rows("select * from x_cwmxb order by iid", kLineCols);
+            const QStringList s = rows(StatementStore::summarySql(StatementStore::Filter::All), kSumCols);
+            if (batch == 1) {
+                QCOMPARE(StatementStore::peakSourceRows(), 8);   // K1
+                lines = l;
+                sums = s;
+            } else {
+                QCOMPARE(l, lines);
+                QCOMPARE(s, sums);
+            }
+            if (batch == 2)
+                QCOMPARE(StatementStore::peakSourceRows(), 8 + 2);
+            if (batch == 16)
+                QCOMPARE(StatementStore::peakSourceRows(), 8 + 2 + 7);
+        }
+        StatementStore::setBatchParties(16);
+        QCOMPARE(sums.size(), 4);
+        QCOMPARE(sums[3].section('|', 0, 1), QString("k4|丁厂"));
+        QCOMPARE(sums[3].section('|', 6, 7), QString("75|7"));
+    }
+
     void payablesReadPurchasesAndPayments()
     {
         TestDb db;
