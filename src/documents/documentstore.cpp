@@ -150,13 +150,25 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
     return RetryCollisions([&] { return saveOnce(doc, loadedNumber); });
 }
 
-QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const
+QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, DocumentData &doc) const
 {
     if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh")) {
         const QString code = doc.header.value(m_p.partnerCodeColumn).toString();
-        if (!code.trimmed().isEmpty())
-            StoredCodes::requireAll(st, m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier,
-                                    {code});
+        if (!code.trimmed().isEmpty()) {
+            // The partner as stored, as a pick gives it: the code's own spelling and the name
+            // (and the contact, when none was given), whatever was typed; the lines and the
+            // rows they add take them from the header.
+            const QString name = m_p.partnerNameColumn;
+            const QVariantMap row = StoredCodes::requireAll(st,
+                                                            m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer
+                                                                                                           : StoredCodes::Kind::Supplier,
+                                                            {code}, {m_p.partnerCodeColumn, name, QStringLiteral("lxr")})
+                                        .value(0);
+            doc.header.insert(m_p.partnerCodeColumn, row.value(m_p.partnerCodeColumn).toString());
+            doc.header.insert(name, row.value(name).toString());
+            if (doc.header.value(QStringLiteral("lxr")).toString().trimmed().isEmpty())
+                doc.header.insert(QStringLiteral("lxr"), row.value(QStringLiteral("lxr")).toString());
+        }
     }
     // The gases of the lines, each once, in the order the lines name them.
     QStringList codes;

@@ -46,8 +46,9 @@ public:
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
     // The partner and the gases the document names must be stored (inside the transaction);
-    // the gas columns each line reads, line by line.
-    QVector<QVariantMap> requireStoredCodes(PreparedStatements &st, const DocumentData &doc) const;
+    // the header takes the stored partner's code and name; the gas columns each line reads,
+    // line by line.
+    QVector<QVariantMap> requireStoredCodes(PreparedStatements &st, DocumentData &doc) const;
     bool removeOnce(const QString &number);
     QVariantMap lockHeader(PreparedStatements &st, const QString &number);
     QVector<QVariantMap> readStored(PreparedStatements &st, const QString &number) const;

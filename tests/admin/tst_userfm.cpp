@@ -27,7 +27,8 @@ Q_DECLARE_METATYPE(DialogStep)
 namespace {
 
 // Each dialog runs modally as in the program: the person types into its fields and clicks
-// the button (or leaves it with Escape).
+// the button (or presses Escape, which keeps the typed dialog open, and then leaves it through
+// its pop-up menu's "退出").
 void script(QList<DialogStep> steps)
 {
     Modal::setHook([steps](QDialog *d) mutable {
@@ -38,9 +39,11 @@ void script(QList<DialogStep> steps)
             const bool rename = qobject_cast<TFormxgxm *>(d) != nullptr;
             for (int i = 0; i < s.texts.size(); ++i)
                 QVERIFY(Drive::fill(d->findChild<QLineEdit *>(QString("Edit%1").arg(rename ? 2 : i + 1)), s.texts[i]));
-            if (s.button == "reject")
+            if (s.button == "reject") {
                 Drive::key(Qt::Key_Escape);
-            else
+                QVERIFY(d->isVisible());
+                QVERIFY(Drive::contextMenuItem(d, QPoint(5, 5), "退出"));
+            } else
                 QVERIFY(Drive::press(d->findChild<QPushButton *>(s.button)));
         });
     });

@@ -7,6 +7,7 @@
 #include "documents/ui/formrkglyhp.h"
 #include "documents/ui/formxzxsck.h"
 #include "documents/ui/recoverywindows.h"
+#include "documents/ui/returnwindows.h"
 #include "documents/ui/stockinwindows.h"
 #include "finance/ui/expensewindows.h"
 #include "finance/ui/moneywindows.h"
@@ -45,6 +46,8 @@ class TstEntryHabits : public QObject {
             f = std::make_unique<TFormxzxsck>();
         else if (kind == "stock-in")
             f = std::make_unique<TFormxzrkyhpq>();
+        else if (kind == "return")
+            f = std::make_unique<TFormxzgh>();
         else
             f = std::make_unique<TFormxzzl>();
         f->ini();
@@ -284,6 +287,75 @@ private slots:
         });
         QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
         QCOMPARE(m_db->scalar("select khbh from q_xshzb").toString(), QString("K0001"));
+    }
+
+    // Two clicks on "保存整张入库单" 0.6 s apart, printing on save off: the first stores the
+    // document and starts the next one; the second finds no supplier and no line, stores
+    // nothing and says so.
+    void secondClickAfterASaveStoresNothing()
+    {
+        Global->str_savedy = "否";
+        m_db->exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('P0001', '东方供气', '王五')");
+        auto f = entryForm("stock-in");
+        const QString first = edit(f.get(), "Edit2")->text();
+        QStringList shown;
+        bool stayed = false;
+        Drive::runModal(f.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(f.get(), "Edit21"), "东方"));
+            Drive::key(Qt::Key_Return);   // the supplier pick
+            QCOMPARE(edit(f.get(), "Edit21")->text(), QString("P0001"));
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf("spbh"));
+            Drive::type("g01");
+            Drive::key(Qt::Key_Return, Qt::ControlModifier);   // the gas pick
+            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            Drive::type("3");
+            Drive::key(Qt::Key_Tab);
+            QCOMPARE(f->model()->line(0).value("rkmpsl").toDouble(), 3.0);
+            Msg::clearLog();
+            QPushButton *save = button(f.get(), "BitBtn6");
+            Drive::clickWhereItStands(save);
+            QTest::qWait(600);
+            Drive::clickWhereItStands(save);
+            for (const Msg::Shown &m : Msg::log())
+                shown << m.text;
+            stayed = f->isVisible();
+            QCOMPARE(f->model()->rowCount(), 50);   // the next document goes on
+        });
+        QVERIFY(stayed);
+        QCOMPARE(m_db->scalar("select count(*) from q_rkhzb").toInt(), 1);
+        QCOMPARE(m_db->scalar("select djh || '|' || gysbh || '|' || gysmc from q_rkhzb").toString(), first + "|P0001|东方供气");
+        QCOMPARE(m_db->scalar("select count(*) from q_rkmxb").toInt(), 1);
+        QCOMPARE(shown, QStringList{"请先输入供货商编号和明细！本次没有保存任何数据。"});
+    }
+
+    // A save of a form nobody entered anything into stores nothing, in every entry form, and
+    // says what is missing; the form stays open on its blank lines.
+    void saveOfAnEmptyFormStoresNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sales") << "sales" << "q_xshzb" << "请先输入客户编号和明细！本次没有保存任何数据。";
+        QTest::newRow("stock-in") << "stock-in" << "q_rkhzb" << "请先输入供货商编号和明细！本次没有保存任何数据。";
+        QTest::newRow("recovery") << "recovery" << "q_zlhzb" << "请先输入客户编号和明细！本次没有保存任何数据。";
+        QTest::newRow("return") << "return" << "q_ghhzb" << "请先输入租赁单号和明细！本次没有保存任何数据。";
+    }
+    void saveOfAnEmptyFormStoresNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        auto f = entryForm(kind);
+        bool stayed = false;
+        Drive::runModal(f.get(), [&](QDialog *) {
+            Msg::clearLog();
+            QVERIFY(Drive::press(button(f.get(), "BitBtn6")));
+            QCOMPARE(Msg::lastText(), message);
+            QCOMPARE(f->model()->rowCount(), 50);
+            stayed = f->isVisible();
+        });
+        QVERIFY(stayed);
+        QCOMPARE(m_db->scalar("select count(*) from " + table).toInt(), 0);
     }
 
     // A click the person made while the save still ran (printing on save: the print dialog is

@@ -201,6 +201,45 @@ private slots:
         QCOMPARE(m_db->scalar("select count(*) from q_xszlcwb").toInt(), 0);
     }
 
+    // A customer code typed without its pick (no Enter, no ">>>"), in other letters and with a
+    // blank after it, is saved as the pick gives it: the stored code and name in the header,
+    // the lines, the receivable lines and the customer's cylinder row; the list's name
+    // filter finds the document.
+    void typedCodeSavesTheStoredCustomer()
+    {
+        TFormxsckgl list;
+        QVERIFY(Drive::showActive(&list));
+        m_entry = [&](TFormxzxsck *f) {
+            auto col = [f](const char *field) { return f->model()->columnOf(field); };
+            QVERIFY(Drive::fill(edit(f, "Edit21"), "k0002 "));
+            Drive::clickCell(f->grid(), 0, col("spbh"));
+            Drive::type("g01");
+            m_pickField = "xhgg";
+            m_pickValue = 15.0;
+            Drive::key(Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            Drive::type("2");
+            Drive::key(Qt::Key_Tab);
+            QCOMPARE(edit(f, "Edit3")->text(), QString());   // nothing was picked
+            click(f, "BitBtn6");
+            click(f, "BitBtn9");
+        };
+        click(&list, "btnAdd");
+        QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
+        const QString stored = "K0002|西北站";
+        QCOMPARE(m_db->scalar("select khbh || '|' || khmc || '|' || lxr from q_xshzb").toString(), stored + "|李四");
+        for (const char *table : {"q_xsmxb", "q_xszlcwb"}) {
+            QCOMPARE(m_db->scalar(QString("select count(*) from %1").arg(table)).toInt(), 1);
+            QCOMPARE(m_db->scalar(QString("select khbh || '|' || khmc from %1").arg(table)).toString(), stored);
+        }
+        QCOMPARE(m_db->scalar("select khbh || '|' || khmc from q_khmxb where spbh = 'G01' and khbh <> 'K0001'").toString(), stored);
+        QCOMPARE(held(*m_db, "K0002", "G01").toDouble(), 2.0);
+        QVERIFY(Drive::fill(edit(&list, "Edit1"), "西北"));
+        click(&list, "btnQuery");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        QCOMPARE(shownText(list.grid(), "khmc"), QString("西北站"));
+    }
+
     // An amount that is not a whole number of cents (5 cylinders of 15 kg at 5700.3 a ton:
     // 427.5225) is shown to the cent everywhere a person sees it: the line, the form's total,
     // the list, its total and its line grid. The stored amounts keep their value.

@@ -175,6 +175,53 @@ private slots:
         QCOMPARE(m_db->scalar("select hssl from q_khmxb where khbh = 'K0001'").toDouble(), 12.0);
     }
 
+    // Esc in a correction dialog after a value was typed: the dialog stays open with the
+    // value, whatever its border; "返回" closes it and nothing changes. Untouched, Esc closes it.
+    void escapeKeepsATypedCorrection_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("气体库存查询") << "bulk" << "Edit3" << "select rksl from q_qtkcb where spbh = 'S0001'";
+        QTest::newRow("气体瓶库存查询") << "full" << "Edit4" << "select xspsl from q_qtpkcb where spbh = 'S0001' and xhgg = 15";
+        QTest::newRow("客户瓶结存查询") << "customer" << "Edit5" << "select hssl from q_khmxb where khbh = 'K0001'";
+    }
+    void escapeKeepsATypedCorrection()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        std::unique_ptr<StockQueryWindow> w;
+        if (window == "bulk")
+            w = std::make_unique<TFormkpkccx>();
+        else if (window == "full")
+            w = std::make_unique<TFormmpkccx>();
+        else
+            w = std::make_unique<TFormkhqtj>();
+        w->show();
+        const QVariant before = m_db->scalar(column);
+        bool stayed = false;
+        QString kept;
+        m_dialog = [&](StockCorrectionDialog *d) {
+            ByHand::retype(d->box(box), "77");
+            QTest::keyClick(d->box(box), Qt::Key_Escape);
+            QTest::keyClick(d->box(box), Qt::Key_Escape);   // by habit
+            stayed = d->isVisible();
+            kept = d->box(box)->text();
+            ByHand::click(d, "BitBtn2");
+        };
+        menuOnRow(*w, 0, "N1");
+        QVERIFY(stayed);
+        QCOMPARE(kept, QString("77"));
+        QCOMPARE(m_db->scalar(column), before);
+        m_dialog = [&](StockCorrectionDialog *d) {
+            QTest::keyClick(d->box(box), Qt::Key_Escape);
+            stayed = d->isVisible();
+        };
+        menuOnRow(*w, 0, "N1");
+        QVERIFY(!stayed);
+    }
+
     void emptyQueryDoesNothing()
     {
         TFormmpkccx w;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include "platform/ui/esccancels.h"
 
 QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -32,7 +33,7 @@ void SetupFixedDialog(QDialog *dialog, const QString &name, const QString &capti
     dialog->setObjectName(name);
     dialog->setWindowTitle(caption);
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    KeepTypedInputOnEsc(dialog);
+    // Esc keeps what was typed, as in every dialog (EveryDialogGuard below).
 }
 
 namespace {
@@ -126,6 +127,43 @@ TypedInputGuard *guardOf(QDialog *dialog)
 {
     return dialog->findChild<TypedInputGuard *>(QStringLiteral("typedInputGuard"), Qt::FindDirectChildrenOnly);
 }
+
+// KeepTypedInputOnEsc for every dialog of the program, whatever its border: a dialog shown
+// without a guard of its own gets the plain one from one application-wide filter, so that no
+// dialog is left out; a dialog calls KeepTypedInputOnEsc itself only to count more than its
+// fields.
+// Qt's own dialogs (message boxes, file and print dialogs) and the dialogs whose Esc cancels
+// (LetEscCancel) keep Esc as it is.
+class EveryDialogGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *d = qobject_cast<QDialog *>(watched);
+        if (!d || !d->isWindow() || guardOf(d) || EscCancels(d) || qtOwn(d))
+            return false;
+        (new TypedInputGuard(d, {}))->markUntouched();
+        return false;
+    }
+
+private:
+    static bool qtOwn(const QDialog *d)
+    {
+        const char *cls = d->metaObject()->className();
+        return cls[0] == 'Q' && qstrcmp(cls, "QDialog") != 0;
+    }
+};
+
+void guardEveryDialog()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        qApp->installEventFilter(new EveryDialogGuard(qApp));
+}
+Q_COREAPP_STARTUP_FUNCTION(guardEveryDialog)
 
 // One save per click of a button (ConnectSave).
 class SaveClickGuard : public QObject {

@@ -1,4 +1,5 @@
 #include "common/ui/tbrdateform.h"
+#include "platform/ui/esccancels.h"
 #include "platform/ui/msg.h"
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ TBrDateForm::TBrDateForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BrDateForm"));
     setWindowTitle(QStringLiteral("选择日期"));
+    LetEscCancel(this);   // Esc cancels the pick
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 

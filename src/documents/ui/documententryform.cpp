@@ -606,6 +606,16 @@ void TDocumentEntryForm::save()
     doc.header = headerValues(date);
     for (const QVariantMap &l : m_scratch.lines())
         doc.lines << l;
+    const bool partner = !Edit21->text().trimmed().isEmpty() || (Edit17 && !Edit17->text().trimmed().isEmpty());
+    if (!partner && doc.lines.isEmpty()) {
+        // Nothing entered (a click right after a save lands on the next, empty document):
+        // no document without partner and lines is stored.
+        m_scratch.appendBlank(Edit2->text());
+        refresh();
+        Msg::information(this, QStringLiteral("请先输入%1和明细！本次没有保存任何数据。")
+                                   .arg(m_p.referenceLabel.isEmpty() ? m_p.partnerCodeLabel : m_p.referenceLabel));
+        return;
+    }
     DocumentStore::Result r;
     try {
         r = m_store.save(doc, m_loaded);

@@ -1,4 +1,5 @@
 #include "documents/ui/returnwindows.h"
+#include "platform/ui/esccancels.h"
 #include "documents/documentlist.h"
 #include "documents/entrysearch.h"
 #include "documents/fieldmapping.h"
@@ -54,6 +55,7 @@ TFormdczlxx::TFormdczlxx(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Formdczlxx"));
     setWindowTitle(QStringLiteral("租赁记录查询"));
+    LetEscCancel(this);   // Esc cancels the pick
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     resize(900, 600);
     auto edit = [this](const char *name, const QString &text) {

@@ -6,6 +6,7 @@
 #include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/esccancels.h"
 #include "platform/ui/msg.h"
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ PickListDialog::PickListDialog(const PickListProfile &profile, QWidget *owner)
 {
     setObjectName(m_profile.className.mid(1));
     setWindowTitle(m_profile.caption);
+    LetEscCancel(this);   // Esc cancels the pick, typed search text or not
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     if (m_profile.frameless)
         flags = Qt::Dialog | Qt::FramelessWindowHint;

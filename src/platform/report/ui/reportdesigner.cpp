@@ -1,4 +1,5 @@
 #include "platform/report/ui/reportdesigner.h"
+#include "platform/ui/esccancels.h"
 #include "platform/report/reportexpr.h"
 #include "platform/report/reportwriter.h"
 #include "platform/report/ui/reportcanvas.h"
@@ -116,6 +117,7 @@ ReportDesigner::ReportDesigner(const QString &path, ReportData data, const QStri
 {
     setObjectName(QStringLiteral("ReportDesigner"));
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QDir::toNativeSeparators(path)));
+    LetEscCancel(this);   // closing asks first whether to save a changed template
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     auto *top = new QVBoxLayout(this);
 

@@ -1,4 +1,5 @@
 #include "platform/report/ui/reportpreview.h"
+#include "platform/ui/esccancels.h"
 #include "platform/report/reportrender.h"
 #include "platform/xlswriter.h"
 #include "platform/ui/guard.h"
@@ -33,6 +34,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget *parent, const Repor
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_report.title));
+    LetEscCancel(this);   // nothing typed here is lost
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto *top = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
