@@ -220,6 +220,9 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     const bool own = number == loadedNumber.trimmed();
     if (own)
         replaced = lockHeader(st, number);
+    // The partner and gases as stored (shared locks only), before a new header is written with
+    // the partner's stored code and name.
+    const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
     // Every action on a document holds its number before any other row: a change and a delete
     // lock the stored header; a new document inserts its header first, which waits for another
     // save or delete of that number still in progress and then finds the number free or taken.
@@ -249,7 +252,6 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
-    const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
 
     // The server lines, each one's values in the order of the line columns, computed before
     // anything else is written.
