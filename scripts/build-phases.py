@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Sums the work of the last build in a build folder's .ninja_log by phase.
+"""Sums the work of a build folder's .ninja_log by phase (a fresh folder: one whole build).
 
     python3 scripts/build-phases.py [build]
 
 Each step's time is its own (end - start), so the sum is the work done, not the wall time;
-the wall time of the build is the last step's end. A step that wrote several files counts once.
+the wall time is the last step's end (of a build in one go). A step that wrote several files counts once.
 """
 import os
 import sys
@@ -17,12 +17,11 @@ for line in lines:
         continue
     start, end, _mtime, out, cmdhash = line.split("\t")
     entries.append((int(start), int(end), out, cmdhash))
-# Times restart at zero with each build: keep the last build's steps only.
-last = 0
-for i in range(1, len(entries)):
-    if entries[i][0] < entries[i - 1][0] and entries[i][1] < entries[i - 1][1] // 2:
-        last = i
-entries = entries[last:]
+# A step run again (an incremental build) counts with its last run only.
+latest = {}
+for e in entries:
+    latest[e[2]] = e
+entries = sorted(latest.values())
 
 def phase(out):
     base = os.path.basename(out)
