@@ -6,6 +6,9 @@ LAUNCHER=()
 if command -v ccache >/dev/null; then
   # Paths relative to the checkout, so clones and work trees share one compiler cache.
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  # The precompiled headers: ccache may use and make them only when told that their
+  # macros, __DATE__/__TIME__ and the headers' times do not change a result.
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null

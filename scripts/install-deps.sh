@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages that building, running and testing need (only the missing ones).
 set -euo pipefail
 PKGS=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libfreexl-dev zlib1g-dev libicu-dev
   postgresql-15 sqlite3

@@ -1,6 +1,7 @@
 #include "data/passwordhash.h"
 #include "data/dberror.h"
 #include <QByteArray>
+#include <atomic>
 #include <sodium.h>
 
 namespace PasswordHash {
@@ -23,6 +24,8 @@ struct Secret {
     }
 };
 
+std::atomic<bool> leastCost{false};
+
 QString rtrimmed(const QString &s)
 {
     int n = s.size();
@@ -42,8 +45,10 @@ QString hash(const QString &typed)
     ensureInit();
     Secret pw(typed);
     char out[crypto_pwhash_STRBYTES];
+    const bool least = leastCost.load();
     if (crypto_pwhash_str(out, pw.bytes.constData(), static_cast<unsigned long long>(pw.bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          least ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          least ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw DbError(QStringLiteral("口令不能加密（内存不足）"));
     return QString::fromLatin1(out);
@@ -67,4 +72,6 @@ bool verify(const QString &typed, const QString &stored, bool *isPlain)
                                     static_cast<unsigned long long>(pw.bytes.size()))
         == 0;
 }
+
+void useLeastCostForTests() { leastCost.store(true); }
 }

@@ -14,4 +14,8 @@ QString hash(const QString &typed);
 bool verify(const QString &typed, const QString &stored, bool *isPlain = nullptr);
 // True when `stored` is in the hashed form.
 bool isHashed(const QString &stored);
+// For tests only, never called by the program: hashes made after this call in this process
+// take Argon2id's least cost, so that the many databases and operators a test run makes do
+// not each pay the full one. A stored hash names its own cost, so verify() is unchanged.
+void useLeastCostForTests();
 }

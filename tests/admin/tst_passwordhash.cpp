@@ -49,6 +49,22 @@ private slots:
         QCOMPARE(plain, isPlain);
         QCOMPARE(PasswordHash::isHashed(stored), !isPlain);
     }
+
+    // The program hashes at Argon2id's interactive cost (64 MiB, two passes); the tests' least
+    // cost changes only hashes made after it, and every stored hash verifies by its own cost.
+    // Runs last: the switch holds for the rest of the process.
+    void theTestsLeastCostLeavesStoredHashesValid()
+    {
+        const QString full = PasswordHash::hash("1234567");
+        QVERIFY2(full.contains("$m=65536,t=2,"), qPrintable(full));
+        PasswordHash::useLeastCostForTests();
+        const QString least = PasswordHash::hash("1234567");
+        QVERIFY2(least.startsWith("$argon2id$") && least.contains(",t=1,"), qPrintable(least));
+        QVERIFY(PasswordHash::verify("1234567", least));
+        QVERIFY(!PasswordHash::verify("1234568", least));
+        QVERIFY(PasswordHash::verify("1234567", full));
+        QVERIFY(!PasswordHash::verify("1234568", full));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstPasswordHash)

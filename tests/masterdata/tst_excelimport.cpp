@@ -509,6 +509,7 @@ private slots:
         if (kind != K::Price && kind != K::SupplierOwed && kind != K::CustomerOwed)
             return;
         const int gasColumn = kind == K::Price ? 3 : 2;
+        Transaction t(Tdbhouse::adoacccon);   // one commit for thousands of rows
         auto store = [&](const char *table, const char *column, const char *name, const QString &code) {
             db.exec(QStringLiteral("insert into %1 (%2, %3) select '%4', '%4' where not exists "
                                    "(select 1 from %1 where lower(rtrim(%2)) = lower(rtrim('%4')))")
@@ -525,6 +526,7 @@ private slots:
                 store("s_spmcb", "spbh", "spmc", gas);
             seen << party << "\x1f" + gas;
         }
+        t.commit();
     }
 
     // The imports other than customers and suppliers write many rows a statement; they end

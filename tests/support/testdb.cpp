@@ -23,10 +23,12 @@ TestDb::PgParams TestDb::pgParams()
     return r;
 }
 
-// The administrator's password in its stored form, hashed once per password and process:
-// the hash is deliberately slow and every test builds its own database.
+// The administrator's password in its stored form, hashed once per password and process.
+// A process that makes test databases hashes at the least cost (its operators' passwords
+// too): the program's cost is deliberately slow, and every test builds its own database.
 static QString storedAdminPassword(const QString &password)
 {
+    PasswordHash::useLeastCostForTests();
     static QHash<QString, QString> done;
     if (password.isEmpty())
         return password;
@@ -34,6 +36,16 @@ static QString storedAdminPassword(const QString &password)
     if (it == done.end())
         it = done.insert(password, PasswordHash::hash(password));
     return *it;
+}
+
+// A test's SQLite files are thrown away with it: their commits skip the flush to the disk,
+// which a test making thousands of them would otherwise wait for (the tests of the files'
+// own safety open them themselves). The test command's PostgreSQL server runs with fsync off.
+static void notDurable(const QString &connection)
+{
+    QSqlQuery q(QSqlDatabase::database(connection, false));
+    if (!q.exec(QStringLiteral("pragma synchronous = off")))
+        qFatal("%s: %s", qPrintable(connection), qPrintable(q.lastError().text()));
 }
 
 TestDb::TestDb(const QString &adminPassword)
@@ -50,6 +62,7 @@ TestDb::TestDb(const QString &adminPassword)
         QString err;
         if (!m_house->openLocal(Tdbhouse::localDbPath(), &err))
             qFatal("local: %s", qPrintable(err));
+        notDurable(Tdbhouse::bdado);
         if (onPostgres()) {
             const PgParams pp = pgParams();
             Setup::PgTarget t;
@@ -68,6 +81,7 @@ TestDb::TestDb(const QString &adminPassword)
             Setup::createBusinessSqlite(m_businessPath, storedAdmin);
             if (!m_house->openBusinessSqlite(m_businessPath, &err))
                 qFatal("sqlite: %s", qPrintable(err));
+            notDurable(Tdbhouse::adoacccon);
         }
     } catch (const DbError &e) {
         qFatal("test database: %s", qPrintable(e.text()));
@@ -131,8 +145,12 @@ QStringList TestDb::workerArgs() const
 
 bool TestDb::openWorker(Tdbhouse &house, const QStringList &a, QString *error)
 {
-    if (a.value(0) == QLatin1String("sqlite"))
-        return house.openBusinessSqlite(a.value(1), error);
+    if (a.value(0) == QLatin1String("sqlite")) {
+        if (!house.openBusinessSqlite(a.value(1), error))
+            return false;
+        notDurable(Tdbhouse::adoacccon);
+        return true;
+    }
     return house.openBusinessPg(a.value(1), a.value(2).toInt(), a.value(4), a.value(3), QString(), error);
 }
 
