@@ -68,6 +68,9 @@ void Query::close()
     m_partial = false;
     m_base.clear();
     m_order.clear();
+    m_ownBase.clear();
+    m_ownOrder.clear();
+    m_ownFields.clear();
     m_last.clear();
     m_first.clear();
     m_before = false;
@@ -208,9 +211,9 @@ void Query::openFirst(int rows)
             if (!named.contains(QStringLiteral("iid"), Qt::CaseInsensitive))
                 columns.append({QStringLiteral("iid"), onlyField(fields, QStringLiteral("iid")), false});
             if (std::all_of(columns.begin(), columns.end(), [](const OrderColumn &c) { return c.at >= 0; })) {
-                m_fields = fields;
-                m_base = base;
-                m_order = columns;
+                m_fields = m_ownFields = fields;
+                m_base = m_ownBase = base;
+                m_order = m_ownOrder = columns;
             }
         }
         m_page = rows;
@@ -438,18 +441,20 @@ Query Query::reordered(const QString &key, bool descending) const
     q.m_last.clear();
     q.m_before = false;
     q.m_partial = true;
+    q.m_base = m_ownBase;
+    q.m_fields = m_ownFields;
     QVector<OrderColumn> order;
-    const int plain = onlyField(m_fields, key);
+    const int plain = onlyField(m_ownFields, key);
     if (plain >= 0) {
-        order.append({m_fields[plain], plain, descending});
+        order.append({m_ownFields[plain], plain, descending});
     } else {
         // The key worked out by the database beside the result's columns, so that a page
         // goes on from its value.
-        q.m_base = QStringLiteral("select qsrc.*, %1 as qsortkey from (%2) qsrc").arg(key, m_base);
+        q.m_base = QStringLiteral("select qsrc.*, %1 as qsortkey from (%2) qsrc").arg(key, m_ownBase);
         q.m_fields << QStringLiteral("qsortkey");
         order.append({QStringLiteral("qsortkey"), int(q.m_fields.size()) - 1, descending});
     }
-    for (const OrderColumn &c : m_order)
+    for (const OrderColumn &c : m_ownOrder)
         if (c.at != order.first().at)
             order.append(c);
     q.m_order = order;

@@ -127,6 +127,10 @@ private:
     bool m_partial = false;
     QString m_base;                  // a partial result's statement without its order
     QVector<OrderColumn> m_order;    // and the order it is read in
+    // The statement's own base, order and fields, which another order starts from.
+    QString m_ownBase;
+    QVector<OrderColumn> m_ownOrder;
+    QStringList m_ownFields;
     QVariantList m_last;             // the order's values of the last row read
     QVariantList m_first;            // and of the first one
     bool m_before = false;           // rows may come before the first one read

@@ -88,10 +88,15 @@ private slots:
     void pageOrderOfTheLinesIsAnIndex()
     {
         QFETCH(QString, table);
+        QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
+        if (TestDb::onPostgres())
+            set.exec(QStringLiteral("set enable_sort = off"));   // an empty table: sorting it costs nothing
         const QString p = plan(QStringLiteral("select * from %1 where djh > 'X' order by djh, iid limit 200").arg(table));
+        if (TestDb::onPostgres())
+            set.exec(QStringLiteral("reset enable_sort"));
         QVERIFY2(p.contains(QStringLiteral("_djh_iid")) && !p.contains(QStringLiteral("TEMP B-TREE"))
                      && !p.contains(QStringLiteral("Sort")),
-                 qPrintable(p));
+                 qPrintable(QString(p).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     }
 
     // velmora-setup on an existing business database that lacks indexes of the schema files
