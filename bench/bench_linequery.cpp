@@ -60,7 +60,7 @@ void storeLines(int documents)
                                  "'客户' || cast(i %% 300 as varchar(10)), 'S0001', '氧气', 15, 1 + i %% 7, 100, "
                                  "100 * (1 + i %% 7) + (i %% 100) / 100.0, '甲公司', 'bench' from n")
                       .arg(day).replace(QStringLiteral("%%"), QStringLiteral("%")),
-                  {{QStringLiteral(":lines"), documents * 10}});
+                  {{QStringLiteral("lines"), documents * 10}});
     if (onPostgres())
         BenchDb::exec(QStringLiteral("analyze q_xsmxb"));
 }

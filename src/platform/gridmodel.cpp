@@ -305,7 +305,8 @@ int GridModel::sortKeeping(int column, Qt::SortOrder order, int row)
     const int f = m_columnField.value(column, -1);
     if (f < 0)
         return -1;
-    if (m_rest && m_rest->canSeek()) {
+    // A list held whole within a page is sorted here, by the Chinese collation; a longer one by the database.
+    if (m_rest && m_rest->canSeek() && !(isComplete() && m_rows.size() <= m_rest->pageRows())) {
         // The database orders the list and reads the page the row stands on in that order.
         try {
             const auto type = m_columns[column].type;
