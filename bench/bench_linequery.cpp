@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstdio>
 #include <malloc.h>
 
@@ -61,8 +62,12 @@ void storeLines(int documents)
                                  "100 * (1 + i %% 7) + (i %% 100) / 100.0, '甲公司', 'bench' from n")
                       .arg(day).replace(QStringLiteral("%%"), QStringLiteral("%")),
                   {{QStringLiteral("lines"), documents * 10}});
-    if (onPostgres())
-        BenchDb::exec(QStringLiteral("analyze q_xsmxb"));
+    if (onPostgres()) {
+        // Fresh statistics, as the server's autovacuum leaves them after a large insert
+        // (ANALYZE cannot be prepared).
+        QSqlQuery analyze(QSqlDatabase::database(Tdbhouse::adoacccon));
+        analyze.exec(QStringLiteral("analyze q_xsmxb"));
+    }
 }
 
 struct Figure {
