@@ -23,6 +23,8 @@ CREATE TABLE q_xsmxb (
   xsqsl @FLOAT@ DEFAULT 0,
   ssgs VARCHAR(100)
 );
-CREATE INDEX ix_q_xsmxb_djh ON q_xsmxb (djh);
+-- The lists read the lines a page at a time in the order (djh, iid), and filter them by date.
+CREATE INDEX ix_q_xsmxb_djh_iid ON q_xsmxb (djh, iid);
+CREATE INDEX ix_q_xsmxb_drq ON q_xsmxb (drq);
 -- A customer's lines looked up as its code compares (before a customer is deleted).
 CREATE INDEX ix_q_xsmxb_khbh_ci ON q_xsmxb (lower(rtrim(khbh)));

@@ -21,7 +21,9 @@ CREATE TABLE q_rkmxb (
   dj @FLOAT@ DEFAULT 0,
   ssgs VARCHAR(100)
 );
-CREATE INDEX ix_q_rkmxb_djh ON q_rkmxb (djh);
+-- The lists read the lines a page at a time in the order (djh, iid), and filter them by date.
+CREATE INDEX ix_q_rkmxb_djh_iid ON q_rkmxb (djh, iid);
+CREATE INDEX ix_q_rkmxb_drq ON q_rkmxb (drq);
 CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);
 -- A supplier's lines looked up as its code compares (the opening-debt line at every save).
 CREATE INDEX ix_q_rkmxb_gysbh_ci ON q_rkmxb (lower(rtrim(gysbh)));

@@ -68,7 +68,12 @@ void Query::close()
     m_partial = false;
     m_base.clear();
     m_order.clear();
+    m_ownBase.clear();
+    m_ownOrder.clear();
+    m_ownFields.clear();
     m_last.clear();
+    m_first.clear();
+    m_before = false;
     m_page = 0;
     m_read = 0;
     m_fields.clear();
@@ -206,9 +211,9 @@ void Query::openFirst(int rows)
             if (!named.contains(QStringLiteral("iid"), Qt::CaseInsensitive))
                 columns.append({QStringLiteral("iid"), onlyField(fields, QStringLiteral("iid")), false});
             if (std::all_of(columns.begin(), columns.end(), [](const OrderColumn &c) { return c.at >= 0; })) {
-                m_fields = fields;
-                m_base = base;
-                m_order = columns;
+                m_fields = m_ownFields = fields;
+                m_base = m_ownBase = base;
+                m_order = m_ownOrder = columns;
             }
         }
         m_page = rows;
@@ -227,51 +232,119 @@ bool Query::nullsFirst(const OrderColumn &c) const
     return (database().driverName() == QLatin1String("QPSQL")) == c.descending;
 }
 
-// The condition on the columns from `column` on that holds for the rows after the last one
-// read, among those equal to it in the columns before; its values go into `values`.
-QString Query::after(int column, QVariantMap &values) const
+// The condition on the columns of `order` from `column` on that holds for the rows after
+// `key` (the order's values of a row), among those equal to it in the columns before; the
+// row itself too when `inclusive`. Its values go into `values`.
+QString Query::after(const QVector<OrderColumn> &order, const QVariantList &key, int column, bool inclusive,
+                     QVariantMap &values) const
 {
-    const OrderColumn &c = m_order[column];
-    const QVariant &v = m_last[column];
+    const OrderColumn &c = order[column];
+    const QVariant &v = key[column];
     const QString p = QStringLiteral(":qk%1").arg(column);
-    const QString beyond = c.descending ? QStringLiteral("<") : QStringLiteral(">");
-    const bool more = column + 1 < m_order.size();
+    const bool more = column + 1 < order.size();
+    const QString beyond = (c.descending ? QStringLiteral("<") : QStringLiteral(">")) + (inclusive && !more ? QStringLiteral("=") : QString());
     if (!v.isNull())
         values.insert(p, v);
     if (column == 0) {
-        // The first column keeps to the rows of the last one's kind, null or not (nextRows
-        // reads the others), and bounds the rest from the last value, as an index is read.
+        // The first column keeps to the rows of the key's kind, null or not (readAfter reads
+        // the others), and bounds the rest from the key's value, as an index is read.
         if (v.isNull())
-            return c.field + (more ? QStringLiteral(" is null and (%1)").arg(after(1, values)) : QStringLiteral(" is null and 1 = 0"));
+            return c.field + (more ? QStringLiteral(" is null and (%1)").arg(after(order, key, 1, inclusive, values))
+                                   : (inclusive ? QStringLiteral(" is null") : QStringLiteral(" is null and 1 = 0")));
         if (!more)
             return QStringLiteral("%1 %2 %3").arg(c.field, beyond, p);
-        return QStringLiteral("%1 %2= %3 and (%1 %2 %3 or (%1 = %3 and (%4)))").arg(c.field, beyond, p, after(1, values));
+        return QStringLiteral("%1 %2= %3 and (%1 %2 %3 or (%1 = %3 and (%4)))")
+            .arg(c.field, beyond.left(1), p, after(order, key, 1, inclusive, values));
     }
     QStringList either;
     if (v.isNull()) {
         if (nullsFirst(c))
             either << c.field + QStringLiteral(" is not null");
         if (more)
-            either << QStringLiteral("(%1 is null and (%2))").arg(c.field, after(column + 1, values));
+            either << QStringLiteral("(%1 is null and (%2))").arg(c.field, after(order, key, column + 1, inclusive, values));
+        else if (inclusive)
+            either << c.field + QStringLiteral(" is null");
     } else {
         either << (nullsFirst(c) ? QStringLiteral("%1 %2 %3").arg(c.field, beyond, p)
                                  : QStringLiteral("(%1 %2 %3 or %1 is null)").arg(c.field, beyond, p));
         if (more)
-            either << QStringLiteral("(%1 = %2 and (%3))").arg(c.field, p, after(column + 1, values));
+            either << QStringLiteral("(%1 = %2 and (%3))").arg(c.field, p, after(order, key, column + 1, inclusive, values));
     }
     return either.isEmpty() ? QStringLiteral("1 = 0") : either.join(QStringLiteral(" or "));
 }
 
-void Query::readPage(const QString &condition, const QVariantMap &values, int rows, QVector<QVariantList> &out) const
+void Query::readPage(const QVector<OrderColumn> &order, const QString &condition, const QVariantMap &values, int rows,
+                     QVector<QVariantList> &out) const
 {
-    QStringList order;
-    for (const OrderColumn &c : m_order)
-        order << (c.descending ? c.field + QStringLiteral(" desc") : c.field);
+    QStringList by;
+    for (const OrderColumn &c : order)
+        by << (c.descending ? c.field + QStringLiteral(" desc") : c.field);
     QString sql = QStringLiteral("select * from (%1) qpage").arg(m_base);
     if (!condition.isEmpty())
         sql += QStringLiteral(" where ") + condition;
-    sql += QStringLiteral(" order by ") + order.join(QStringLiteral(", "));
+    sql += QStringLiteral(" order by ") + by.join(QStringLiteral(", "));
     readRows(execute(sql, rows, values)->result(), out);
+}
+
+// The rows after `key` in `order` (from the start when `key` is empty): those among the rows
+// whose first order value is null (or is not) as the key's, then, when the others come later
+// in the order, those from their start.
+void Query::readAfter(const QVector<OrderColumn> &order, const QVariantList &key, bool inclusive, int rows,
+                      QVector<QVariantList> &out) const
+{
+    if (key.isEmpty()) {
+        readPage(order, QString(), {}, rows, out);
+        return;
+    }
+    QVariantMap values;
+    readPage(order, after(order, key, 0, inclusive, values), values, rows, out);
+    const OrderColumn &first = order.first();
+    const bool keyNull = key.first().isNull();
+    if ((rows < 0 || out.size() < rows) && keyNull == nullsFirst(first))
+        readPage(order, first.field + (keyNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {},
+                 rows < 0 ? -1 : rows - int(out.size()), out);
+}
+
+// The number of rows after `key` in `order`, without reading them.
+int Query::countAfter(const QVector<OrderColumn> &order, const QVariantList &key) const
+{
+    QVariantMap values;
+    int n = countWhere(after(order, key, 0, false, values), values);
+    const OrderColumn &first = order.first();
+    const bool keyNull = key.first().isNull();
+    if (keyNull == nullsFirst(first))
+        n += countWhere(first.field + (keyNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {});
+    return n;
+}
+
+// The order read backwards: every column the other way round (nulls too, on both engines).
+QVector<Query::OrderColumn> Query::reversedOrder() const
+{
+    QVector<OrderColumn> back = m_order;
+    for (OrderColumn &c : back)
+        c.descending = !c.descending;
+    return back;
+}
+
+QVariantList Query::keyOf(const QVariantList &row) const
+{
+    QVariantList key;
+    for (const OrderColumn &c : m_order)
+        key << row.at(c.at);
+    return key;
+}
+
+// Notes where `rows` (read in order) stand: `before` rows may come before them, `after` after.
+void Query::keep(const QVector<QVariantList> &rows, bool before, bool after)
+{
+    m_before = before;
+    m_partial = after;
+    if (rows.isEmpty())
+        return;
+    if (!m_order.isEmpty()) {
+        m_first = keyOf(rows.first());
+        m_last = keyOf(rows.last());
+    }
 }
 
 QVector<QVariantList> Query::nextRows(int rows)
@@ -287,27 +360,105 @@ QVector<QVariantList> Query::nextRows(int rows)
             readResult(s->result(), m_fields, out);
         else
             readRows(s->result(), out);
-    } else if (m_last.isEmpty()) {
-        readPage(QString(), {}, rows, out);
     } else {
-        // The rows after the last one among those whose first order value is null (or is not),
-        // then, when the others come later in the order, those from their start.
-        QVariantMap values;
-        readPage(after(0, values), values, rows, out);
-        const OrderColumn &first = m_order.first();
-        const bool lastNull = m_last.first().isNull();
-        if ((rows < 0 || out.size() < rows) && lastNull == nullsFirst(first))
-            readPage(first.field + (lastNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {},
-                     rows < 0 ? -1 : rows - out.size(), out);
+        readAfter(m_order, m_last, false, rows, out);
     }
     m_partial = rows > 0 && out.size() >= rows;
     m_read += out.size();
     if (!out.isEmpty() && !m_order.isEmpty()) {
-        m_last.clear();
-        for (const OrderColumn &c : m_order)
-            m_last << out.last().at(c.at);
+        if (m_first.isEmpty())
+            m_first = keyOf(out.first());
+        m_last = keyOf(out.last());
     }
     return out;
+}
+
+QVector<QVariantList> Query::previousRows(int rows)
+{
+    QVector<QVariantList> out;
+    if (!m_before || rows == 0 || m_order.isEmpty() || m_first.isEmpty())
+        return out;
+    readAfter(reversedOrder(), m_first, false, rows, out);
+    std::reverse(out.begin(), out.end());
+    m_before = rows > 0 && out.size() >= rows;
+    if (!out.isEmpty())
+        m_first = keyOf(out.first());
+    return out;
+}
+
+QVector<QVariantList> Query::seekFirst(int rows)
+{
+    QVector<QVariantList> out;
+    readAfter(m_order, {}, false, rows, out);
+    m_first.clear();
+    m_last.clear();
+    keep(out, false, rows > 0 && out.size() >= rows);
+    return out;
+}
+
+QVector<QVariantList> Query::seekLast(int rows)
+{
+    QVector<QVariantList> out;
+    readAfter(reversedOrder(), {}, false, rows, out);
+    std::reverse(out.begin(), out.end());
+    m_first.clear();
+    m_last.clear();
+    keep(out, rows > 0 && out.size() >= rows, false);
+    return out;
+}
+
+QVector<QVariantList> Query::seekAt(const QString &field, const QVariant &value, int rows)
+{
+    QVector<QVariantList> at;
+    if (!value.isNull())
+        readPage(m_order, field + QStringLiteral(" = :qat"), {{QStringLiteral(":qat"), value}}, 1, at);
+    if (at.isEmpty())
+        return seekFirst(rows);
+    QVector<QVariantList> out;
+    readAfter(m_order, keyOf(at.first()), true, rows, out);
+    if (out.isEmpty())
+        return seekFirst(rows);
+    keep(out, true, rows > 0 && out.size() >= rows);
+    m_first = keyOf(out.first());
+    m_last = keyOf(out.last());
+    return out;
+}
+
+int Query::countBefore() const
+{
+    if (!m_before || m_order.isEmpty() || m_first.isEmpty())
+        return 0;
+    return countAfter(reversedOrder(), m_first);
+}
+
+Query Query::reordered(const QString &key, bool descending) const
+{
+    Query q(*this);
+    q.m_rows.clear();
+    q.m_pos = 0;
+    q.m_read = 0;
+    q.m_first.clear();
+    q.m_last.clear();
+    q.m_before = false;
+    q.m_partial = true;
+    q.m_base = m_ownBase;
+    q.m_fields = m_ownFields;
+    QVector<OrderColumn> order;
+    const int plain = onlyField(m_ownFields, key);
+    if (plain >= 0) {
+        order.append({m_ownFields[plain], plain, descending});
+    } else {
+        // The key worked out by the database beside the result's columns, so that a page
+        // goes on from its value.
+        q.m_base = QStringLiteral("select qsrc.*, %1 as qsortkey from (%2) qsrc").arg(key, m_ownBase);
+        q.m_fields << QStringLiteral("qsortkey");
+        order.append({QStringLiteral("qsortkey"), int(q.m_fields.size()) - 1, descending});
+    }
+    for (const OrderColumn &c : m_ownOrder)
+        if (c.at != order.first().at)
+            order.append(c);
+    q.m_order = order;
+    return q;
 }
 
 void Query::fetchRest()
@@ -325,7 +476,7 @@ const Query &Query::whole() const
 
 int Query::countAll() const
 {
-    if (!m_partial)
+    if (!m_partial && m_order.isEmpty())
         return m_rows.size();
     return countWhere(QString(), {});
 }

@@ -43,6 +43,24 @@ public:
     // without a place of their own (no order, or no iid) are counted off instead.
     QVector<QVariantList> nextRows(int rows);
     void fetchRest();                    // the rows after the fetched ones, kept with them
+    // A partial result read in its order can be read from anywhere in it, and in another
+    // order. True when it can.
+    bool canSeek() const { return m_open && !m_order.isEmpty(); }
+    // The same statement ordered first by `key` (an expression over the result's columns,
+    // a plain column or Dialect::ciKey of one), descending when asked, then in its own
+    // order; nothing read yet (seek... reads). Only when canSeek().
+    Query reordered(const QString &key, bool descending) const;
+    // Reads `rows` rows (all when < 0) from the start of the order, from its end (the last
+    // ones, in order), or from the row whose `field` holds `value` on (from the start when
+    // no row does), and returns them, not kept; the result goes on after them (nextRows)
+    // and before them (previousRows).
+    QVector<QVariantList> seekFirst(int rows);
+    QVector<QVariantList> seekLast(int rows);
+    QVector<QVariantList> seekAt(const QString &field, const QVariant &value, int rows);
+    // The `rows` rows (all when < 0) before the first one read, in order.
+    QVector<QVariantList> previousRows(int rows);
+    bool hasBefore() const { return m_before; }   // rows may come before the first one read
+    int countBefore() const;                      // rows before the first one read
     int countAll() const;                // rows of the whole result, without fetching them
     // Rows of the whole result for which `condition` (over its fields, with `values` bound
     // besides the statement's own) holds, without fetching them.
@@ -90,8 +108,16 @@ private:
     std::unique_ptr<PreparedStatement> execute(const QString &sql, int limit = -1, const QVariantMap &more = {}) const;
     const Query &whole() const;   // fetches the rest of a partial result first
     bool nullsFirst(const OrderColumn &c) const;
-    QString after(int column, QVariantMap &values) const;
-    void readPage(const QString &condition, const QVariantMap &values, int rows, QVector<QVariantList> &out) const;
+    QString after(const QVector<OrderColumn> &order, const QVariantList &key, int column, bool inclusive,
+                  QVariantMap &values) const;
+    void readPage(const QVector<OrderColumn> &order, const QString &condition, const QVariantMap &values, int rows,
+                  QVector<QVariantList> &out) const;
+    void readAfter(const QVector<OrderColumn> &order, const QVariantList &key, bool inclusive, int rows,
+                   QVector<QVariantList> &out) const;
+    int countAfter(const QVector<OrderColumn> &order, const QVariantList &key) const;
+    QVector<OrderColumn> reversedOrder() const;
+    QVariantList keyOf(const QVariantList &row) const;
+    void keep(const QVector<QVariantList> &rows, bool before, bool after);
     QString m_name, m_connection, m_sql;
     QVector<QPair<QString, QVariant>> m_binds;
     QHash<QString, int> m_bindAt;   // position of each name in m_binds
@@ -101,7 +127,13 @@ private:
     bool m_partial = false;
     QString m_base;                  // a partial result's statement without its order
     QVector<OrderColumn> m_order;    // and the order it is read in
+    // The statement's own base, order and fields, which another order starts from.
+    QString m_ownBase;
+    QVector<OrderColumn> m_ownOrder;
+    QStringList m_ownFields;
     QVariantList m_last;             // the order's values of the last row read
+    QVariantList m_first;            // and of the first one
+    bool m_before = false;           // rows may come before the first one read
     int m_page = 0;
     int m_read = 0;                  // rows read of a partial result
     int m_pos = 0;

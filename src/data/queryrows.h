@@ -1,4 +1,5 @@
 #pragma once
+#include "data/dialect.h"
 #include "data/query.h"
 #include "platform/rowsource.h"
 
@@ -23,6 +24,21 @@ public:
         m_q.scan(fields, row);
     }
     std::unique_ptr<RowSource> rest() const override { return std::make_unique<QueryRows>(m_q); }
+
+    bool canSeek() const override { return m_q.canSeek(); }
+    std::unique_ptr<RowSource> ordered(const QString &field, bool descending, bool text) const override
+    {
+        return std::make_unique<QueryRows>(m_q.reordered(text ? Dialect::ciKey(field) : field, descending));
+    }
+    QVector<QVariantList> seekFirst(int rows) override { return m_q.seekFirst(rows); }
+    QVector<QVariantList> seekLast(int rows) override { return m_q.seekLast(rows); }
+    QVector<QVariantList> seekAt(const QString &field, const QVariant &value, int rows) override
+    {
+        return m_q.seekAt(field, value, rows);
+    }
+    QVector<QVariantList> previousRows(int rows) override { return m_q.previousRows(rows); }
+    bool hasBefore() const override { return m_q.hasBefore(); }
+    int countBefore() const override { return m_q.countBefore(); }
 
 private:
     Query m_q;

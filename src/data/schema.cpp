@@ -84,6 +84,52 @@ void install(const QString &connection, Kind kind, Engine engine)
     }
 }
 
+QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engine)
+{
+    static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+([A-Za-z0-9_]+)\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("数据库连接没有打开"));
+    const QString exists = engine == Engine::PostgreSQL
+        ? QStringLiteral("select count(*) from pg_indexes where schemaname = current_schema() and indexname = :name")
+        : QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = :name");
+    if (!db.transaction())
+        throw DbError(db.lastError().text());
+    QStringList created;
+    auto fail = [&](const QString &text) {
+        db.rollback();
+        throw DbError(text);
+    };
+    for (const QString &path : files(kind)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
+        for (const QString &st : statements(substitute(QString::fromUtf8(f.readAll()), engine))) {
+            const QRegularExpressionMatch m = createIndex.match(st);
+            if (!m.hasMatch())
+                continue;
+            QSqlQuery q(db);
+            q.prepare(exists);
+            q.bindValue(QStringLiteral(":name"), m.captured(1).toLower());
+            if (!q.exec() || !q.next())
+                fail(q.lastError().text());
+            if (q.value(0).toInt() > 0)
+                continue;
+            QSqlQuery add(db);
+            if (!add.exec(st))
+                fail(QStringLiteral("%1: %2\n%3").arg(path, add.lastError().text(), st));
+            created << m.captured(1);
+        }
+    }
+    if (!db.commit()) {
+        const DbError err = DbError::fromSql(db.lastError(), db.driver());
+        db.rollback();
+        throw err;
+    }
+    return created;
+}
+
 QMap<QString, QStringList> describe(const QString &connection, Engine engine)
 {
     QMap<QString, QStringList> out;

@@ -22,6 +22,9 @@ QString substitute(const QString &sql, Engine engine);
 QStringList statements(const QString &sql);            // split on ';' at line ends
 // Runs every file of the kind on the connection, in one transaction. Throws DbError.
 void install(const QString &connection, Kind kind, Engine engine);
+// Creates the indexes of the kind's schema files that the connection's database lacks
+// (found by name), in one transaction, its rows untouched; returns their names.
+QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engine);
 // Table -> column names (lower case), read back from the connection.
 QMap<QString, QStringList> describe(const QString &connection, Engine engine);
 // The parts of a list separated by commas outside parentheses, each trimmed.

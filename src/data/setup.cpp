@@ -125,6 +125,29 @@ void createBusinessPg(const PgTarget &target, const QString &adminPassword)
     installBusiness(c.name, adminPassword);
 }
 
+QStringList addMissingIndexesSqlite(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("%1 不存在").arg(path));
+    ScopedConnection c{tempConnection()};
+    openSqliteFile(c.name, path);
+    return Schema::addMissingIndexes(c.name, Schema::Kind::Business, Engine::SQLite);
+}
+
+QStringList addMissingIndexesPg(const PgTarget &target)
+{
+    ScopedConnection c{tempConnection()};
+    openPg(c.name, target, target.database);
+    return Schema::addMissingIndexes(c.name, Schema::Kind::Business, Engine::PostgreSQL);
+}
+
+bool businessPgInstalled(const PgTarget &target)
+{
+    ScopedConnection c{tempConnection()};
+    openPg(c.name, target, target.database);
+    return Schema::describe(c.name, Engine::PostgreSQL).contains(QStringLiteral("q_xsmxb"));
+}
+
 void createLocal(const QString &path, bool replace)
 {
     prepareFile(path, replace);

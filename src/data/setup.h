@@ -17,6 +17,12 @@ struct PgTarget {
 void createBusinessSqlite(const QString &path, const QString &adminPassword, bool replace = false);
 // Creates the tables in an existing, empty PostgreSQL database.
 void createBusinessPg(const PgTarget &target, const QString &adminPassword);
+// An existing business database brought up to the schema files' indexes: those it lacks
+// are created, its rows are kept. Returns the names of the indexes created.
+QStringList addMissingIndexesSqlite(const QString &path);
+QStringList addMissingIndexesPg(const PgTarget &target);
+// Whether the PostgreSQL database already holds the business tables.
+bool businessPgInstalled(const PgTarget &target);
 // Creates the database itself through the maintenance database "postgres".
 void createPgDatabase(const PgTarget &target);
 // A new local file (refuses an existing file unless `replace`).

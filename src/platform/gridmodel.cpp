@@ -30,8 +30,25 @@ int GridModel::fieldIndex(const QString &field) const
 void GridModel::load(const RowSource &rows)
 {
     setRows(rows.fields(), rows.fetchedRows());
-    if (rows.isPartial())
+    if (rows.isPartial() || rows.canSeek())
         m_rest = rows.rest();
+}
+
+bool GridModel::isComplete() const { return !m_rest || (m_base == 0 && !m_rest->isPartial()); }
+
+// The source goes when it has nothing left to read and cannot read the list again otherwise.
+void GridModel::dropSpentSource()
+{
+    if (m_rest && !m_rest->canSeek() && !m_rest->isPartial())
+        m_rest.reset();
+}
+
+void GridModel::replaceRows(const QVector<QVariantList> &rows, int base)
+{
+    beginResetModel();
+    m_rows = rows;
+    m_base = std::max(0, base);
+    endResetModel();
 }
 
 void GridModel::append(const QVector<QVariantList> &rows)
@@ -45,11 +62,15 @@ void GridModel::append(const QVector<QVariantList> &rows)
 
 void GridModel::fetchAll()
 {
-    if (!m_rest)
+    if (isComplete())
         return;
-    const QVector<QVariantList> rest = m_rest->nextRows(-1);
-    m_rest.reset();
-    append(rest);
+    if (m_base > 0) {
+        replaceRows(m_rest->seekFirst(-1), 0);
+    } else {
+        const QVector<QVariantList> rest = m_rest->nextRows(-1);
+        append(rest);
+    }
+    dropSpentSource();
 }
 
 bool GridModel::fetchAllOrReport() { return completeQuietly(); }
@@ -61,20 +82,81 @@ bool GridModel::completeQuietly() const
         self->fetchAll();
         return true;
     } catch (const PlatformError &e) {
-        self->m_rest.reset();
-        emit self->fetchFailed(e.text());
+        self->fail(e.text());
     }
     return false;
 }
 
-bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_rest; }
+void GridModel::fail(const QString &reason)
+{
+    m_rest.reset();
+    m_base = 0;
+    emit fetchFailed(reason);
+}
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && m_rest && m_rest->isPartial(); }
 
 void GridModel::readPage()
 {
     const QVector<QVariantList> page = m_rest->nextRows(m_rest->pageRows());
-    if (!m_rest->isPartial())
-        m_rest.reset();
+    dropSpentSource();
     append(page);
+}
+
+bool GridModel::canFetchBefore() const { return m_rest && m_base > 0; }
+
+int GridModel::fetchBefore()
+{
+    if (!canFetchBefore())
+        return 0;
+    try {
+        const QVector<QVariantList> page = m_rest->previousRows(m_rest->pageRows());
+        const int n = page.size();
+        if (n > 0) {
+            beginInsertRows(QModelIndex(), 0, n - 1);
+            m_rows = page + m_rows;
+            m_base -= n;
+            endInsertRows();
+        }
+        if (!m_rest->hasBefore() || m_base < 0)
+            m_base = 0;
+        return n;
+    } catch (const PlatformError &e) {
+        fail(e.text());
+    }
+    return 0;
+}
+
+bool GridModel::seekEnd()
+{
+    if (!m_rest || !m_rest->isPartial())
+        return true;
+    try {
+        if (!m_rest->canSeek()) {
+            fetchAll();
+            return true;
+        }
+        const QVector<QVariantList> last = m_rest->seekLast(m_rest->pageRows());
+        const int total = m_rest->hasBefore() ? m_rest->countAll() : last.size();
+        replaceRows(last, total - last.size());
+        return true;
+    } catch (const PlatformError &e) {
+        fail(e.text());
+    }
+    return false;
+}
+
+bool GridModel::seekStart()
+{
+    if (!canFetchBefore())
+        return true;
+    try {
+        replaceRows(m_rest->seekFirst(m_rest->pageRows()), 0);
+        return true;
+    } catch (const PlatformError &e) {
+        fail(e.text());
+    }
+    return false;
 }
 
 void GridModel::fetchMore(const QModelIndex &parent)
@@ -84,8 +166,7 @@ void GridModel::fetchMore(const QModelIndex &parent)
     try {
         readPage();
     } catch (const PlatformError &e) {
-        m_rest.reset();
-        emit fetchFailed(e.text());
+        fail(e.text());
     }
 }
 
@@ -94,9 +175,9 @@ int GridModel::findForward(const std::function<bool(int)> &match, const QString 
     for (int r = 0; r < m_rows.size(); ++r)
         if (match(r))
             return r;
-    if (!m_rest || m_rest->countWhere(exists, values) == 0)
+    if (!canFetchMore(QModelIndex()) || m_rest->countWhere(exists, values) == 0)
         return -1;
-    while (m_rest) {
+    while (canFetchMore(QModelIndex())) {
         const int from = m_rows.size();
         readPage();
         for (int r = from; r < m_rows.size(); ++r)
@@ -106,11 +187,11 @@ int GridModel::findForward(const std::function<bool(int)> &match, const QString 
     return -1;
 }
 
-int GridModel::totalRows() const { return m_rest ? m_rest->countAll() : m_rows.size(); }
+int GridModel::totalRows() const { return isComplete() ? m_rows.size() : m_rest->countAll(); }
 
 void GridModel::scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const
 {
-    if (m_rest) {
+    if (!isComplete()) {
         m_rest->scan(fields, row);
         return;
     }
@@ -130,6 +211,7 @@ void GridModel::setRows(const QStringList &fields, const QVector<QVariantList> &
 {
     beginResetModel();
     m_rest.reset();
+    m_base = 0;
     m_fields = fields;
     m_rows = rows;
     m_active = true;
@@ -146,6 +228,7 @@ void GridModel::clear()
 {
     beginResetModel();
     m_rest.reset();
+    m_base = 0;
     m_rows.clear();
     m_active = false;
     endResetModel();
@@ -211,15 +294,58 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, o, role);
     if (o == Qt::Vertical)
-        return section + 1;
+        return m_base + section + 1;
     return section < m_columns.size() ? m_columns[section].title : QVariant();
 }
 
-void GridModel::sort(int column, Qt::SortOrder order)
+void GridModel::sort(int column, Qt::SortOrder order) { sortKeeping(column, order, -1); }
+
+int GridModel::sortKeeping(int column, Qt::SortOrder order, int row)
 {
     const int f = m_columnField.value(column, -1);
-    if (f < 0 || !completeQuietly())
-        return;
+    if (f < 0)
+        return -1;
+    // A list held whole within a page is sorted here, by the Chinese collation; a longer one by the database.
+    if (m_rest && m_rest->canSeek() && !(isComplete() && m_rows.size() <= m_rest->pageRows())) {
+        // The database orders the list and reads the page the row stands on in that order.
+        try {
+            const auto type = m_columns[column].type;
+            std::shared_ptr<RowSource> sorted =
+                m_rest->ordered(m_fields[f], order == Qt::DescendingOrder, type == GridColumn::Type::Text);
+            const int key = fieldIndex(QStringLiteral("iid"));
+            const QVariant at = key >= 0 && row >= 0 && row < m_rows.size() ? m_rows[row][key] : QVariant();
+            QVector<QVariantList> rows = sorted->seekAt(QStringLiteral("iid"), at, sorted->pageRows());
+            int before = sorted->hasBefore() ? sorted->countBefore() : 0;
+            int found = at.isNull() || rows.isEmpty() ? 0 : -1;
+            if (found < 0) {
+                const int atKey = sorted->fields().indexOf(QStringLiteral("iid"));
+                found = atKey >= 0 && rows.first().value(atKey) == at ? 0 : -1;
+            }
+            // A page before it too, so that the row shows with rows above it.
+            if (before > 0) {
+                const QVector<QVariantList> above = sorted->previousRows(sorted->pageRows());
+                rows = above + rows;
+                before -= above.size();
+                if (found >= 0)
+                    found += above.size();
+            }
+            beginResetModel();
+            m_rest = std::move(sorted);
+            m_fields = m_rest->fields();
+            m_rows = rows;
+            m_base = std::max(0, before);
+            m_columnField.clear();
+            for (const auto &c : m_columns)
+                m_columnField << fieldIndex(c.field);
+            endResetModel();
+            return found;
+        } catch (const PlatformError &e) {
+            fail(e.text());
+            return -1;
+        }
+    }
+    if (!completeQuietly())
+        return -1;
     const auto type = m_columns[column].type;
     QCollator coll(QLocale(QLocale::Chinese, QLocale::China));
     coll.setNumericMode(true);
@@ -239,6 +365,7 @@ void GridModel::sort(int column, Qt::SortOrder order)
     const QModelIndexList from = persistentIndexList();
     changePersistentIndexList(from, RowSort::movedIndexes(this, from, moved));
     emit layoutChanged();
+    return row >= 0 && row < moved.size() ? moved[row] : -1;
 }
 
 QVariant GridModel::value(int row, const QString &field) const

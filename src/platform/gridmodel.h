@@ -25,11 +25,15 @@ struct GridColumn {
 };
 
 // The read-only model behind every list grid: the rows of a source (a query), row numbers in
-// the vertical header, sorting on the client by a title click. A source that has read its
-// first rows only (a query opened by Query::openFirst) shows those; the next page of as many is read when the view
-// scrolls to their end (fetchMore), and all the rest before a sort, a search (findRow) or
-// anything that calls fetchAll(). A failed read is reported by fetchFailed and leaves the
-// rows shown; nothing more is read then.
+// the vertical header, sorting by a title click. A source that has read its first rows only
+// (a query opened by Query::openFirst) shows those; the next page of as many is read when the
+// view scrolls to their end (fetchMore), and all the rest before a search (findRow) or
+// anything that calls fetchAll(). A source that can seek (RowSource::canSeek) is sorted by
+// the database, which then reads the page the cursor's row stands on in the new order; its
+// end (seekEnd) is read as the last page, the rows held then standing after rowsBefore()
+// others, which are read a page at a time as the view scrolls up to them (fetchBefore).
+// Other sources are sorted here, after reading all their rows. A failed read is reported by
+// fetchFailed and leaves the rows shown; nothing more is read then.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -40,7 +44,16 @@ public:
     // Takes the rows of an opened source (columns not set: one per field); a partial source
     // is followed by a source of its own for the rest.
     void load(const RowSource &rows);
-    bool isComplete() const { return !m_rest; }
+    bool isComplete() const;         // every row of the list is held
+    // Rows of the list before the first one held (after a seek to the end or a sort).
+    int rowsBefore() const { return m_base; }
+    bool canFetchBefore() const;
+    int fetchBefore();               // the page before the rows held; rows added (errors reported)
+    bool seekEnd();                  // the last page of the list alone (false: reported failure)
+    bool seekStart();                // the first page of the list alone
+    // Sorts as sort() does; returns the row where the row `row` stands afterwards (-1: not
+    // among the rows held, or no row given).
+    int sortKeeping(int column, Qt::SortOrder order, int row);
     void fetchAll();                 // the rest of a partial query (errors thrown)
     bool fetchAllOrReport();         // the same, a failure reported by fetchFailed; false then
     // The first row for which `match` holds, reading further pages until one does; -1 when
@@ -83,6 +96,10 @@ private:
     bool completeQuietly() const;
     void append(const QVector<QVariantList> &rows);
     void readPage();   // the next page of a partial query (errors thrown)
+    void fail(const QString &reason);
+    void dropSpentSource();
+    void replaceRows(const QVector<QVariantList> &rows, int base);
+    int m_base = 0;    // rows of the list before m_rows
     std::shared_ptr<RowSource> m_rest;   // the partial source the rest comes from
     QVector<GridColumn> m_columns;
     QStringList m_fields;

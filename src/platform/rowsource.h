@@ -28,4 +28,29 @@ public:
     virtual void scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const = 0;
     // A source of its own that goes on reading where this one stands.
     virtual std::unique_ptr<RowSource> rest() const = 0;
+
+    // A source that reads the list in the database's order can also read it from its end,
+    // from a given row, backwards, and in another order; the others cannot (the defaults).
+    virtual bool canSeek() const { return false; }
+    // The same list ordered by `field` first (text compared case-insensitively when `text`),
+    // descending when asked, then in its own order; nothing read yet.
+    virtual std::unique_ptr<RowSource> ordered(const QString &field, bool descending, bool text) const
+    {
+        Q_UNUSED(field); Q_UNUSED(descending); Q_UNUSED(text);
+        return nullptr;
+    }
+    // `rows` rows (all when < 0) from the start, from the end (the last ones, in order), or
+    // from the row whose `field` holds `value` on (from the start when none does); the source
+    // goes on after them (nextRows) and before them (previousRows).
+    virtual QVector<QVariantList> seekFirst(int rows) { Q_UNUSED(rows); return {}; }
+    virtual QVector<QVariantList> seekLast(int rows) { Q_UNUSED(rows); return {}; }
+    virtual QVector<QVariantList> seekAt(const QString &field, const QVariant &value, int rows)
+    {
+        Q_UNUSED(field); Q_UNUSED(value);
+        return seekFirst(rows);
+    }
+    // The `rows` rows before the first one read, in order; whether there may be any; how many.
+    virtual QVector<QVariantList> previousRows(int rows) { Q_UNUSED(rows); return {}; }
+    virtual bool hasBefore() const { return false; }
+    virtual int countBefore() const { return 0; }
 };

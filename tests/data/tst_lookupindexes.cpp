@@ -1,5 +1,8 @@
 #include "testdb.h"
 #include "data/dialect.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -59,6 +62,8 @@ private slots:
         QTest::newRow("supplier's purchase lines") << "q_rkmxb" << ci("gysbh", ":a") + " and drq <= '2026-06-30'";
         QTest::newRow("fuel card") << "w_kxxb" << ci("kh", ":a");
         QTest::newRow("document number range") << "q_xshzb" << QString("djh >= :a and djh < :b");
+        QTest::newRow("sales lines of a period") << "q_xsmxb" << QString("drq >= '2026-06-01' and drq <= '2026-06-30'");
+        QTest::newRow("stock-in lines of a period") << "q_rkmxb" << QString("drq >= '2026-06-01' and drq <= '2026-06-30'");
         QTest::newRow("master code range")
             << "q_khhzb" << QString("lower(rtrim(khbh)) >= :a and lower(rtrim(khbh)) < :b");
     }
@@ -70,6 +75,75 @@ private slots:
         QVERIFY2(p.contains(QStringLiteral("INDEX"), Qt::CaseInsensitive) && !p.contains(QStringLiteral("SCAN ") + table)
                      && !p.contains(QStringLiteral("Seq Scan")),
                  qPrintable(p));
+    }
+
+    // The line lists are read a page at a time in the order (djh, iid): an index holds that
+    // order, so a page is read from it, not sorted out of the whole table.
+    void pageOrderOfTheLinesIsAnIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("sales lines") << "q_xsmxb";
+        QTest::newRow("stock-in lines") << "q_rkmxb";
+    }
+    void pageOrderOfTheLinesIsAnIndex()
+    {
+        QFETCH(QString, table);
+        QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
+        if (TestDb::onPostgres())
+            set.exec(QStringLiteral("set enable_sort = off"));   // an empty table: sorting it costs nothing
+        const QString p = plan(QStringLiteral("select * from %1 where djh > 'X' order by djh, iid limit 200").arg(table));
+        if (TestDb::onPostgres())
+            set.exec(QStringLiteral("reset enable_sort"));
+        QVERIFY2(p.contains(QStringLiteral("_djh_iid")) && !p.contains(QStringLiteral("TEMP B-TREE"))
+                     && !p.contains(QStringLiteral("Sort")),
+                 qPrintable(QString(p).replace(QLatin1Char('\n'), QLatin1String(" | "))));
+    }
+
+    // velmora-setup on an existing business database that lacks indexes of the schema files
+    // adds them and keeps its rows; a second run has nothing to do.
+    void setupAddsMissingIndexesKeepingRows()
+    {
+        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq"};
+        for (const QString &ix : dropped)
+            db->exec("drop index " + ix);
+        db->exec("insert into q_xsmxb (djh, khmc, je) values ('XS0001', '客户', 12.5)");
+        const auto indexCount = [&](const QString &name) {
+            return db->scalar(TestDb::onPostgres() ? "select count(*) from pg_indexes where indexname = :n"
+                                                   : "select count(*) from sqlite_master where type = 'index' and name = :n",
+                              {{"n", name}}).toInt();
+        };
+        QCOMPARE(indexCount("ix_q_xsmxb_drq"), 0);
+        QStringList args{"--business-only"};
+        if (TestDb::onPostgres()) {
+            const TestDb::PgParams pp = TestDb::pgParams();
+            args << "--server" << pp.host << "--port" << QString::number(pp.port) << "--user" << pp.user << "--database"
+                 << db->pgDatabase();
+        } else {
+            args << "--dir" << QFileInfo(db->businessPath()).absolutePath() + "/..";
+        }
+        const auto run = [&](int &exit) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("VELMORA_ADMIN_PASSWORD", "1234");
+            p.setProcessEnvironment(env);
+            p.setStandardInputFile(QProcess::nullDevice());
+            p.start(QCoreApplication::applicationDirPath() + "/velmora-setup", args);
+            p.waitForFinished(60000);
+            exit = p.exitCode();
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        int exit = -1;
+        const QString said = run(exit);
+        QVERIFY2(exit == 0, qPrintable(said));
+        for (const QString &ix : dropped) {
+            QCOMPARE(indexCount(ix), 1);
+            QVERIFY2(said.contains(ix), qPrintable(said));
+        }
+        QCOMPARE(db->scalar("select count(*) from q_xsmxb").toInt(), 1);
+        QCOMPARE(db->scalar("select je from q_xsmxb where djh = 'XS0001'").toDouble(), 12.5);
+        QCOMPARE(db->scalar("select count(*) from userk").toInt() > 0, true);
+        const QString again = run(exit);
+        QVERIFY2(exit == 2, qPrintable(again));
     }
 
     // Codes that compare equal cannot be stored twice for the master tables.

@@ -119,14 +119,28 @@ private slots:
         QCOMPARE(cell(g, 0, "djh"), number(1));
         // the period's total counts every document, not the first page only
         QCOMPARE(w.findChild<StatusPanels *>("sb1")->panelText(1), QString("1011.9"));
-        // the user goes to the end of the list
+        // the user goes to the end of the list: its last page is read from that end alone
         Drive::clickCell(g, 0, 0);
+        const qint64 read = Query::rowsRead();
         Drive::key(Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(g->gridModel()->rowCount(), Rows);
+        QVERIFY(Query::rowsRead() - read <= Page + 1);
+        QCOMPARE(g->gridModel()->rowCount(), Page);
         QVERIFY(!g->gridModel()->canFetchMore(QModelIndex()));
-        QCOMPARE(g->currentRow(), Rows - 1);
+        QCOMPARE(g->currentRow(), Page - 1);
         QCOMPARE(cell(g, g->currentRow(), "djh"), number(Rows));
-        QVERIFY(rowVisible(g, Rows - 1));
+        QCOMPARE(g->model()->headerData(Page - 1, Qt::Vertical).toInt(), Rows);   // its row number in the list
+        QVERIFY(rowVisible(g, Page - 1));
+        // up from there, the page before comes in as the view reaches its top
+        for (int i = 0; i < 3 * Page && g->gridModel()->rowCount() == Page; ++i)
+            Drive::key(Qt::Key_Up);
+        QCOMPARE(g->gridModel()->rowCount(), 2 * Page);
+        QCOMPARE(numbers(g), numbers(Rows - 2 * Page + 1, Rows));
+        QCOMPARE(g->model()->headerData(0, Qt::Vertical).toInt(), Rows - 2 * Page + 1);
+        // Home: the first rows again
+        Drive::key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), number(1));
+        QCOMPARE(g->model()->headerData(0, Qt::Vertical).toInt(), 1);
+        QCOMPARE(g->gridModel()->rowCount(), Page);
     }
 
     // The window shown, the dates cleared and "查询" clicked, as a person lists every document.
@@ -307,10 +321,103 @@ private slots:
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
         ByHand::click(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        DBGrid *g = w.grid();
+        Drive::clickCell(g, 5, 0);
+        const qint64 read = Query::rowsRead();
         for (int i = 0; i < clicks; ++i)
-            Drive::clickTitle(w.grid(), column(w.grid(), field));
-        QCOMPARE(w.grid()->gridModel()->rowCount(), Rows);
-        QCOMPARE(cell(w.grid(), 0, "djh"), firstNumber);
+            Drive::clickTitle(g, column(g, field));
+        // the database sorts; the grid holds the pages around the row the cursor was on
+        QVERIFY(Query::rowsRead() - read <= clicks * (2 * Page + 2));
+        QVERIFY(g->gridModel()->rowCount() <= 2 * Page);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), number(6));
+        QVERIFY(rowVisible(g, g->currentRow()));
+        Drive::key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(g->model()->headerData(0, Qt::Vertical).toInt(), 1);
+        QCOMPARE(cell(g, 0, "djh"), firstNumber);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), firstNumber);
+    }
+
+    // The sales line query over lines of more than one page: a click on a column's title
+    // orders the list in the database (text without regard to case, ties by document number)
+    // and reads pages in that order; End reads the last page from the other end; the footer
+    // keeps the sums of the whole list.
+    void lineQueryTitleSortAndEndReadPagesInTheDatabase()
+    {
+        int n = 0;
+        for (const char *name : {"ALPHA", "alpha", "Beta"})
+            m_db->exec("insert into q_xsmxb (djh, drq, khmc, spbh, xsmpsl, je) values (:a, :b, :c, 'S0001', 0, 0)",
+                       {{"a", QStringLiteral("XT%1").arg(++n)}, {"b", QDate::currentDate()}, {"c", QString::fromUtf8(name)}});
+        const int total = Rows + 3;
+        TFormckmxcx w;
+        w.resize(1400, 600);
+        QVERIFY(Drive::showActive(&w));
+        DBGrid *g = w.grid();
+        QCOMPARE(g->gridModel()->rowCount(), Page);
+        QCOMPARE(w.footer()->text("je"), QString("1011.90"));
+        // the cursor on the seventh line, then "客户名称" clicked once: ascending
+        Drive::clickCell(g, 6, 0);
+        qint64 read = Query::rowsRead();
+        Drive::clickTitle(g, column(g, "khmc"));
+        QVERIFY2(Query::rowsRead() - read <= 2 * Page + 2, qPrintable(QString::number(Query::rowsRead() - read)));
+        QVERIFY(g->gridModel()->rowCount() <= 2 * Page);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), number(7));   // the cursor stays on its line
+        QCOMPARE(w.footer()->text("je"), QString("1011.90"));
+        QCOMPARE(w.footer()->text("xsmpsl"), QString::number(Rows));
+        Drive::key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(numbers(g).mid(0, 4), (QStringList{"XT1", "XT2", "XT3", number(1)}));
+        // the wheel reads the next page in the same order
+        const int held = g->gridModel()->rowCount();
+        read = Query::rowsRead();
+        wheelUntil(g, held + 1);
+        QCOMPARE(g->gridModel()->rowCount(), held + Page);
+        QVERIFY(Query::rowsRead() - read <= Page);
+        QCOMPARE(numbers(g), QStringList({"XT1", "XT2", "XT3"}) + numbers(1, held + Page - 3));
+
+        // "销售金额" twice: descending, the largest amount first
+        Drive::clickTitle(g, column(g, "je"));
+        Drive::clickTitle(g, column(g, "je"));
+        Drive::key(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(cell(g, 0, "djh"), number(Rows));
+        QCOMPARE(cell(g, 1, "djh"), number(1));
+        // End: the last line of that order from the other end, not every page
+        read = Query::rowsRead();
+        Drive::key(Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(Query::rowsRead() - read <= Page);
+        QVERIFY(g->gridModel()->rowCount() <= Page);
+        QCOMPARE(cell(g, g->currentRow(), "djh"), QString("XT3"));
+        QCOMPARE(g->model()->headerData(g->currentRow(), Qt::Vertical).toInt(), total);
+        QVERIFY(rowVisible(g, g->currentRow()));
+        QCOMPARE(w.footer()->text("je"), QString("1011.90"));
+    }
+
+    // An export to Excel of more lines than a sheet holds is refused at once, naming the count
+    // and the limit, before any line is read; nothing is written.
+    void lineExportBeyondTheSheetIsRefusedAtOnce()
+    {
+        // 65,537 lines in all, stored by one statement
+        m_db->exec("insert into q_xsmxb (djh, drq, khmc, spbh, xsmpsl, je) "
+                   "with recursive n(i) as (select 1 union all select i + 1 from n where i < :count) "
+                   "select 'XZ', (select drq from q_xsmxb where djh = 'XS0001'), '客户', 'S0001', 1, 0.1 from n",
+                   {{"count", 65537 - Rows}});
+        TFormckmxcx w;
+        w.resize(900, 600);
+        QVERIFY(Drive::showActive(&w));
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        m_savePath = m_out.filePath("many.xls");
+        FileDialogs::setHook([this](const FileDialogs::Request &r) {
+            if (r.selectedFilter)
+                *r.selectedFilter = QStringLiteral("Excel 文档 (*.xls)");
+            return m_savePath;
+        });
+        Msg::clearLog();
+        const qint64 read = Query::rowsRead();
+        ByHand::click(&w, "BitBtn2");
+        QVERIFY(Query::rowsRead() - read < 10);
+        QCOMPARE(Msg::log().size(), 1);
+        QVERIFY2(Msg::log().last().text.contains("65537") && Msg::log().last().text.contains("65536"),
+                 qPrintable(Msg::log().last().text));
+        QVERIFY(!QFile::exists(m_savePath));
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
     }
 
     void lineQueryFooterExportAndPrintCoverEveryRow()

@@ -5,7 +5,9 @@
 //                 [--user U] [--create-database] [--local-only] [--business-only]
 //                 [--if-missing] [--replace] [--settings (local)|HOST] [--admin-password-file FILE]
 //
-// A database file that exists is kept (replaced only with --replace). --settings writes
+// A database file that exists is kept (replaced only with --replace); an existing business
+// database (file or server) gets the indexes of the schema files it lacks, its rows
+// untouched. --settings writes
 // the server (and, for a server, --user) into velmora.ini, keeping its other keys; with
 // --if-missing an existing velmora.ini is kept. Each step says what it did. Exit status:
 // 0 done, 1 an error (nothing further done), 2 nothing changed (all was there already,
@@ -157,9 +159,19 @@ int main(int argc, char **argv)
             admin = adminPassword(p.value(QStringLiteral("admin-password-file")));
 
         bool changed = false;
+        // An existing business database gets the indexes it lacks; its rows stay.
+        const auto reportIndexes = [&](const QStringList &added) {
+            if (added.isEmpty())
+                return;
+            out << "业务数据库已添加缺少的索引（数据不变）：" << added.join(QStringLiteral("、")) << "\n";
+            changed = true;
+        };
         if (wantBusiness && Setup::isLocalServer(server)) {
-            changed |= deliverFile(out, QStringLiteral("业务数据库"), businessFile, replace,
-                                   [&](const QString &path, bool r) { Setup::createBusinessSqlite(path, admin, r); });
+            const bool written = deliverFile(out, QStringLiteral("业务数据库"), businessFile, replace,
+                                             [&](const QString &path, bool r) { Setup::createBusinessSqlite(path, admin, r); });
+            changed |= written;
+            if (!written)
+                reportIndexes(Setup::addMissingIndexesSqlite(businessFile));
         } else if (wantBusiness) {
             Setup::PgTarget t;
             t.host = server;
@@ -169,9 +181,14 @@ int main(int argc, char **argv)
             t.password = qEnvironmentVariable("VELMORA_DB_PASSWORD");
             if (p.isSet(QStringLiteral("create-database")))
                 Setup::createPgDatabase(t);
-            Setup::createBusinessPg(t, admin);
-            out << "业务数据库已创建：" << server << "/" << t.database << "（用户 " << user << "）\n";
-            changed = true;
+            if (Setup::businessPgInstalled(t)) {
+                out << "业务数据库已存在，保留：" << server << "/" << t.database << "\n";
+                reportIndexes(Setup::addMissingIndexesPg(t));
+            } else {
+                Setup::createBusinessPg(t, admin);
+                out << "业务数据库已创建：" << server << "/" << t.database << "（用户 " << user << "）\n";
+                changed = true;
+            }
         }
         if (wantLocal)
             changed |= deliverFile(out, QStringLiteral("本地数据库"), dir.filePath(QStringLiteral("dat/qvldemo.db")), replace,

@@ -64,12 +64,10 @@ void ExportGridToXls(DBGrid *grid, QWidget *parent)
 {
     if (!hasRows(grid))
         return;
+    if (RefuseRowsBeyondXls(grid, parent))
+        return;
     grid->gridModel()->fetchAll();
     const int rows = grid->gridModel()->rowCount();
-    if (rows > Xls::MaxRow) {
-        Msg::warning(parent, QStringLiteral("需要导出的数据过大，Excel最大只能容纳%1行(含标题行),数据未导出！").arg(Xls::MaxRow + 1));
-        return;
-    }
     const QString path = FileDialogs::getSaveFileName(parent, kSaveCaption, QStringLiteral("Excel files (*.xls)"),
                                                       QStringLiteral("xls"));
     if (path.isEmpty())
@@ -80,6 +78,15 @@ void ExportGridToXls(DBGrid *grid, QWidget *parent)
     const QString note = GridXls::lostCellsNote(lost);
     Msg::information(parent, note.isEmpty() ? QStringLiteral("数据导出完毕！") : QStringLiteral("数据导出完毕！\n") + note);
     OpenWithDesktopOrTell(parent, QFileInfo(path).absolutePath());
+}
+
+bool RefuseRowsBeyondXls(DBGrid *grid, QWidget *parent)
+{
+    const int rows = grid->gridModel()->totalRows();
+    if (rows <= Xls::MaxRow)
+        return false;
+    Msg::warning(parent, QStringLiteral("需要导出的数据共%1行，Excel最大只能容纳%2行(含标题行)，数据未导出！").arg(rows).arg(Xls::MaxRow + 1));
+    return true;
 }
 
 void PreviewGridEh(DBGrid *grid, const QString &title, const QString &orientation)

@@ -9,6 +9,11 @@ class QWidget;
 // "数据导出完毕！" and opens the file's folder. Nothing for a closed or empty list.
 void ExportGridToXls(DBGrid *grid, QWidget *parent);
 
+// True, having said so with the count and the limit, when the grid's list (every row of it,
+// counted by the database, none read) has more rows than an Excel 2.1 sheet holds below its
+// title row.
+bool RefuseRowsBeyondXls(DBGrid *grid, QWidget *parent);
+
 // "打印": print preview of the grid as on screen under the centred title;
 // portrait for orientation "s", landscape otherwise. Nothing for an empty list.
 void PreviewGridEh(DBGrid *grid, const QString &title, const QString &orientation = QStringLiteral("s"));

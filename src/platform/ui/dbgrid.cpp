@@ -2,6 +2,8 @@
 #include "platform/ui/msg.h"
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 void SortOnTitleClick(QTableView *view, std::function<void(int, Qt::SortOrder)> sort)
 {
@@ -31,7 +33,20 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this
     verticalHeader()->setVisible(true);
     verticalHeader()->setDefaultSectionSize(22);
     setSortingEnabled(false);
-    SortOnTitleClick(this, [this](int section, Qt::SortOrder o) { m_model->sort(section, o); });
+    SortOnTitleClick(this, [this](int section, Qt::SortOrder o) {
+        const int row = m_model->sortKeeping(section, o, currentRow());
+        if (row >= 0) {
+            selectRow(row);
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+        } else if (m_model->rowCount() > 0 && currentRow() < 0) {
+            selectRow(0);
+        }
+    });
+    // Rows before those held come in as the view reaches its top.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == verticalScrollBar()->minimum())
+            fetchBeforeKeepingPlace();
+    });
     connect(m_model, &GridModel::fetchFailed, this, [this](const QString &reason) { Msg::error(this, reason); });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) { emit rowActivated(i.row()); });
 }
@@ -82,14 +97,50 @@ bool DBGrid::locate(const QString &field, const QVariant &value)
     return true;
 }
 
+void DBGrid::fetchBeforeKeepingPlace()
+{
+    if (!m_model->canFetchBefore())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int shownRow = rowAt(0);
+    const int added = m_model->fetchBefore();
+    if (added > 0 && shownRow >= 0)
+        scrollTo(m_model->index(shownRow + added, 0), QAbstractItemView::PositionAtTop);
+    Q_UNUSED(bar);
+}
+
+void DBGrid::wheelEvent(QWheelEvent *e)
+{
+    if (e->angleDelta().y() > 0 && verticalScrollBar()->value() == verticalScrollBar()->minimum())
+        fetchBeforeKeepingPlace();
+    QTableView::wheelEvent(e);
+}
+
 void DBGrid::keyPressEvent(QKeyEvent *e)
 {
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentRow() >= 0) {
         emit rowActivated(currentRow());
         return;
     }
-    // End goes to the last row of the whole list, not of the rows read so far.
-    if (e->key() == Qt::Key_End && m_model->canFetchMore(QModelIndex()))
-        m_model->fetchAllOrReport();
+    // End goes to the last row of the whole list, not of the rows read so far: the list's
+    // last page is read; Home to its first row; a step up from the first row held reads the
+    // page before it.
+    if (e->key() == Qt::Key_End && m_model->canFetchMore(QModelIndex())) {
+        if (m_model->seekEnd()) {
+            selectRow(m_model->rowCount() - 1);
+            scrollToBottom();
+        }
+        return;
+    }
+    if (e->key() == Qt::Key_Home && m_model->canFetchBefore()) {
+        if (m_model->seekStart()) {
+            selectRow(0);
+            scrollToTop();
+        }
+        return;
+    }
+    if ((e->key() == Qt::Key_Up || e->key() == Qt::Key_PageUp) && m_model->canFetchBefore()
+             && currentRow() >= 0 && currentRow() < 1 + (e->key() == Qt::Key_PageUp ? qMax(1, viewport()->height() / rowHeight(0)) : 0))
+        fetchBeforeKeepingPlace();
     QTableView::keyPressEvent(e);
 }

@@ -31,6 +31,8 @@ signals:
 private:
     GridModel *m_model;
     QStringList m_footerTexts;
+    void fetchBeforeKeepingPlace();   // the page before the rows held, the rows shown staying
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
 };
