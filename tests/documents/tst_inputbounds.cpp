@@ -258,28 +258,8 @@ private slots:
 
     // The check of every write names the field in Chinese, whatever column refuses: a text one
     // character too long, a number of 10^11; also a number bound inside an expression.
-    void noMessageShowsABareColumnCode_data()
-    {
-        QTest::addColumn<QString>("table");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("number");
-        const auto defs = Schema::definitions(Schema::Kind::Business);
-        for (auto t = defs.begin(); t != defs.end(); ++t)
-            for (const auto &c : t.value()) {
-                const ColumnLimits::Column limits = ColumnLimits::column(Schema::Kind::Business, t.key(), c.first);
-                if (limits.length > 0 || limits.number)
-                    QTest::addRow("%s.%s", qPrintable(t.key()), qPrintable(c.first))
-                        << t.key() << c.first << limits.length << limits.number;
-            }
-    }
     void noMessageShowsABareColumnCode()
     {
-        QFETCH(QString, table);
-        QFETCH(QString, column);
-        QFETCH(int, length);
-        QFETCH(bool, number);
-        const QString label = ColumnLimits::label(column);
         auto refusal = [](const QString &sql, const QStringList &params, const QVariantList &values) {
             try {
                 ColumnLimits::WriteCheck(sql, params).check(values);
@@ -288,16 +268,29 @@ private slots:
             }
             return QString();
         };
-        const QVariant value = number ? QVariant(1e11) : QVariant(QString(length + 1, QLatin1Char('x')));
-        const QStringList messages{
-            refusal(QStringLiteral("insert into %1 (%2) values (:v)").arg(table, column), {"v"}, {value}),
-            refusal(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(table, column), {"v", "iid"}, {value, 1}),
-            number ? refusal(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount").arg(table, column), {"amount"}, {value})
-                   : QString(label)};
-        for (const QString &m : messages) {
-            QVERIFY2(m.startsWith(label), qPrintable(m));
-            QVERIFY2(!m.contains(QRegularExpression("[A-Za-z]")), qPrintable(m));
-        }
+        QStringList wrong;
+        int checked = 0;
+        const auto defs = Schema::definitions(Schema::Kind::Business);
+        for (auto t = defs.begin(); t != defs.end(); ++t)
+            for (const auto &c : t.value()) {
+                const QString &table = t.key(), &column = c.first;
+                const ColumnLimits::Column limits = ColumnLimits::column(Schema::Kind::Business, table, column);
+                if (limits.length == 0 && !limits.number)
+                    continue;
+                const QVariant value = limits.number ? QVariant(1e11) : QVariant(QString(limits.length + 1, QLatin1Char('x')));
+                QStringList messages{
+                    refusal(QStringLiteral("insert into %1 (%2) values (:v)").arg(table, column), {"v"}, {value}),
+                    refusal(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(table, column), {"v", "iid"}, {value, 1})};
+                if (limits.number)
+                    messages << refusal(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount").arg(table, column),
+                                        {"amount"}, {value});
+                for (const QString &m : messages)
+                    if (!m.startsWith(ColumnLimits::label(column)) || m.contains(QRegularExpression("[A-Za-z]")))
+                        wrong << table + "." + column + ": " + m;
+                ++checked;
+            }
+        QVERIFY(checked > 300);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
     }
 };
 
