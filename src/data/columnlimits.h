@@ -26,9 +26,10 @@ int textLength(const QString &table, const QString &column, Schema::Kind kind = 
 int characters(const QString &text);
 // "label不能超过N个字符（现有M个字符）！"
 QString textProblem(const QString &label, int limit, int have);
-// The field's name as the windows label it ("khmc" -> "客户名称"); the column name when
-// there is no common label.
+// The field's name as the windows label it ("khmc" -> "客户名称"). Every column of the
+// schema files has one; any other name gets a general word ("输入的内容"), never itself.
 QString label(const QString &column);
+bool hasLabel(const QString &column);
 
 // The check of every insert and update on the business connection, before it runs: each
 // text bound to a column is at most the column's declared length, each number bound is

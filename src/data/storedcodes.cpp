@@ -3,7 +3,6 @@
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 #include <memory>
@@ -155,8 +154,8 @@ const QString &keyText(int count)
     return sql;
 }
 
-// The stored keys among `count` keys bound as they are (":c0", ...), read and (PostgreSQL)
-// locked by the index's expression.
+// The stored keys among `count` keys bound as they are (":c0", ...) with their codes as
+// stored, read and (PostgreSQL) locked by the index's expression.
 const QString &heldText(Kind kind, int count, bool pg)
 {
     static QHash<QString, QString> made;
@@ -166,8 +165,9 @@ const QString &heldText(Kind kind, int count, bool pg)
         QStringList keys;
         for (int i = 0; i < count; ++i)
             keys << QStringLiteral(":c%1").arg(i);
-        sql = QStringLiteral("select %1 as k from %2 where %1 in (%3)%4")
-                  .arg(Dialect::ciKey(n.column), n.table, keys.join(QStringLiteral(", ")), pg ? QStringLiteral(" for share") : QString());
+        sql = QStringLiteral("select %1 as k, %2 as code from %3 where %1 in (%4)%5")
+                  .arg(Dialect::ciKey(n.column), n.column, n.table, keys.join(QStringLiteral(", ")),
+                       pg ? QStringLiteral(" for share") : QString());
     }
     return sql;
 }
@@ -208,9 +208,11 @@ QStringList keys(const QStringList &codes)
     return onBusiness([&](PreparedStatements &st) { return keysOf(st, codes); });
 }
 
-QVector<bool> holdAll(Kind kind, const QStringList &codes)
+QStringList holdAll(Kind kind, const QStringList &codes)
 {
-    QVector<bool> held(codes.size(), false);
+    QStringList held;
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        held << QString();
     onBusiness([&](PreparedStatements &st) {
         const bool pg = st.onPostgres();
         const QStringList keys = keysOf(st, codes);
@@ -220,15 +222,15 @@ QVector<bool> holdAll(Kind kind, const QStringList &codes)
             PreparedStatement &lock = st.prepare(heldText(kind, count, pg));
             // A row replaced while the lock was awaited is found by the next statement.
             for (int attempt = 0; attempt < 3; ++attempt) {
-                QSet<QString> stored;
+                QHash<QString, QString> stored;   // key -> code as stored
                 QSqlQuery &q = st.open(lock, values);
                 while (q.next())
-                    stored << q.value(0).toString();
+                    stored.insert(q.value(0).toString(), q.value(1).toString());
                 q.finish();
                 bool missing = false;
                 for (int i = from; i < from + count; ++i) {
-                    held[i] = !codes[i].trimmed().isEmpty() && stored.contains(keys[i]);
-                    missing = missing || !held[i];
+                    held[i] = codes[i].trimmed().isEmpty() ? QString() : stored.value(keys[i]);
+                    missing = missing || held[i].isEmpty();
                 }
                 if (!pg || !missing)
                     break;

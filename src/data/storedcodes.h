@@ -31,9 +31,10 @@ bool hold(Kind kind, const QString &code);
 // in the order of `codes`: worked out here for ASCII letters, which both engines fold
 // alike, by the database for the others, hundreds in one statement.
 QStringList keys(const QStringList &codes);
-// hold() for many codes at once, a few statements for hundreds of codes: whether each is
-// stored, in the order of `codes`.
-QVector<bool> holdAll(Kind kind, const QStringList &codes);
+// hold() for many codes at once, a few statements for hundreds of codes: each code as its
+// stored row spells it ("kh00001  " -> "KH00001"), empty when it is not stored, in the order
+// of `codes`.
+QStringList holdAll(Kind kind, const QStringList &codes);
 // The field and the kind of record a code of this kind names ("气体编号", "气体").
 QString fieldName(Kind kind);
 QString recordName(Kind kind);

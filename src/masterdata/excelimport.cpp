@@ -479,7 +479,7 @@ void writeRows(Kind kind, const QVector<QStringList> &rows, const QStringList &k
 }
 }
 
-void NamedCodes::check(const QStringList &cells, int sheetRow)
+QVector<QPair<int, ::StoredCodes::Kind>> NamedCodes::namedColumns(const QStringList &cells) const
 {
     using K = ::StoredCodes::Kind;
     QVector<QPair<int, K>> named;   // column, kind of record its code names
@@ -493,9 +493,14 @@ void NamedCodes::check(const QStringList &cells, int sheetRow)
         break;
     case Kind::SupplierOwed: named = {{0, K::Supplier}, {2, K::Gas}}; break;
     case Kind::CustomerOwed: named = {{0, K::Customer}, {2, K::Gas}}; break;
-    default: return;
+    default: break;
     }
-    for (const auto &[col, kind] : named) {
+    return named;
+}
+
+void NamedCodes::check(const QStringList &cells, int sheetRow)
+{
+    for (const auto &[col, kind] : namedColumns(cells)) {
         const QString code = cells.value(col);
         QSet<QString> &seen = m_seen[int(kind)];
         if (seen.contains(code))
@@ -505,7 +510,7 @@ void NamedCodes::check(const QStringList &cells, int sheetRow)
     }
 }
 
-void NamedCodes::verify()
+const NamedCodes::Named *NamedCodes::lookUpAll()
 {
     using K = ::StoredCodes::Kind;
     const Named *first = nullptr;
@@ -519,13 +524,29 @@ void NamedCodes::verify()
             }
         if (codes.isEmpty())
             continue;
-        const QVector<bool> held = ::StoredCodes::holdAll(kind, codes);
-        for (int i = 0; i < of.size(); ++i)
-            if (!held[i] && (!first || of[i]->sheetRow < first->sheetRow
-                             || (of[i]->sheetRow == first->sheetRow && of[i]->column < first->column)))
+        const QStringList held = ::StoredCodes::holdAll(kind, codes);
+        for (int i = 0; i < of.size(); ++i) {
+            if (!held[i].isEmpty())
+                m_stored[int(kind)].insert(codes[i], held[i]);
+            else if (!first || of[i]->sheetRow < first->sheetRow
+                     || (of[i]->sheetRow == first->sheetRow && of[i]->column < first->column))
                 first = of[i];
+        }
     }
-    if (first)
+    return first;
+}
+
+void NamedCodes::lookUp() { lookUpAll(); }
+
+void NamedCodes::spellAsStored(QStringList &cells) const
+{
+    for (const auto &[col, kind] : namedColumns(cells))
+        cells[col] = m_stored[int(kind)].value(cells[col], cells[col]);
+}
+
+void NamedCodes::verify()
+{
+    if (const Named *first = lookUpAll())
         throw cellError(member(m_kind), first->sheetRow, first->column,
                         QStringLiteral("%1“%2”没有登记。").arg(::StoredCodes::fieldName(first->kind), first->code));
 }
@@ -605,6 +626,8 @@ Result run(const Workbook &book, Kind kind, const std::function<void(int, int)> 
         sheetRows << row + 1;
     }
     named.verify();
+    for (QStringList &cells : rows)
+        named.spellAsStored(cells);
     r.imported = rows.size();
     if (rows.isEmpty()) {
         t.commit();
@@ -640,6 +663,10 @@ void writeRow(Kind kind, QStringList cells)
     Transaction t(Tdbhouse::adoacccon);
     if (namedRecords(kind))
         cells[0] = storedCode(member(kind), cells[0]);
+    NamedCodes named(kind);
+    named.check(cells, 0);
+    named.lookUp();
+    named.spellAsStored(cells);
     write(kind, cells);
     t.commit();
 }

@@ -3,9 +3,16 @@
 #include "common/typedvalues.h"
 #include "documents/documentstore.h"
 #include "documents/filling.h"
+#include "documents/stockqueries.h"
+#include "data/columnlimits.h"
+#include "data/schema.h"
 #include "finance/expenses.h"
+#include "finance/fuelcards.h"
 #include "finance/moneyjournal.h"
+#include "finance/payments.h"
+#include "finance/summaryphrases.h"
 #include "masterdata/partystore.h"
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 
@@ -180,6 +187,110 @@ private slots:
         d.lines[0]["bzsm"] = QString(199, QChar(0x6587)) + two;
         sales.save(d, QString());
         QCOMPARE(sales.storedLines("XS2612170010001").value(0).value("bzsm").toString(), QString(199, QChar(0x6587)) + two);
+    }
+
+    // The saves of the phrase list, the fuel cards, the transport payments and the stock
+    // corrections named the column ("zymc不能超过200个字符", "klb", "qkdh", "rksl"...).
+    void refusalsNameTheFieldInChinese_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("message");
+        const QString bound = QStringLiteral("“100000000000”超出允许的范围：数值的绝对值必须小于10000000000！");
+        QTest::newRow("phrase") << 0 << "摘要名称不能超过200个字符（现有201个字符）！";
+        QTest::newRow("card class") << 1 << "卡类别不能超过50个字符（现有51个字符）！";
+        QTest::newRow("fuel station") << 2 << "加油站名称不能超过100个字符（现有101个字符）！";
+        QTest::newRow("payment transport number") << 3 << "运输单号不能超过50个字符（现有51个字符）！";
+        QTest::newRow("expense transport number") << 4 << "运输单号不能超过50个字符（现有51个字符）！";
+        QTest::newRow("bulk gas received") << 5 << "入库数量" + bound;
+        QTest::newRow("bulk gas filled") << 6 << "充装数量" + bound;
+        QTest::newRow("full cylinders sold") << 7 << "销售数量" + bound;
+        QTest::newRow("customer cylinders sold") << 8 << "销售数量" + bound;
+        QTest::newRow("customer cylinders taken back") << 9 << "回收数量" + bound;
+    }
+    void refusalsNameTheFieldInChinese()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, message);
+        m_db->exec("insert into x_zyb (zymc) values ('运费')");
+        m_db->exec("insert into w_kxxb (kh, klb, ye) values ('C001', '加油卡', 0)");
+        const int phrase = m_db->scalar("select iid from x_zyb").toInt();
+        const QString s201(201, QChar(0x6587)), s101(101, QChar(0x6587)), s51(51, QLatin1Char('Y'));
+        const double huge = 1e11;
+        const QVariantMap gas{{"spbh", "S0001"}, {"xhgg", 15.0}, {"khbh", "K0001"}};
+        QString text;
+        try {
+            switch (which) {
+            case 0: SummaryPhrases::rename(phrase, s201); break;
+            case 1: FuelCards::save({"C001", s51, "", "1", "", "2026-03-05"}); break;
+            case 2: FuelCards::save({"C001", "加油卡", s101, "1", "", "2026-03-05"}); break;
+            case 3: VehiclePayments::save({"CW1", "运费", "1", "2026-03-05", "现金", "", "", s51}); break;
+            case 4: OtherExpenses::save({"过路费", "1", "2026-03-05", "", "", s51}); break;
+            case 5: StockQueries::correct(StockQueries::bulkGas(), gas, {huge, 0}); break;
+            case 6: StockQueries::correct(StockQueries::bulkGas(), gas, {0, huge}); break;
+            case 7: StockQueries::correct(StockQueries::fullCylinders(), gas, {0, huge}); break;
+            case 8: StockQueries::correct(StockQueries::customerCylinders(), gas, {0, huge, 0}); break;
+            case 9: StockQueries::correct(StockQueries::customerCylinders(), gas, {0, 0, huge}); break;
+            }
+        } catch (const DbError &e) {
+            text = e.text();
+        }
+        QCOMPARE(text, message);
+        QCOMPARE(m_db->scalar("select zymc from x_zyb").toString(), QString("运费"));
+        QCOMPARE(m_db->scalar("select count(*) from w_kczb").toInt() + m_db->scalar("select count(*) from w_qtkzb").toInt(), 0);
+    }
+
+    // Every column of both databases has a name in Chinese for the messages.
+    void everyColumnHasAChineseLabel()
+    {
+        static const QRegularExpression chinese(QStringLiteral(R"(^[\x{4e00}-\x{9fff}（）]+$)"));
+        QStringList unnamed;
+        for (const auto kind : {Schema::Kind::Business, Schema::Kind::Local}) {
+            const auto defs = Schema::definitions(kind);
+            for (auto t = defs.begin(); t != defs.end(); ++t)
+                for (const auto &c : t.value())
+                    if (!ColumnLimits::hasLabel(c.first) || !chinese.match(ColumnLimits::label(c.first)).hasMatch())
+                        unnamed << t.key() + "." + c.first;
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        QVERIFY(!ColumnLimits::hasLabel("no_such_column"));
+        QCOMPARE(ColumnLimits::label("no_such_column"), QString("输入的内容"));
+    }
+
+    // The check of every write names the field in Chinese, whatever column refuses: a text one
+    // character too long, a number of 10^11; also a number bound inside an expression.
+    void noMessageShowsABareColumnCode()
+    {
+        auto refusal = [](const QString &sql, const QStringList &params, const QVariantList &values) {
+            try {
+                ColumnLimits::WriteCheck(sql, params).check(values);
+            } catch (const DbError &e) {
+                return e.text();
+            }
+            return QString();
+        };
+        QStringList wrong;
+        int checked = 0;
+        const auto defs = Schema::definitions(Schema::Kind::Business);
+        for (auto t = defs.begin(); t != defs.end(); ++t)
+            for (const auto &c : t.value()) {
+                const QString &table = t.key(), &column = c.first;
+                const ColumnLimits::Column limits = ColumnLimits::column(Schema::Kind::Business, table, column);
+                if (limits.length == 0 && !limits.number)
+                    continue;
+                const QVariant value = limits.number ? QVariant(1e11) : QVariant(QString(limits.length + 1, QLatin1Char('x')));
+                QStringList messages{
+                    refusal(QStringLiteral("insert into %1 (%2) values (:v)").arg(table, column), {"v"}, {value}),
+                    refusal(QStringLiteral("update %1 set %2 = :v where iid = :iid").arg(table, column), {"v", "iid"}, {value, 1})};
+                if (limits.number)
+                    messages << refusal(QStringLiteral("update %1 set %2 = coalesce(%2, 0) + :amount").arg(table, column),
+                                        {"amount"}, {value});
+                for (const QString &m : messages)
+                    if (!m.startsWith(ColumnLimits::label(column)) || m.contains(QRegularExpression("[A-Za-z]")))
+                        wrong << table + "." + column + ": " + m;
+                ++checked;
+            }
+        QVERIFY(checked > 300);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
     }
 };
 

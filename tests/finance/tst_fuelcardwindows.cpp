@@ -246,6 +246,50 @@ private slots:
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
     }
 
+    // Every text field of the top-up dialog stops at the length of its column, the two
+    // drop-downs that take typed text too: keys typed past it add nothing, and the top-up is
+    // stored as the fields show it.
+    void fieldsStopAtTheirColumns()
+    {
+        const QString card(50, QLatin1Char('C'));
+        m_db->exec("insert into w_kxxb (kh, klb, ye) values (:kh, '加油卡', 0)", {{"kh", card}});
+        TFormkjygl list;
+        QVERIFY(Drive::showActive(&list));
+        struct Field {
+            const char *name, *column;
+            int length;
+        };
+        const Field fields[] = {{"Edit1", "kh", 50}, {"ComboBox1", "klb", 50}, {"cbjyzmc", "jyzmc", 100}, {"Edit3", "bzsm", 200}};
+        QStringList kept;
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                for (const Field &f : fields) {
+                    auto *field = d->findChild<QWidget *>(f.name);
+                    auto *combo = qobject_cast<QComboBox *>(field);
+                    QLineEdit *line = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(field);
+                    QVERIFY2(line, f.name);
+                    // the card number in capitals as the card has it; the others a Chinese start
+                    const QString typed = line == edit(d, "Edit1") ? QString(f.length + 5, QLatin1Char('C'))
+                                                                   : QStringLiteral("油") + QString(f.length + 5, QLatin1Char('x'));
+                    QVERIFY(Drive::fill(field, typed));
+                    QCOMPARE(line->text(), typed.left(f.length));
+                    kept << typed.left(f.length);
+                }
+                QVERIFY(Drive::fill(edit(d, "Edit2"), "5"));
+                click(d, "BitBtn1");
+                QCOMPARE(Msg::lastText(), QString("充值成功！"));
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(topUps(), 1);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(m_db->scalar(QStringLiteral("select %1 from w_kczb").arg(fields[i].column)).toString(), kept.value(i));
+        QCOMPARE(balance(card), 5.0);
+    }
+
     // The ">>>" beside each period field shows while the field has the focus and picks a date;
     // after the start date the focus goes on to the end date. The dialog's opens it too.
     void dateButtonsPickDates()

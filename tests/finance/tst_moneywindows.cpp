@@ -355,6 +355,44 @@ private slots:
         click(&list, "BitBtn2");
     }
 
+    // A phrase typed over in the list stops at the length its column holds: the 201st key
+    // adds nothing, and the phrase is stored without a refusal.
+    void phraseEditorStopsAtItsLength()
+    {
+        m_db->exec("insert into x_zyb (zymc) values ('收到货款'), ('收到押金')");
+        TFormcwszgl list;
+        list.show();
+        const QString typed = QString(100, QChar(0x6587)) + QString(105, QLatin1Char('k'));
+        const QString kept = typed.left(200);
+        m_dialog = [&](QDialog *d) {
+            [&] {
+                type(d, "Edit1", "收到");
+                onPhraseList([&](TFormdczyxx *p, DBGrid *g) {
+                    [&] {
+                        const int at = column(g, "zymc").indexOf("收到货款");
+                        clickRow(g, at);
+                        QTest::keyClick(g, Qt::Key_F2);
+                        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                        QVERIFY(editor && editor != static_cast<QWidget *>(g));
+                        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+                        Drive::type(typed);
+                        QCOMPARE(editor->text(), kept);
+                        QTest::keyClick(editor, Qt::Key_Return);
+                        QTest::keyClick(g, at == 0 ? Qt::Key_Down : Qt::Key_Up);   // the cursor leaves the row
+                        QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
+                        QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = :z", {{"z", kept}}).toInt(), 1);
+                        click(p, "BitBtn2");
+                    }();
+                });
+                click(d, "BitBtn4");
+                click(d, "BitBtn2");
+            }();
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 0);
+    }
+
     // The phrase list's search field has room for a phrase, beside the hint and four buttons;
     // a search typed there and "查询" list the phrases beginning with it.
     void phraseListSearchFieldHasRoom()

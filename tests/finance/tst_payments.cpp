@@ -462,6 +462,58 @@ private slots:
         QCOMPARE(page->findChild<StatusPanels *>("sb3")->panelText(1), QString("0"));
     }
 
+    // Every text field of the two dialogs stops at the length of its column: keys typed past
+    // it add nothing, and the entry is stored as the fields show it.
+    void fieldsStopAtTheirColumns_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("fields");    // field=column=length
+        QTest::newRow("payment") << 1 << "BitBtn12" << "dd_hkb"
+                                 << QStringList{"Edit1=zy=200", "Edit4=khmc=100", "Edit5=cphm=50", "Edit8=qkdh=50"};
+        QTest::newRow("other expense") << 2 << "BitBtn22" << "w_qtkzb"
+                                       << QStringList{"Edit1=zy=200", "Edit4=bzsm=200", "Edit5=cphm=50", "Edit8=ysdjh=50"};
+    }
+    void fieldsStopAtTheirColumns()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, add);
+        QFETCH(QString, table);
+        QFETCH(QStringList, fields);
+        TFormcwszgl w;
+        QVERIFY(Drive::showActive(&w));
+        showPage(w, page);
+        QWidget *tab = w.findChild<QWidget *>(page == 1 ? "TabSheet2" : "TabSheet3");
+        QStringList kept;
+        m_dialog = [&](QDialog *d) {
+            int n = 0;
+            for (const QString &f : fields) {
+                const QStringList p = f.split('=');
+                const int length = p[2].toInt();
+                // a Chinese start, then letters, a few more than the column holds
+                const QString typed = QString(++n, QChar(0x8F66)) + QString(length, QLatin1Char('a' + n));
+                QVERIFY(Drive::fill(edit(d, qPrintable(p[0])), typed));
+                QCOMPARE(edit(d, qPrintable(p[0]))->text(), typed.left(length));
+                kept << typed.left(length);
+            }
+            type(d, "Edit2", "5");
+            if (auto *kind = d->findChild<QComboBox *>("ComboBox5"))
+                QVERIFY(Drive::choose(kind, "现金"));
+            click(d, "BitBtn1");
+            QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
+            click(d, "BitBtn2");
+        };
+        click(tab, qPrintable(add));
+        QCOMPARE(count(table), 1);
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString column = fields[i].section('=', 1, 1);
+            QCOMPARE(m_db->scalar(QStringLiteral("select %1 from %2").arg(column, table)).toString(), kept[i]);
+        }
+        if (table == "dd_hkb")
+            QCOMPARE(m_db->scalar("select ysdjh from dd_hkb").toString(), kept[3]);
+    }
+
     // Each page exports its own grid with its titles.
     void pagesExport()
     {

@@ -1,8 +1,9 @@
-#include "testdb.h"
-#include "uiscript.h"
-#include "uidrive.h"
+#include "windowfixture.h"
 #include "masterdata/excelimport.h"
 #include "masterdata/ui/excelimportform.h"
+#include "masterdata/ui/partylists.h"
+#include "masterdata/ui/pricewindows.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/workbook.h"
 #include "platform/desktop.h"
 #include "platform/ui/filedialogs.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +25,7 @@ class TstExcelImport : public QObject {
     Q_OBJECT
     QTemporaryDir m_books;
     QTemporaryDir m_samples;
+    WindowFixture m_fx;   // the tests through the lists' windows
 
     static bool writeBooks(const QString &script, const QString &dir)
     {
@@ -47,6 +50,58 @@ class TstExcelImport : public QObject {
         return ExcelImport::run(book, kind);
     }
 
+    // The list's import as a person runs it: the list's "导入数据" (and the item of its menu),
+    // the import button where it stands in the import window, the workbook chosen. The codes
+    // of customers, suppliers and gases that the rows type in lower case with trailing blanks
+    // are stored, and shown, as their records spell them.
+    void importThroughTheList(QWidget *list, const QString &menuItem, const char *importButton, const QString &book)
+    {
+        QVERIFY(Drive::showActive(list));
+        FileDialogs::setHook([&](const FileDialogs::Request &) { return m_books.filePath(book); });
+        bool imported = false;
+        m_fx.dialogs = [&](QDialog *d) {
+            if (!qobject_cast<TExcelImportForm *>(d))
+                return int(QDialog::Rejected);
+            return Drive::runModal(d, [&](QDialog *form) {
+                imported = Drive::press(form->findChild<QPushButton *>(importButton));
+            });
+        };
+        if (!menuItem.isEmpty())
+            QTimer::singleShot(0, list, [menuItem] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                for (QAction *a : menu->actions())
+                    if (a->text() == menuItem) {
+                        Drive::clickWhereItStands(menu, menu->actionGeometry(a).center());
+                        return;
+                    }
+                menu->close();
+            });
+        QVERIFY(Drive::press(list->findChild<QPushButton *>("btnImport")));
+        QVERIFY(imported);
+        QVERIFY2(Msg::lastText().startsWith("导入成功"), qPrintable(Msg::lastText()));
+    }
+    static QStringList shown(DBGrid *g, const QString &field)
+    {
+        QStringList out;
+        const int column = [&] {
+            for (int c = 0; c < g->gridModel()->columns().size(); ++c)
+                if (g->gridModel()->columns()[c].field == field)
+                    return c;
+            return -1;
+        }();
+        for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+            out << g->gridModel()->displayText(r, column);
+        return out;
+    }
+    static void storeKh00001(TestDb &db)
+    {
+        db.exec("insert into q_khhzb (khbh, khmc) values ('KH00001', '城东饭店')");
+        db.exec("insert into q_gyshzb (gysbh, gysmc) values ('G0001', '华东气源')");
+        db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('S0002', '丙烷')");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -54,7 +109,7 @@ private slots:
         QVERIFY(writeBooks("/tools/samples/make_samples.py", m_samples.path()));
     }
     void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); FileDialogs::clearHook(); }
+    void cleanup() { m_fx.stop(); endScriptedUi(); FileDialogs::clearHook(); }
 
     void gasNames()
     {
@@ -742,6 +797,38 @@ private slots:
         QVERIFY2(Msg::lastText().startsWith("文件不能作为Excel工作簿读取"), qPrintable(Msg::lastText()));
         QVERIFY(form.isVisible());
         QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
+    }
+
+    void owedRowsKeepTheStoredSpelling()
+    {
+        m_fx.start();
+        TestDb &db = m_fx.db();
+        storeKh00001(db);
+        TFormkhxxgl customers;
+        importThroughTheList(&customers, "导入客户欠瓶记录", "BitBtn2", "lowerowed.xls");
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(db.scalar("select count(*) from q_khmxb where khbh = 'KH00001'").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from q_khmxb where spbh in ('S0001', 'S0002')").toInt(), 2);
+        auto *owed = customers.findChild<DBGrid *>("DBGrid1");
+        QCOMPARE(shown(owed, "khbh"), QStringList({"KH00001", "KH00001"}));
+        QStringList gases = shown(owed, "spbh");
+        gases.sort();
+        QCOMPARE(gases, QStringList({"S0001", "S0002"}));
+    }
+
+    void pricesKeepTheStoredSpelling()
+    {
+        m_fx.start();
+        TestDb &db = m_fx.db();
+        storeKh00001(db);
+        TFormkhspjgcx prices;
+        importThroughTheList(&prices, QString(), "BitBtn1", "lowerprice.xls");
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb where khbh = 'KH00001' and spbh = 'S0001'").toInt(), 1);
+        QCOMPARE(db.scalar("select count(*) from q_khspjgb where khbh = 'G0001' and spbh = 'S0002'").toInt(), 1);
+        auto *grid = prices.findChild<DBGrid *>("dbgrid3");
+        QCOMPARE(shown(grid, "khbh"), QStringList({"G0001", "KH00001"}));
+        QCOMPARE(shown(grid, "spbh"), QStringList({"S0002", "S0001"}));
     }
 
     void supplierWindowShowsOneOfItsImports()

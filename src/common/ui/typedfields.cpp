@@ -2,8 +2,27 @@
 #include "common/typedvalues.h"
 #include "data/columnlimits.h"
 #include "platform/ui/msg.h"
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+class LimitedCells : public QStyledItemDelegate {
+public:
+    LimitedCells(int limit, QObject *parent) : QStyledItemDelegate(parent), m_limit(limit) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *e = qobject_cast<QLineEdit *>(editor))
+            e->setMaxLength(m_limit);
+        return editor;
+    }
+
+private:
+    int m_limit;
+};
+}
 
 bool ReadNumberEdit(QWidget *parent, QLineEdit *edit, const QString &label, double *value)
 {
@@ -27,8 +46,9 @@ bool ReadDateEdit(QWidget *parent, QLineEdit *edit, const QString &label, QDate 
 
 void LimitToColumn(QLineEdit *edit, const QString &table, const QString &column)
 {
+    // A field stored in two columns keeps to the shorter.
     if (const int n = ColumnLimits::textLength(table, column); n > 0)
-        edit->setMaxLength(n);
+        edit->setMaxLength(qMin(edit->maxLength(), n));
 }
 
 void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidget *, const char *>> fields)
@@ -40,4 +60,10 @@ void LimitToColumns(const QString &table, std::initializer_list<std::pair<QWidge
         if (edit)
             LimitToColumn(edit, table, QString::fromLatin1(f.second));
     }
+}
+
+void LimitCellsToColumn(QAbstractItemView *view, int section, const QString &table, const QString &column)
+{
+    if (const int n = ColumnLimits::textLength(table, column); n > 0)
+        view->setItemDelegateForColumn(section, new LimitedCells(n, view));
 }

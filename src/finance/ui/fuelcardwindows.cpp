@@ -2,6 +2,7 @@
 #include "common/ui/windowregistry.h"
 #include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
+#include "common/ui/typedfields.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "finance/moneyjournal.h"
@@ -64,6 +65,7 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
     AddFieldRow(g, r++, QStringLiteral("充值金额"), Edit2);
     AddFieldRow(g, r++, QStringLiteral("备注说明"), Edit3);
     AddFieldRow(g, r++, QStringLiteral("充值日期"), Edit4, BitBtn4);
+    LimitToColumns(QStringLiteral("w_kczb"), {{Edit1, "kh"}, {ComboBox1, "klb"}, {cbjyzmc, "jyzmc"}, {Edit3, "bzsm"}});
     QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
     QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));

@@ -112,6 +112,7 @@ TFormdczyxx::TFormdczyxx(QWidget *owner) : PickListDialog(profile(), owner)
     connect(del, &QPushButton::clicked, this, &TFormdczyxx::deleteCurrent);
     // Typing over a phrase corrects it; the change is written when the cursor leaves the row.
     grid()->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    LimitCellsToColumn(grid(), 0, QStringLiteral("x_zyb"), QStringLiteral("zymc"));
     connect(grid()->gridModel(), &GridModel::cellEdited, this, [this](int row, const QString &) { m_editedRow = row; });
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &now, const QModelIndex &) {

@@ -3,6 +3,7 @@
 #include "common/numbering.h"
 #include "common/ui/datebuttons.h"
 #include "common/ui/dialogparts.h"
+#include "common/ui/typedfields.h"
 #include "common/ui/tbrdateform.h"
 #include "data/dbhouse.h"
 #include "finance/ui/moneywindows.h"
@@ -266,6 +267,9 @@ TFormxzzc::TFormxzzc(QWidget *parent)
             b->hide();
     }
     boxes()->insertWidget(1, party);
+    // The transport document number goes into qkdh and ysdjh, the counterparty into khmc and khbh.
+    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit1, "zy"}, {Edit4, "khmc"}, {Edit5, "cphm"}, {Edit8, "qkdh"}});
+    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit4, "khbh"}, {Edit8, "ysdjh"}});
     // The keyboard goes down the dialog as it is laid out.
     setTabOrder(Edit3, ComboBox5);
     setTabOrder(ComboBox5, Edit4);
@@ -345,6 +349,7 @@ TFormxzqtkz::TFormxzqtkz(QWidget *parent)
     Edit4 = lineEdit(this, "Edit4");
     fields()->addWidget(new QLabel(QStringLiteral("备注说明"), this), 3, 0);
     fields()->addWidget(Edit4, 3, 1, 1, 2);
+    LimitToColumns(QStringLiteral("w_qtkzb"), {{Edit1, "zy"}, {Edit4, "bzsm"}, {Edit5, "cphm"}, {Edit8, "ysdjh"}});
     setTabOrder(Edit3, Edit4);
     setTabOrder(Edit4, Edit5);
 }

@@ -1,6 +1,7 @@
 #include "finance/ui/statementwindow.h"
 #include "admin/session.h"
 #include "common/ui/dialogparts.h"
+#include "common/ui/typedfields.h"
 #include "admin/ui/childwindow.h"
 #include "data/settings.h"
 #include "common/ui/windowregistry.h"
@@ -582,6 +583,7 @@ TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
     Edit2 = field(QStringLiteral("Edit2"), QStringLiteral("已收款金额"));
     Edit3 = field(QStringLiteral("Edit3"), QStringLiteral("余额（欠款）"));
     Edit4 = field(QStringLiteral("Edit4"), QStringLiteral("备注说明"));
+    LimitToColumn(Edit4, QStringLiteral("x_cwmxb"), QStringLiteral("bzsm"));
     QPushButton *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     QPushButton *cancel = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto *v = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/formjyzgl.h"
 #include "masterdata/fuelstations.h"
 #include "common/ui/dialogparts.h"
+#include "common/ui/typedfields.h"
 #include "common/ui/windowregistry.h"
 #include "data/dbhouse.h"
 #include "platform/ui/dbgrid.h"
@@ -58,6 +59,7 @@ TFormxzjyz::TFormxzjyz(QWidget *owner, std::function<void()> afterSave) : QDialo
     Edit4->setObjectName(QStringLiteral("Edit4"));
     form->addRow(QStringLiteral("加油站名称"), Edit1);
     form->addRow(QStringLiteral("联系电话"), Edit4);
+    LimitToColumns(QStringLiteral("w_jyzmcb"), {{Edit1, "jyzmc"}, {Edit4, "lxdh"}});
     v->addLayout(form);
     QPushButton *save = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
     QPushButton *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
