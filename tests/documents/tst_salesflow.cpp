@@ -423,8 +423,10 @@ private slots:
         QVERIFY2(paper[0].contains("0.03") && paper[0].contains("1000.50") && paper[0].contains("30.02")
                      && paper[0].contains("瓶") && paper[0].contains("单价(元/吨)"),
                  qPrintable(paper[0].join('|')));
-        // each page sums the amounts printed on it; the total is the document's
-        QVERIFY2(paper[0].contains("本页小计") && paper[0].contains("315.17"), qPrintable(paper[0].join('|')));
+        // each page sums the amounts printed on it (line 6, 90.045, is 90.04: an exact half to the
+        // even cent); the total is the document's, and the two pages add up to it
+        QVERIFY2(paper[0].contains("本页小计") && paper[0].contains("90.04") && paper[0].contains("315.16"),
+                 qPrintable(paper[0].join('|')));
         QVERIFY(paper[1].contains("本页小计") && paper[1].contains("225.11"));
         QVERIFY(!paper[0].join('|').contains("合计："));
         QVERIFY2(paper[1].contains("合计：¥540.27"), qPrintable(paper[1].join('|')));
