@@ -101,6 +101,15 @@ class TstMoneyWindows : public QObject {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     static void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
+    // A receipt of `amount` from 华东厂 typed into the entry dialog, its customer picked.
+    void fillReceipt(QDialog *d, const QString &amount)
+    {
+        type(d, "Edit1", "收到货款");
+        type(d, "Edit2", amount);
+        type(d, "Edit4", "华东");
+        m_pickValue = "K0001";
+        click(d, "BitBtn5");
+    }
     static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
     // The phrase list, once the dialog's "选择" opens it, in a person's hands.
     static void onPhraseList(const std::function<void(TFormdczyxx *, DBGrid *)> &person)
@@ -250,11 +259,7 @@ private slots:
         QString number;
         m_dialog = [&](QDialog *d) {
             number = edit(d, "edjh")->text();
-            type(d, "Edit1", "收到货款");
-            type(d, "Edit2", "500");
-            type(d, "Edit4", "华东");
-            m_pickValue = "K0001";
-            click(d, "BitBtn5");
+            fillReceipt(d, "500");
             click(d, "BitBtn6");
             click(d, "BitBtn2");
             return d->result();
@@ -290,11 +295,7 @@ private slots:
         QVERIFY(Drive::showActive(&list));
         QString fromDialog;
         m_dialog = [&](QDialog *d) {
-            type(d, "Edit1", "收到货款");
-            type(d, "Edit2", "200.005");
-            type(d, "Edit4", "华东");
-            m_pickValue = "K0001";
-            click(d, "BitBtn5");
+            fillReceipt(d, "200.005");
             click(d, "BitBtn6");
             fromDialog = printed();
             click(d, "BitBtn1");
