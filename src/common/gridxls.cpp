@@ -1,5 +1,4 @@
 #include "common/gridxls.h"
-#include "platform/decimal.h"
 #include "platform/gridmodel.h"
 #include "platform/xlswriter.h"
 #include <cmath>
@@ -21,12 +20,7 @@ void writeTyped(XlsFile &f, int row, int sheetColumn, const QVariant &v, const G
     }
     case GridColumn::Type::Float: {
         bool ok = false;
-        double x = v.toDouble(&ok);
-        // A money column's cell holds the figure the grid shows: to the cent, rounded as the
-        // screen rounds it (the amount as typed, an exact half to the even cent).
-        if (ok && std::isfinite(x) && std::fabs(x) < 1e17
-            && (c.format == GridColumn::Money || c.format == QLatin1String("0.00")))
-            x = rd2(Decimal::fromDouble(x)).toDouble();
+        const double x = v.toDouble(&ok);
         if (ok)
             XlsWriteNumber(f, row, sheetColumn, x);
         break;

@@ -260,7 +260,7 @@ private slots:
     }
 
     // A sale of 100.005 (one 15 kg cylinder at 6667 a ton) is 100.00 on its line, in its
-    // month's subtotal and in the total alike: on screen, in the printout and in the export.
+    // month's subtotal and in the total alike: on screen and in the printout.
     void halfCentSaleAgreesWithItsSubtotal()
     {
         m_db->exec("insert into q_khhzb (khbh, khmc) values ('K3', '丙厂')");
@@ -281,18 +281,6 @@ private slots:
         click(&w, "BitBtn17");
         QCOMPARE(m_previews, 1);
         QVERIFY2(m_previewText.count("100.00") >= 4 && !m_previewText.contains("100.01"), qPrintable(m_previewText));
-        if (!XlsRead::python().isEmpty()) {
-            const QString file = m_db->dir() + "/statement.xls";
-            FileDialogs::setHook([&](const FileDialogs::Request &) { return file; });
-            Desktop::setHook([](const QString &) { return true; });
-            click(&w, "BitBtn5");
-            QString err;
-            const QJsonArray rows = XlsRead::sheet(file, &err);
-            QVERIFY2(rows.size() == 5, qPrintable(err));
-            QCOMPARE(rows[0].toArray()[9].toObject()["v"].toString(), QString("销售金额"));
-            QCOMPARE(rows[2].toArray()[9].toObject()["v"].toDouble(), 100.0);
-            QCOMPARE(rows[3].toArray()[9].toObject()["v"].toDouble(), 100.0);
-        }
     }
 
     // A start after the end is refused on both tabs with the focus on the start, and what
