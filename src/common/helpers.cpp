@@ -1,5 +1,6 @@
 #include "common/helpers.h"
 #include "common/pinyindata.h"
+#include "platform/decimal.h"
 #include <QList>
 #include <charconv>
 #include <cmath>
@@ -55,6 +56,14 @@ QString MoneyToChineseCapitals(const QString &amount)
         if (c != QLatin1Char('.') && !isDigit(c))
             return QString();
 
+    // Written from the figure shown and printed beside it: an amount with more than two
+    // decimals is first rounded to the cent, an exact half to the even cent ("200.005" is
+    // 200.00, "125.175" is 125.18).
+    if (const int dot = t.indexOf(QLatin1Char('.')); dot >= 0 && t.size() - dot - 1 > 2) {
+        Decimal exact;
+        if (Decimal::parse(t, &exact))
+            t = exact.toString(2);
+    }
     const int point = t.indexOf(QLatin1Char('.'));
     QString whole = point >= 0 ? t.left(point) : t;
     const QString fraction = point >= 0 ? t.mid(point + 1) : QString();

@@ -7,7 +7,8 @@
 // ignored, a leading "-" reads as "负" and a leading "+" is dropped; integer parts longer
 // than nine digits are read with 拾亿 ... 仟万亿 (up to sixteen digits). A text that is
 // not such an amount (other characters, a second point, a lone sign, more than sixteen
-// integer digits) gives an empty text.
+// integer digits) gives an empty text. More than two decimals are first rounded to the cent
+// as every shown money figure is, an exact half to the even cent: "200.005" -> "贰佰元整".
 QString MoneyToChineseCapitals(const QString &amount);
 
 // A count of decimals for RoundDecimals. Built only explicitly and only from an integer,

@@ -5,6 +5,7 @@
 #include "data/preparedstatements.h"
 #include "data/dbhouse.h"
 #include "data/dialect.h"
+#include "platform/decimal.h"
 #include <algorithm>
 
 namespace DocumentPrint {
@@ -19,7 +20,9 @@ int linesPerPage(const QString &setting)
 }
 
 namespace {
-double twoDecimals(const QVariant &v) { return QString::number(v.toDouble(), 'f', 2).toDouble(); }
+// A money figure as the screen shows it: to the cent, an exact half of the amount as typed
+// going to the even cent (125.175 -> 125.18, 100.005 -> 100.00).
+double twoDecimals(const QVariant &v) { return rd2(Decimal::fromVariant(v)).toDouble(); }
 
 QString numberText(const QVariant &v)
 {

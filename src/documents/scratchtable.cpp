@@ -108,8 +108,16 @@ QVariant ScratchTable::total() const
 {
     if (m_p.totalColumn.isEmpty())
         return QVariant();
+    // Added exactly, each amount as the decimal it was typed: the total of 125.175 and
+    // 735.105 is 860.28, not the sum of their binary neighbours.
     PreparedStatements st(Tdbhouse::bdado);
-    return st.scalar(QStringLiteral("select sum(%1) from %2").arg(m_p.totalColumn, m_p.scratchTable));
+    Decimal sum;
+    bool any = false;
+    for (const QVariantMap &r : st.select(QStringLiteral("select %1 from %2 where %1 is not null").arg(m_p.totalColumn, m_p.scratchTable))) {
+        sum += Decimal::fromVariant(r.value(m_p.totalColumn));
+        any = true;
+    }
+    return any ? QVariant(sum.toDouble()) : QVariant();
 }
 
 QString ScratchTable::totalText(const QVariant &total)

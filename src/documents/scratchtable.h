@@ -25,7 +25,8 @@ public:
     void dropBlank();
     QVector<QVariantMap> lines() const;   // every line in entry order, with iid
     int count() const;
-    // Sum of the total column over the table; null when there is nothing to sum.
+    // Exact sum of the total column over the table (each amount as typed); null when there
+    // is nothing to sum.
     QVariant total() const;
     static QString totalText(const QVariant &total);   // to the cent: "1234.5"; "0" for null
     // Runs the line formula and stores the line (by its iid). A number of the line, typed or

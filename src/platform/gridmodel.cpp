@@ -1,4 +1,5 @@
 #include "platform/gridmodel.h"
+#include "platform/decimal.h"
 #include "platform/moneytext.h"
 #include "platform/platformerror.h"
 #include "platform/storeddate.h"
@@ -251,7 +252,10 @@ QString GridModel::formatValue(const QVariant &v, const GridColumn &c)
         if (c.format == GridColumn::Money || c.format == QLatin1String("0.00"))
             return MoneyText(x, c.format != GridColumn::Money);
         if (c.format.startsWith(QLatin1String("0."))) {
-            const int decimals = c.format.size() - 2;
+            // The one rounding of every shown figure: the value as typed, halves to even.
+            const int decimals = int(c.format.size()) - 2;
+            if (std::fabs(x) < 1e17)
+                return Decimal::fromDouble(x).toString(decimals);
             return QString::number(x, 'f', decimals);
         }
         return QString::number(x, 'g', 15);

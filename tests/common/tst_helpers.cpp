@@ -40,7 +40,12 @@ private slots:
         QTest::newRow("nine digits") << "987654321" << "玖亿捌仟柒佰陆拾伍万肆仟叁佰贰拾壹元整";
         QTest::newRow("one hundred million") << "100000000" << "壹亿元整";
         QTest::newRow("0.01") << "0.01" << "元零壹分";
-        QTest::newRow("third decimal has no unit") << "1.234" << "壹元贰角叁分肆";
+        // More decimals: written from the figure shown, to the cent, an exact half to the even cent.
+        QTest::newRow("third decimal rounds away") << "1.234" << "壹元贰角叁分";
+        QTest::newRow("half cent down to even") << "200.005" << "贰佰元整";
+        QTest::newRow("half cent up to even") << "125.175" << "壹佰贰拾伍元壹角捌分";
+        QTest::newRow("more than a half cent") << "735.1051" << "柒佰叁拾伍元壹角壹分";
+        QTest::newRow("half cent of nothing") << "-0.005" << "元整";
         // Odd texts.
         QTest::newRow("blanks around") << " 100 " << "壹佰元整";
         QTest::newRow("minus") << "-1234.56" << "负壹仟贰佰叁拾肆元伍角陆分";

@@ -1,5 +1,6 @@
 #include "salesfixture.h"
 #include "windowfixture.h"
+#include "printedpdf.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/documentprint.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 
@@ -277,6 +279,93 @@ private slots:
         QCOMPARE(m_db->scalar("select zje from q_xshzb").toDouble(), 427.5225);
     }
 
+    // Ordinary prices per ton on 15 kg cylinders give amounts of half a cent. The note the
+    // preview saves as a PDF shows what the form shows, rounded once (the amount as typed, an
+    // exact half to the even cent): each line, the page subtotal, the total, the amount owed and
+    // the capitals written from that total; nowhere the cent beside it.
+    void printedNoteAgreesWithTheScreen_data()
+    {
+        QTest::addColumn<QList<int>>("counts");        // 15 kg cylinders of each line
+        QTest::addColumn<QStringList>("prices");       // typed over the customer's price
+        QTest::addColumn<QStringList>("screenLines");  // each line's amount in the form
+        QTest::addColumn<QString>("screenTotal");      // the form's total
+        QTest::addColumn<QStringList>("paperLines");
+        QTest::addColumn<QString>("paperTotal");
+        QTest::addColumn<QString>("capitals");
+        QTest::addColumn<QStringList>("wrong");        // figures a cent away
+        QTest::newRow("1 x 15 kg at 8345") << QList<int>{1} << QStringList{"8345"} << QStringList{"125.18"} << "125.18"
+                                           << QStringList{"125.18"} << "125.18" << "壹佰贰拾伍元壹角捌分"
+                                           << QStringList{"125.17", "壹角柒分"};
+        QTest::newRow("1 x 15 kg at 6667") << QList<int>{1} << QStringList{"6667"} << QStringList{"100"} << "100"
+                                           << QStringList{"100.00"} << "100.00" << "壹佰元整" << QStringList{"100.01"};
+        QTest::newRow("7 x 15 kg at 7001") << QList<int>{7} << QStringList{"7001"} << QStringList{"735.1"} << "735.1"
+                                           << QStringList{"735.10"} << "735.10" << "柒佰叁拾伍元壹角整"
+                                           << QStringList{"735.11"};
+        // The three on one note: their binary sum lies above 960.285, their exact sum on it.
+        QTest::newRow("all three") << QList<int>{1, 1, 7} << QStringList{"8345", "6667", "7001"}
+                                   << QStringList{"125.18", "100", "735.1"} << "960.28"
+                                   << QStringList{"125.18", "100.00", "735.10"} << "960.28" << "玖佰陆拾元贰角捌分"
+                                   << QStringList{"960.29", "125.17", "100.01", "735.11"};
+    }
+    void printedNoteAgreesWithTheScreen()
+    {
+        if (!PrintedPdf::canRead())
+            QSKIP("pdftotext is not installed");
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, prices);
+        QFETCH(QStringList, screenLines);
+        QFETCH(QString, screenTotal);
+        QFETCH(QStringList, paperLines);
+        QFETCH(QString, paperTotal);
+        QFETCH(QString, capitals);
+        QFETCH(QStringList, wrong);
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        TFormxsckgl list;
+        QVERIFY(Drive::showActive(&list));
+        QStringList shownLines;
+        QString shownTotal;
+        m_entry = [&](TFormxzxsck *f) {
+            auto col = [f](const char *field) { return f->model()->columnOf(field); };
+            QVERIFY(Drive::fill(edit(f, "Edit21"), "华东"));
+            m_pickField.clear();
+            Drive::key(Qt::Key_Return);
+            for (int i = 0; i < counts.size(); ++i) {
+                Drive::clickCell(f->grid(), i, col("spbh"));
+                Drive::type("g01");
+                m_pickField = "xhgg";
+                m_pickValue = 15.0;
+                Drive::key(Qt::Key_Return, Qt::ControlModifier);
+                QTRY_COMPARE(f->model()->line(i).value("spmc").toString(), QString("氧气"));
+                Drive::type(QString::number(counts[i]));
+                Drive::key(Qt::Key_Tab);
+                Drive::clickCell(f->grid(), i, col("dj"));
+                Drive::type(prices[i]);
+                Drive::key(Qt::Key_Tab);
+                shownLines << f->model()->index(i, col("je")).data().toString();
+            }
+            shownTotal = f->findChild<StatusPanels *>("sb1")->panelText(1);
+            click(f, "BitBtn5");
+            click(f, "BitBtn9");
+        };
+        click(&list, "btnAdd");
+        QCOMPARE(shownLines, screenLines);
+        QCOMPARE(shownTotal, screenTotal);
+        QCOMPARE(m_fx.suggested.size(), 1);
+        const QString pdf = QDir(m_fx.saveDir).filePath(m_fx.suggested.first());
+        QVERIFY2(QFile::exists(pdf), qPrintable(pdf));
+        const QString text = PrintedPdf::text(pdf);
+        QString flat = text;
+        flat.remove(QRegularExpression("\\s"));
+        for (const QString &line : paperLines)
+            QVERIFY2(flat.contains(line), qPrintable(line + "\n" + text));
+        QVERIFY2(flat.contains(QRegularExpression("本页小计" + QRegularExpression::escape(paperTotal))), qPrintable(text));
+        QVERIFY2(flat.contains("合计：¥" + paperTotal), qPrintable(text));
+        QVERIFY2(flat.contains("欠款：" + paperTotal), qPrintable(text));
+        QVERIFY2(flat.contains("合计金额（大写）：" + capitals), qPrintable(text));
+        for (const QString &w : wrong)
+            QVERIFY2(!flat.contains(w), qPrintable(w + "\n" + text));
+    }
+
     void saveThenPrintWhenAsked_data()
     {
         QTest::addColumn<QString>("setting");
@@ -373,8 +462,10 @@ private slots:
         QVERIFY2(paper[0].contains("0.03") && paper[0].contains("1000.50") && paper[0].contains("30.02")
                      && paper[0].contains("瓶") && paper[0].contains("单价(元/吨)"),
                  qPrintable(paper[0].join('|')));
-        // each page sums the amounts printed on it; the total is the document's
-        QVERIFY2(paper[0].contains("本页小计") && paper[0].contains("315.17"), qPrintable(paper[0].join('|')));
+        // each page sums the amounts printed on it (line 6, 90.045, is 90.04: an exact half to the
+        // even cent); the total is the document's, and the two pages add up to it
+        QVERIFY2(paper[0].contains("本页小计") && paper[0].contains("90.04") && paper[0].contains("315.16"),
+                 qPrintable(paper[0].join('|')));
         QVERIFY(paper[1].contains("本页小计") && paper[1].contains("225.11"));
         QVERIFY(!paper[0].join('|').contains("合计："));
         QVERIFY2(paper[1].contains("合计：¥540.27"), qPrintable(paper[1].join('|')));

@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "printedpdf.h"
 #include "xlsread.h"
 #include "admin/session.h"
 #include "app/global.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
@@ -99,6 +101,15 @@ class TstMoneyWindows : public QObject {
         QTest::mouseClick(b, Qt::LeftButton);
     }
     static void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
+    // A receipt of `amount` from 华东厂 typed into the entry dialog, its customer picked.
+    void fillReceipt(QDialog *d, const QString &amount)
+    {
+        type(d, "Edit1", "收到货款");
+        type(d, "Edit2", amount);
+        type(d, "Edit4", "华东");
+        m_pickValue = "K0001";
+        click(d, "BitBtn5");
+    }
     static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
     // The phrase list, once the dialog's "选择" opens it, in a person's hands.
     static void onPhraseList(const std::function<void(TFormdczyxx *, DBGrid *)> &person)
@@ -248,11 +259,7 @@ private slots:
         QString number;
         m_dialog = [&](QDialog *d) {
             number = edit(d, "edjh")->text();
-            type(d, "Edit1", "收到货款");
-            type(d, "Edit2", "500");
-            type(d, "Edit4", "华东");
-            m_pickValue = "K0001";
-            click(d, "BitBtn5");
+            fillReceipt(d, "500");
             click(d, "BitBtn6");
             click(d, "BitBtn2");
             return d->result();
@@ -269,6 +276,48 @@ private slots:
         QCOMPARE(m_fx.suggested.last(), QString("收款收据_CW2401020010007.pdf"));
         QVERIFY(QFile::exists(QDir(m_fx.saveDir).filePath("收款收据_CW2401020010007.pdf")));
         QCOMPARE(QDir(m_fx.saveDir).entryList({"*.pdf"}).size(), 2);
+    }
+
+    // A receipt of 200.005 is one figure wherever it is shown: 200 in the list and its total,
+    // ¥200.00 and "贰佰元整" on the receipt saved as a PDF from the entry dialog's preview and
+    // from the list's reprint; the half cent goes to the even cent, not up.
+    void halfCentReceiptIsOneFigure()
+    {
+        if (!PrintedPdf::canRead())
+            QSKIP("pdftotext is not installed");
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        auto printed = [this] {
+            QString flat = PrintedPdf::text(QDir(m_fx.saveDir).filePath(m_fx.suggested.last()));
+            flat.remove(QRegularExpression("\\s"));
+            return flat;
+        };
+        TFormcwszgl list;
+        QVERIFY(Drive::showActive(&list));
+        QString fromDialog;
+        m_dialog = [&](QDialog *d) {
+            fillReceipt(d, "200.005");
+            click(d, "BitBtn6");
+            fromDialog = printed();
+            click(d, "BitBtn1");
+            click(d, "BitBtn2");
+            return d->result();
+        };
+        click(&list, "BitBtn2");
+        QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
+        int amountColumn = -1;
+        for (int c = 0; c < list.grid()->gridModel()->columns().size(); ++c)
+            if (list.grid()->gridModel()->columns().at(c).field == "hkje")
+                amountColumn = c;
+        QCOMPARE(list.grid()->model()->index(0, amountColumn).data().toString(), QString("200"));
+        QCOMPARE(total(&list), QString("200"));
+        clickRow(list.grid(), 0);
+        click(&list, "BitBtn17");
+        QCOMPARE(m_fx.suggested.size(), 2);
+        const QString fromList = printed();
+        for (const QString &flat : {fromDialog, fromList}) {
+            QVERIFY2(flat.contains("¥200.00") && flat.contains("贰佰元整"), qPrintable(flat));
+            QVERIFY2(!flat.contains("200.01") && !flat.contains("零伍"), qPrintable(flat));
+        }
     }
 
     // The phrase pick: no match does nothing, one match fills directly, more open the list,

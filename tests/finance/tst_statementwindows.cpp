@@ -259,6 +259,30 @@ private slots:
         QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 0);
     }
 
+    // A sale of 100.005 (one 15 kg cylinder at 6667 a ton) is 100.00 on its line, in its
+    // month's subtotal and in the total alike: on screen and in the printout.
+    void halfCentSaleAgreesWithItsSubtotal()
+    {
+        m_db->exec("insert into q_khhzb (khbh, khmc) values ('K3', '丙厂')");
+        m_db->exec("insert into q_xszlcwb (djh, drq, khbh, spmc, xhgg, dw, sl, dj, je, lx) values "
+                   "('XS9', :d, 'K3', '液化气', 15, '瓶', 1, 6667, :je, '销售')",
+                   {{"d", Dialect::dateParam(QDate(2026, 1, 10))}, {"je", 6667 * (15 / 1000.0)}});
+        TFormcwskgl w;
+        w.resize(1400, 800);
+        QVERIFY(Drive::showActive(&w));
+        typeInto(w.findChild<QLineEdit *>("Edit1"), "K3");
+        typeInto(w.findChild<QLineEdit *>("Edit4"), "丙厂");
+        typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
+        typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-01-31");
+        click(&w, "BitBtn1");
+        QCOMPARE(column(w.oneGrid(), "strdrq"), (QStringList{"上期余额(欠款)", "2026-01-10", "小计", "总计"}));
+        QCOMPARE(column(w.oneGrid(), "je"), (QStringList{"0.00", "100.00", "100.00", "100.00"}));
+        m_template = "wbqck2w_dz.rmf";
+        click(&w, "BitBtn17");
+        QCOMPARE(m_previews, 1);
+        QVERIFY2(m_previewText.count("100.00") >= 4 && !m_previewText.contains("100.01"), qPrintable(m_previewText));
+    }
+
     // A start after the end is refused on both tabs with the focus on the start, and what
     // the window shows stays; a code typed in lower case with a trailing blank names its customer.
     void periodEndingBeforeItStartsAndTypedCode()

@@ -124,11 +124,23 @@ private slots:
         QTest::newRow("div by zero") << "m.sl / m.empty" << "0";
         QTest::newRow("0.00") << "FORMAT(m.je, \"0.00\")" << "1234.57";
         QTest::newRow("#,##0.00") << "FORMAT(m.big, \"#,##0.00\")" << "1,234,567.89";
-        QTest::newRow("0") << "FORMAT(2.5, \"0\")" << "3";
+        QTest::newRow("0") << "FORMAT(3.5, \"0\")" << "4";
+        QTest::newRow("0 half to even") << "FORMAT(2.5, \"0\")" << "2";
         QTest::newRow("0.## trims") << "FORMAT(10.0, '0.##')" << "10";
         QTest::newRow("0.## keeps") << "FORMAT(0.155, '0.##')" << "0.16";
         QTest::newRow("negative") << "FORMAT(-1234.5, \"#,##0.00\")" << "-1,234.50";
-        QTest::newRow("binary noise") << "FORMAT(1.005, \"0.00\")" << "1.01";
+        // An exact half of the amount as typed goes to the even cent, as on the screen,
+        // whichever side of it the binary value lies.
+        QTest::newRow("half to even, binary below") << "FORMAT(m.je15kg, \"0.00\")" << "125.18";
+        QTest::newRow("half to even, binary above") << "FORMAT(m.je100, \"#,##0.00\")" << "100.00";
+        QTest::newRow("half to even, 7 cylinders") << "FORMAT(m.je7, \"0.00\")" << "735.10";
+        QTest::newRow("half to even, typed text") << "FORMAT(m.txtje, \"#,##0.00\")" << "200.00";
+        QTest::newRow("1.005") << "FORMAT(1.005, \"0.00\")" << "1.00";
+        QTest::newRow("negative half cent") << "FORMAT(-0.005, \"0.00\")" << "0.00";
+        QTest::newRow("negative half to even") << "FORMAT(-0.015, \"0.00\")" << "-0.02";
+        QTest::newRow("exact difference") << "m.a + m.b - m.c" << "0";
+        QTest::newRow("capitals of the shown figure") << "CAPITALS(m.je15kg)" << "大写(125.18)";
+        QTest::newRow("capitals of a typed half") << "CAPITALS(m.txtje)" << "大写(200.00)";
         QTest::newRow("empty stays empty") << "FORMAT(m.empty, \"0.00\")" << "";
         QTest::newRow("date text") << "FORMAT(m.drq, \"yyyy年MM月dd日\")" << "2026年03月05日";
         QTest::newRow("date value") << "FORMAT(m.d, \"yyyy-MM-dd\")" << "2026-12-01";
@@ -144,7 +156,11 @@ private slots:
         Ctx ctx;
         ctx.fields = {{"m.khmc", "张三"}, {"khmc", "张三"}, {"m.sl", 10.0}, {"m.dj", 20.0}, {"m.txtnum", "12.5"},
                       {"m.je", 1234.567}, {"m.big", 1234567.891}, {"m.drq", "2026-03-05"},
-                      {"m.d", QDate(2026, 12, 1)}, {"m.empty", QVariant()}};
+                      {"m.d", QDate(2026, 12, 1)}, {"m.empty", QVariant()},
+                      // 1 x 15 kg at 8345 and 6667 a ton, 7 x 15 kg at 7001, as the line formula gives them
+                      {"m.je15kg", 8345 * (15 / 1000.0)}, {"m.je100", 6667 * (15 / 1000.0)},
+                      {"m.je7", 7001 * (7 * 15 / 1000.0)}, {"m.txtje", "200.005"},
+                      {"m.a", 0.1}, {"m.b", 0.2}, {"m.c", 0.3}};
         QCOMPARE(eval(expr, ctx), expected);
     }
 
@@ -217,6 +233,23 @@ private slots:
         QCOMPARE(r.pages.size(), 3);   // 8 + 9 + 3 (continuation pages have no master header)
         QCOMPARE(pageTexts(r.pages.at(1)).filter("液化气").size(), 9);
         QVERIFY(pageTexts(r.pages.at(2)).contains("第3页 共3页"));
+    }
+
+    // SUM adds the amounts as typed: three half-cent amounts whose binary sum lies above
+    // 960.285 still sum to 960.285, which rounds to the even 960.28 like the total beside it;
+    // the lines show the cents the screen shows.
+    void sumIsExact()
+    {
+        const ReportTemplate tpl = ReportTemplate::parse(noteTemplate(6), "t");
+        ReportData data;
+        const double a = 8345 * (15 / 1000.0), b = 6667 * (15 / 1000.0), c = 7001 * (7 * 15 / 1000.0);
+        data.insert("m", ReportDataset{{"ddbh", "khmc", "gsmc", "ddje", "zdjh"}, {{"XS1", "客户", "好运燃气", 960.285, "XS1_1"}}});
+        data.insert("d", ReportDataset{{"zdjh", "spmc", "ddje"}, {{"XS1_1", "甲", a}, {"XS1_1", "乙", b}, {"XS1_1", "丙", c}}});
+        const PreparedReport r = ReportEngine::prepare(tpl, data);
+        const QStringList texts = pageTexts(r.pages.at(0));
+        QVERIFY2(texts.contains(QStringLiteral("合计960.28 共3行 大写(960.28)")), qPrintable(texts.join('|')));
+        for (const char *line : {"125.18", "100.00", "735.10"})
+            QVERIFY2(texts.contains(line), line);
     }
 
     // Every master row starts a page and sees only its own detail rows.

@@ -8,6 +8,7 @@
 #include "data/columnlimits.h"
 #include "admin/session.h"
 #include "data/settings.h"
+#include "platform/decimal.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
@@ -666,7 +667,7 @@ void TDocumentEntryForm::prt()
     pv.date = m_printDate.isValid() ? m_printDate : FieldMapping::parseDate(Edit1->text());
     pv.total = m_scratch.total();
     pv.paid = m_paid;
-    pv.owed = pv.total.toDouble() - m_paid;
+    pv.owed = (Decimal::fromVariant(pv.total) - Decimal::fromDouble(m_paid)).toDouble();
     if (Global) {
         pv.companyName = Global->s_gsmc;
         pv.companyPhone = Global->s_gsdh;

@@ -72,9 +72,11 @@ public:
         const int c = set->fieldIndex(f);
         return c < 0 ? QVariant() : set->rows.at(row).value(c);
     }
+    // Exact: each value as the decimal it was typed, so the sum of the amounts a page shows
+    // is the sum of those figures, not of their binary neighbours.
     double sum(const QString &ds, const QString &f) const override
     {
-        double s = 0;
+        Decimal s;
         const ReportDataset *set = dataset(ds);
         if (!set)
             return 0;
@@ -83,12 +85,12 @@ public:
             return 0;
         if (set == detail) {
             for (int r : detailRows)
-                s += ReportFormat::toNumber(set->rows.at(r).value(c));
+                s += ReportFormat::toDecimal(set->rows.at(r).value(c));
         } else {
             for (const QVariantList &row : set->rows)
-                s += ReportFormat::toNumber(row.value(c));
+                s += ReportFormat::toDecimal(row.value(c));
         }
-        return s;
+        return s.toDouble();
     }
     int count(const QString &ds) const override
     {

@@ -1,8 +1,10 @@
 #include "platform/report/reportexpr.h"
 #include "platform/report/reportmodel.h"
+#include "platform/decimal.h"
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 struct ReportExpr::Node {
@@ -244,13 +246,15 @@ QVariant evalNode(const Node &n, const ReportExprContext &ctx)
     case K::Neg:
         return -ReportFormat::toNumber(evalNode(*n.args[0], ctx));
     case K::Add: {
+        // Sums and differences are exact on the numbers as typed: 0.1 + 0.2 is 0.3.
         const QVariant a = evalNode(*n.args[0], ctx), b = evalNode(*n.args[1], ctx);
         if (isNumeric(a) && isNumeric(b))
-            return ReportFormat::toNumber(a) + ReportFormat::toNumber(b);
+            return (ReportFormat::toDecimal(a) + ReportFormat::toDecimal(b)).toDouble();
         return ReportFormat::display(a) + ReportFormat::display(b);
     }
     case K::Sub:
-        return ReportFormat::toNumber(evalNode(*n.args[0], ctx)) - ReportFormat::toNumber(evalNode(*n.args[1], ctx));
+        return (ReportFormat::toDecimal(evalNode(*n.args[0], ctx)) - ReportFormat::toDecimal(evalNode(*n.args[1], ctx)))
+            .toDouble();
     case K::Mul:
         return ReportFormat::toNumber(evalNode(*n.args[0], ctx)) * ReportFormat::toNumber(evalNode(*n.args[1], ctx));
     case K::Div: {
@@ -360,6 +364,23 @@ double toNumber(const QVariant &v, bool *ok)
     return good ? d : 0;
 }
 
+Decimal toDecimal(const QVariant &v, bool *ok)
+{
+    bool good = false;
+    const double d = toNumber(v, &good);
+    if (ok)
+        *ok = good;
+    if (!good || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString) {
+        // A number in a text counts as written ("100.005" stays 100.005).
+        Decimal exact;
+        if (Decimal::parse(v.toString().trimmed(), &exact))
+            return exact;
+    }
+    return Decimal::fromDouble(d);
+}
+
 QString display(const QVariant &v)
 {
     if (v.isNull())
@@ -398,12 +419,20 @@ QString format(const QVariant &v, const QString &pattern)
     const int dot = pattern.indexOf(QLatin1Char('.'));
     const QString frac = dot < 0 ? QString() : pattern.mid(dot + 1);
     const int minDec = int(frac.count(QLatin1Char('0')));
-    const int maxDec = minDec + int(frac.count(QLatin1Char('#')));
+    const int maxDec = std::min(18, minDec + int(frac.count(QLatin1Char('#'))));
     const bool grouping = pattern.left(dot < 0 ? pattern.size() : dot).contains(QLatin1Char(','));
-    // Halves away from zero at the shown decimals, after removing binary noise.
-    const double scale = std::pow(10.0, maxDec);
-    double r = std::round(std::abs(num) * scale * (1 + 1e-14)) / scale;
-    QString text = QString::number(r, 'f', maxDec);
+    // The program's one rounding, as on the screen: the number as typed (the shortest text of
+    // a stored double), an exact half going to the even neighbour at the shown decimals.
+    QString text;
+    bool negative = false;
+    if (std::fabs(num) < 1e17) {
+        const Decimal r = toDecimal(v).rounded(maxDec);
+        negative = r.sign() < 0;
+        text = (negative ? -r : r).toString(maxDec);
+    } else {   // beyond the exact decimal's reach; no amount comes near
+        negative = num < 0;
+        text = QString::number(std::fabs(num), 'f', maxDec);
+    }
     if (maxDec > minDec) {
         while (text.endsWith(QLatin1Char('0')) && text.size() - text.indexOf(QLatin1Char('.')) - 1 > minDec)
             text.chop(1);
@@ -414,7 +443,6 @@ QString format(const QVariant &v, const QString &pattern)
         const int p = text.indexOf(QLatin1Char('.'));
         text = groupThousands(p < 0 ? text : text.left(p)) + (p < 0 ? QString() : text.mid(p));
     }
-    const bool negative = num < 0 && r != 0;
     return negative ? QLatin1Char('-') + text : text;
 }
 
@@ -427,8 +455,8 @@ QString moneyCapitals(const QVariant &amount)
     if (!g_capitals)
         throw ReportError(QStringLiteral("没有设置大写金额函数"));
     bool ok = false;
-    const double n = toNumber(amount, &ok);
-    // Money is read to the cent (the shown figure), as the receipt and the note show it.
-    return g_capitals(ok ? format(n, QStringLiteral("0.00")) : display(amount));
+    toNumber(amount, &ok);
+    // Written from the figure shown beside it: rounded to the cent as FORMAT rounds.
+    return g_capitals(ok ? format(amount, QStringLiteral("0.00")) : display(amount));
 }
 }
