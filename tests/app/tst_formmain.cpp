@@ -5,6 +5,7 @@
 #include "app/global.h"
 #include "data/menutable.h"
 #include "app/ui/formmain.h"
+#include "common/ui/listwindow.h"
 #include "common/ui/windowregistry.h"
 #include "documents/salespicks.h"
 #include "documents/ui/returnwindows.h"
@@ -26,6 +27,45 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+
+namespace {
+// The buttons of `window` a person could not reach: shown, but not wholly inside the visible
+// part of the main window's work area.
+QStringList unreachableButtons(TFormmain &main, QWidget *window)
+{
+    QStringList out;
+    QWidget *area = main.mdiArea()->viewport();
+    const QRect visible = area->rect();
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        // (a grid's corner button is no button a person uses)
+        if (!b->isVisible() || qobject_cast<QToolButton *>(b) || qobject_cast<QAbstractItemView *>(b->parentWidget()))
+            continue;
+        const QRect at(b->mapTo(area, QPoint(0, 0)), b->size());
+        if (!visible.contains(at) || b->visibleRegion().boundingRect() != b->rect())
+            out << QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                       .arg(b->objectName(), b->text())
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(at.width())
+                       .arg(at.height());
+    }
+    return out;
+}
+
+// The main window as a screen of `size` shows it, logged in with every business item usable.
+void showOnScreen(TFormmain &w, QSize size)
+{
+    TFormmain::setLoginProcedure([](TFormmain *) { return true; });
+    w.resize(size);
+    QVERIFY(Drive::showActive(&w));
+    QTRY_VERIFY(w.loginOk());
+    for (const MenuItemDef &i : MenuTable::items())
+        if (!i.name.isEmpty())
+            w.menuItem(i.name)->setEnabled(true);
+    QCOMPARE(w.size(), size);
+}
+}
 
 class TstFormmain : public QObject {
     Q_OBJECT
@@ -123,6 +163,72 @@ private slots:
             QCOMPARE(Msg::lastText(), QString("您没有此操作权限"));
             QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
         }
+    }
+
+    // On a screen of 1024 x 768 every button of every list window the menus open can be
+    // reached, with the navigation panel open and closed; a click on the sales list's "返回"
+    // where it stands closes it.
+    void listButtonsReachableAt1024x768()
+    {
+        TestDb db;
+        TFormmain w;
+        showOnScreen(w, QSize(1024, 768));
+        auto *panel = w.findChild<QToolButton *>("ExPanel1Caption");
+        QVERIFY(panel);
+        int lists = 0;
+        for (bool navigation : {true, false}) {
+            if (!navigation)
+                Drive::clickWhereItStands(panel);
+            QCOMPARE(w.findChild<QWidget *>("ExPanel1")->width() == 146, navigation);
+            for (const MenuItemDef &i : MenuTable::items()) {
+                if (i.opens.isEmpty() || i.hidden || !WindowRegistry::find(i.opens))
+                    continue;
+                const std::unique_ptr<QWidget> probe(WindowRegistry::find(i.opens)());
+                if (!qobject_cast<ListWindow *>(probe.get()))
+                    continue;
+                QString top;
+                for (const MenuTopDef &t : MenuTable::tops())
+                    if (t.name == i.top && !t.hidden)
+                        top = t.caption;
+                if (top.isEmpty())
+                    continue;
+                QVERIFY2(Drive::menu(&w, {top, i.caption}), qPrintable(i.caption));
+                QWidget *list = w.currentChild();
+                QVERIFY(list);
+                QApplication::processEvents();
+                const QStringList out = unreachableButtons(w, list);
+                QVERIFY2(out.isEmpty(), qPrintable(i.caption + (navigation ? " (导航向导打开)" : "") + ":\n" + out.join('\n')));
+                ++lists;
+            }
+        }
+        QVERIFY(lists > 10);
+
+        // The sales list: 删除, 导出Excel and 返回 where a person sees them; 返回 closes it.
+        QVERIFY(Drive::menu(&w, {"气体进货充装销售管理", "气体销售登记管理"}));
+        QWidget *sales = w.currentChild();
+        QVERIFY(sales && sales->objectName() == "Formxsckgl");
+        QApplication::processEvents();
+        for (const char *name : {"btnDelete", "btnExport", "btnClose"})
+            QVERIFY2(sales->findChild<QPushButton *>(name)->isVisible(), name);
+        QVERIFY(unreachableButtons(w, sales).isEmpty());
+        Drive::clickWhereItStands(sales->findChild<QPushButton *>("btnClose"));
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+        QCOMPARE(WindowRegistry::instance("TFormxsckgl"), nullptr);
+    }
+
+    // Where the screen is wide enough, the sales list keeps its filters and buttons in one row.
+    void listButtonsInOneRowOnAWideScreen()
+    {
+        TestDb db;
+        TFormmain w;
+        showOnScreen(w, QSize(1600, 900));
+        QVERIFY(Drive::menu(&w, {"气体进货充装销售管理", "气体销售登记管理"}));
+        QWidget *sales = w.currentChild();
+        QApplication::processEvents();
+        const int y = sales->findChild<QWidget *>("Edit2")->geometry().center().y();
+        for (const char *name : {"Edit3", "Edit1", "btnQuery", "btnAdd", "btnEdit", "btnDelete", "btnExport", "btnClose"})
+            QCOMPARE(sales->findChild<QWidget *>(name)->geometry().center().y(), y);
+        QVERIFY(unreachableButtons(w, sales).isEmpty());
     }
 
     void oneWindowAtATimeAndFreshOnReopen()

@@ -284,6 +284,7 @@ private slots:
             QVERIFY2(rows.size() == innerLines + 1, qPrintable(err));
             QCOMPARE(rows[0].toArray()[1].toObject()["v"].toString(), QString("派车单号"));
             QCOMPARE(rows[2].toArray()[4].toObject()["v"].toDouble(), 250.05);
+            FileDialogs::clearHook();   // the preview's save dialog below is answered in it
         }
 
         // Print the selected statement, then keep it as a PDF from the preview.

@@ -1,5 +1,6 @@
 #include "filesizelimit.h"
 #include "platform/report/reportexpr.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportwriter.h"
 #include "platform/report/ui/reportcanvas.h"
 #include "platform/report/ui/reportdesigner.h"
@@ -494,6 +495,156 @@ private slots:
         const ReportElement *shown = findText(rep, "好运燃气");
         QVERIFY(shown);
         QVERIFY(QRectF(QPointF(0, 0), t.pageSize).contains(shown->rect));
+    }
+
+    // Position and size typed into the panel keep the item inside its band on the paper: the
+    // company name typed 500 mm down stops at the band's foot, 999 mm wide at the paper's
+    // right edge, and the status line says so; preview and print show it on the page.
+    void typedPositionsAndSizesStayOnThePage()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        const ReportTemplate &t = d->currentTemplate();
+        const Ref name{ReportTemplate::PageHeader, 0};
+        auto item = [&] { return t.bands[name.band].items.at(name.index); };
+        QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, name));
+        QCOMPARE(c->selection(), QVector<Ref>{name});
+
+        auto *top = child<QDoubleSpinBox>(d.get(), "edY");
+        QVERIFY(Drive::fill(top, "500"));
+        Drive::key(Qt::Key_Return);
+        QCOMPARE(item().y + item().h, t.bands[name.band].height);
+        QCOMPARE(top->value(), item().y);
+        QVERIFY2(d->statusText().contains("已改为"), qPrintable(d->statusText()));
+
+        auto *width = child<QDoubleSpinBox>(d.get(), "edW");
+        QVERIFY(Drive::fill(width, "999"));
+        Drive::key(Qt::Key_Tab);   // leaving the field takes the value as Enter does
+        QCOMPARE(item().x + item().w, t.pageSize.width() - t.margins.left());
+        QCOMPARE(width->value(), item().w);
+
+        // Typed to the left of the paper: it starts at the paper's left edge.
+        auto *left = child<QDoubleSpinBox>(d.get(), "edX");
+        QVERIFY(Drive::fill(left, "-100"));
+        Drive::key(Qt::Key_Return);
+        QCOMPARE(item().x, -t.margins.left());
+        QVERIFY(ReportFit::faults(t).isEmpty());
+
+        const PreparedReport rep = ReportEngine::prepare(t, noteData());
+        const ReportElement *shown = findText(rep, "好运燃气");
+        QVERIFY(shown);
+        QVERIFY(QRectF(QPointF(0, 0), t.pageSize).contains(shown->rect));
+    }
+
+    // A band's height, dragged by its lower edge far past the paper or typed into the panel,
+    // stops where the band still fits one sheet with the bands printed on every page: the
+    // lines of the note still print on the paper.
+    void bandHeightsStayOnThePage()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        const double dpm = c->dotsPerMm();
+        const ReportTemplate &t = d->currentTemplate();
+        const int header = ReportTemplate::PageHeader;
+        const double room = ReportFit::bandRoom(t, header);
+        QVERIFY(room > t.bands[header].height && room < t.pageSize.height());
+
+        // The page header's edge dragged down to 267 mm on paper 140 mm high.
+        const int x = qRound(c->pageOrigin().x() + 100 * dpm);
+        const int y = qRound(c->bandBottomY(header));
+        drag(c, QPoint(x, y), QPoint(x, qRound(c->pageOrigin().y() + 267 * dpm)));
+        QCOMPARE(t.bands[header].height, room);
+        QVERIFY2(ReportFit::faults(t).isEmpty(), qPrintable(ReportFit::faults(t).join('\n')));
+        const PreparedReport rep = ReportEngine::prepare(t, noteData());
+        const QRectF paper(QPointF(0, 0), t.pageSize);
+        int lines = 0;
+        for (const ReportPage &p : rep.pages)
+            for (const ReportElement &e : p.elements)
+                if (e.type == ReportItem::Type::Text && e.text == "液化气") {
+                    ++lines;
+                    QVERIFY2(paper.contains(e.rect), qPrintable(QString::number(e.rect.bottom())));
+                }
+        QCOMPARE(lines, 2);
+
+        // The detail band picked by its name beside the page, 267 typed as its height.
+        const int detail = ReportTemplate::Detail;
+        QTest::mouseClick(c, Qt::LeftButton, {},
+                          QPoint(qRound(c->pageOrigin().x() + t.pageSize.width() * dpm + 30), qRound(c->bandBottomY(detail) - 2)));
+        QCOMPARE(c->currentBand(), detail);
+        auto *height = child<QDoubleSpinBox>(d.get(), "edBandHeight");
+        QVERIFY(height->isVisible());
+        QVERIFY(Drive::fill(height, "267"));
+        Drive::key(Qt::Key_Return);
+        QCOMPARE(t.bands[detail].height, ReportFit::bandRoom(t, detail));
+        QVERIFY(t.bands[detail].height < 267);
+        QCOMPARE(height->value(), t.bands[detail].height);
+        QVERIFY2(d->statusText().contains("已改为"), qPrintable(d->statusText()));
+        QVERIFY2(ReportFit::faults(t).isEmpty(), qPrintable(ReportFit::faults(t).join('\n')));
+    }
+
+    // Paper made too narrow for what stands on it: the save names what would not print and
+    // asks; No keeps the file as it was, Yes saves.
+    void saveWarnsOfWhatWouldNotPrint()
+    {
+        auto d = open();
+        ReportCanvas *c = d->canvas();
+        const double dpm = c->dotsPerMm();
+        const ReportTemplate &t = d->currentTemplate();
+        // A click on the paper below the bands shows the page's properties.
+        QTest::mouseClick(c, Qt::LeftButton, {},
+                          QPoint(qRound(c->pageOrigin().x() + 100 * dpm), qRound(c->pageOrigin().y() + 130 * dpm)));
+        QCOMPARE(c->currentBand(), -1);
+        auto *paperWidth = child<QDoubleSpinBox>(d.get(), "edPageWidth");
+        QVERIFY(paperWidth->isVisible());
+        QVERIFY(Drive::fill(paperWidth, "150"));
+        Drive::key(Qt::Key_Return);
+        QCOMPARE(t.pageSize.width(), 150.0);
+
+        bool answer = false;
+        Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? answer : true; });
+        click(d.get(), "btnSave");
+        QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
+        const QString asked = Msg::lastText();
+        QVERIFY2(asked.contains("打印出来会缺少") && asked.contains("页眉 文字“[qkhdb_s.gsmc]”"), qPrintable(asked));
+        QVERIFY2(!asked.contains("地址：[qkhdb_s.gsdz]"), qPrintable(asked));   // 8 + 140 mm: on the paper
+        QCOMPARE(readAll(m_path), m_original);
+        QVERIFY(d->modified());
+
+        answer = true;
+        click(d.get(), "btnSave");
+        QVERIFY2(Msg::lastText().contains("模板已保存"), qPrintable(Msg::lastText()));
+        QVERIFY(readAll(m_path).contains(R"("width": 150)"));
+    }
+
+    // "恢复默认模板" where the folder has no such template: the question does not promise a
+    // previous version, none is written, and the shipped template is there afterwards.
+    void restoreWhereNoTemplateIsThere()
+    {
+        QVERIFY(QFile::remove(m_path));
+        auto d = open();
+        click(d.get(), "btnRestore");
+        QVERIFY(Msg::log().size() >= 2);
+        const QString asked = Msg::log().at(Msg::log().size() - 2).text;
+        QCOMPARE(Msg::log().at(Msg::log().size() - 2).kind, Msg::Kind::Question);
+        QVERIFY2(!asked.contains(".bak") && asked.contains("还没有这个模板"), qPrintable(asked));
+        QVERIFY2(Msg::lastText().contains("已恢复默认模板") && !Msg::lastText().contains(".bak"), qPrintable(Msg::lastText()));
+        QCOMPARE(readAll(m_path), m_original);
+        QVERIFY(!QFile::exists(ReportFiles::backupPath(m_path)));
+
+        // Restored once more over the same text: still nothing kept, nothing promised.
+        click(d.get(), "btnRestore");
+        const QString again = Msg::log().at(Msg::log().size() - 2).text;
+        QVERIFY2(!again.contains(".bak") && again.contains("和默认模板相同"), qPrintable(again));
+        QVERIFY(!QFile::exists(ReportFiles::backupPath(m_path)));
+    }
+
+    // No shipped template stands off its paper or holds a band too tall for it.
+    void shippedTemplatesFitTheirPaper()
+    {
+        for (const QString &f : QDir(deliveredDir()).entryList({"*.rmf"})) {
+            const ReportTemplate t = ReportTemplate::parse(readAll(deliveredDir() + "/" + f), f);
+            QVERIFY2(ReportFit::faults(t).isEmpty(), qPrintable(f + "\n" + ReportFit::faults(t).join('\n')));
+        }
     }
 
     // A text with a field the staging table lacks is not saved; the number format is set

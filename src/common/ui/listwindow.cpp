@@ -3,6 +3,7 @@
 #include "common/sessionvalues.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridexport.h"
+#include "common/ui/wrappingrow.h"
 #include "data/dbhouse.h"
 #include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
@@ -30,7 +31,9 @@ ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
     m_filterBox = new QGroupBox(QStringLiteral("查询条件"), this);
     m_filterBox->setObjectName(QStringLiteral("GroupBox1"));
     auto *fv = new QVBoxLayout(m_filterBox);
-    m_filterRow = new QHBoxLayout;
+    // The filters and buttons go on in a further line where the screen is too narrow for
+    // one (1024 pixels with the navigation panel), so that every button can be reached.
+    m_filterRow = new WrappingRow;
     fv->addLayout(m_filterRow);
     m_hint = new QLabel(m_filterBox);
     m_hint->setObjectName(QStringLiteral("Label10"));

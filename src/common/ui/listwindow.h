@@ -15,7 +15,8 @@ class Query;
 class StatusPanels;
 
 // The list window every master and document list is built on: a group box "查询条件" with
-// filter fields and buttons, a read-only DBGrid over one shared query of the data module
+// filter fields and buttons (one row that goes on in a further line where the screen is too
+// narrow for it, so that every button stays reachable), a read-only DBGrid over one shared query of the data module
 // (row numbers, sorting on the client by a title click), an optional record count in the
 // status bar `sb1`, and the common behaviour:
 //   - the hidden button `ini` runs the list query; it runs when the window is first shown

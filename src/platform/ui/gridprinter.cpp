@@ -1,6 +1,7 @@
 #include "platform/ui/gridprinter.h"
 #include "platform/report/reportrender.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QFontInfo>
@@ -137,6 +138,7 @@ void GridPrinter::preview(QWidget *parent) const
     printer.setPageOrientation(m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
+    FileDialogs::routePrintDialogsOf(&dlg);
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [this, &dlg](QPrinter *pr) {
         if (pr->outputFormat() != QPrinter::PdfFormat || pr->outputFileName().isEmpty()) {
             print(pr);

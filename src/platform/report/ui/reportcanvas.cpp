@@ -1,5 +1,6 @@
 #include "platform/report/ui/reportcanvas.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportrender.h"
 #include <QDir>
 #include <QKeyEvent>
@@ -49,11 +50,7 @@ ReportCanvas::ReportCanvas(ReportTemplate *tpl, QWidget *parent) : QWidget(paren
     relayout();
 }
 
-QString ReportCanvas::bandCaption(int band)
-{
-    static const char *const names[] = {"页眉", "主项头", "栏目头", "明细", "主项尾", "页脚", "总结"};
-    return band >= 0 && band < ReportTemplate::BandCount ? QString::fromUtf8(names[band]) : QString();
-}
+QString ReportCanvas::bandCaption(int band) { return ReportFit::bandCaption(band); }
 
 void ReportCanvas::setImageDir(const QString &dir)
 {
@@ -561,10 +558,14 @@ void ReportCanvas::mouseMoveEvent(QMouseEvent *e)
         }
         break;
     }
-    case Drag::Band:
-        m_tpl->bands[m_dragBand].height = std::max(1.0, snapped(m_origHeight + dy));
+    case Drag::Band: {
+        // The band stays on one sheet with the bands printed on every page.
+        ReportBand &band = m_tpl->bands[m_dragBand];
+        band.height = m_origHeight;
+        band.height = ReportFit::bandHeight(*m_tpl, m_dragBand, std::max(1.0, snapped(m_origHeight + dy)));
         relayout();
         break;
+    }
     case Drag::Rubber:
         m_rubber = QRectF(m_press, pos).normalized();
         break;

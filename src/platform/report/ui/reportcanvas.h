@@ -10,7 +10,8 @@
 // (Ctrl or Shift adds), by a rubber band over a band's empty part; moved by dragging and
 // by the arrow keys (Shift: 0.1 mm), resized by the handles and by Ctrl + arrows; a band
 // is resized by dragging its lower edge. The mouse keeps items inside their band (its height,
-// the paper's width), where preview and print show them. Every finished change is reported by
+// the paper's width), where preview and print show them, and a band on one sheet with the
+// bands printed on every page. Every finished change is reported by
 // edited().
 class ReportCanvas : public QWidget {
     Q_OBJECT

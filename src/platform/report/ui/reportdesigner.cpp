@@ -1,6 +1,7 @@
 #include "platform/report/ui/reportdesigner.h"
 #include "platform/ui/esccancels.h"
 #include "platform/report/reportexpr.h"
+#include "platform/report/reportfit.h"
 #include "platform/report/reportwriter.h"
 #include "platform/report/ui/reportcanvas.h"
 #include "platform/report/ui/reportpreview.h"
@@ -273,6 +274,10 @@ ReportDesigner::ReportDesigner(const QString &path, ReportData data, const QStri
     connect(m_canvas, &ReportCanvas::undoKey, this, &ReportDesigner::undo);
     connect(m_canvas, &ReportCanvas::redoKey, this, &ReportDesigner::redo);
     connect(m_panel, &ReportPropertyPanel::edited, this, &ReportDesigner::designEdited);
+    connect(m_panel, &ReportPropertyPanel::notice, this, [this](const QString &text) {
+        m_status->setStyleSheet(QStringLiteral("color: red"));
+        m_status->setText(text);
+    });
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     connect(m_redo, &QPushButton::clicked, this, &ReportDesigner::redo);
     connect(addText, &QPushButton::clicked, this, [this] { m_canvas->addItem(ReportItem::Type::Text); });
@@ -543,13 +548,24 @@ void ReportDesigner::preview()
     Modal::exec(&view);
 }
 
+namespace {
+// Whether writing `bytes` over the template keeps a previous version beside it: only a file
+// that is there and differs is kept.
+bool keepsPrevious(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) && f.readAll() != bytes;
+}
+}
+
 bool ReportDesigner::save()
 {
     const QString shown = QDir::toNativeSeparators(m_path);
     const QByteArray bytes = templateText().toUtf8();
     int line = 0;
+    ReportTemplate t;
     try {
-        const ReportTemplate t = ReportWriter::parseWithLine(bytes, shown, &line);
+        t = ReportWriter::parseWithLine(bytes, shown, &line);
         // A field the handed dataset does not have would stop every printout.
         for (const QString &ref : t.fieldRefs()) {
             const int dot = ref.indexOf(QLatin1Char('.'));
@@ -565,6 +581,15 @@ bool ReportDesigner::save()
         Msg::warning(this, QStringLiteral("模板有错误，没有保存。\n%1").arg(e.text()));
         return false;
     }
+    // What stands off the paper or outside its band would be missing from the printout.
+    if (QStringList faults = ReportFit::faults(t); !faults.isEmpty()) {
+        const qsizetype more = faults.size() - 10;
+        if (more > 0)
+            faults = faults.mid(0, 10) << QStringLiteral("……另有 %1 项").arg(more);
+        if (!Msg::question(this, QStringLiteral("下列内容放不进纸张，打印出来会缺少：\n%1\n仍要保存吗？")
+                                     .arg(faults.join(QLatin1Char('\n')))))
+            return false;
+    }
     const QFileInfo dir(QFileInfo(m_path).absolutePath());
     const QFileInfo file(m_path);
     if (!dir.isDir() || !dir.isWritable() || (file.exists() && !file.isWritable())) {
@@ -572,13 +597,15 @@ bool ReportDesigner::save()
         return false;
     }
     QString error;
+    const bool kept = keepsPrevious(m_path, bytes);
     if (!ReportFiles::saveWithBackup(m_path, bytes, &error, QStringLiteral("模板没有保存：%1\n%2"))) {
         Msg::warning(this, error);
         return false;
     }
     m_modified = false;
     m_status->setStyleSheet(QString());
-    m_status->setText(QStringLiteral("已保存，原来的模板留在 %1").arg(QDir::toNativeSeparators(ReportFiles::backupPath(m_path))));
+    m_status->setText(kept ? QStringLiteral("已保存，原来的模板留在 %1").arg(QDir::toNativeSeparators(ReportFiles::backupPath(m_path)))
+                           : QStringLiteral("已保存"));
     Msg::information(this, QStringLiteral("模板已保存：%1").arg(shown), QStringLiteral("提示"));
     return true;
 }
@@ -591,8 +618,19 @@ bool ReportDesigner::restoreDefault()
         Msg::warning(this, QStringLiteral("这个模板没有默认版本：%1").arg(shown));
         return false;
     }
-    if (!Msg::question(this, QStringLiteral("要恢复默认模板吗？\n现在的模板留在 %1。")
-                                 .arg(QDir::toNativeSeparators(ReportFiles::backupPath(m_path)))))
+    // Only a template file that is there and differs from the shipped one is kept as the
+    // previous version; the question says what becomes of what is there now.
+    const bool kept = keepsPrevious(m_path, shipped);
+    QString now;
+    if (kept)
+        now = QStringLiteral("现在的模板留在 %1。").arg(QDir::toNativeSeparators(ReportFiles::backupPath(m_path)));
+    else if (!QFileInfo(m_path).isFile())
+        now = QStringLiteral("报表文件夹里还没有这个模板，恢复后写入 %1。").arg(shown);
+    else
+        now = QStringLiteral("文件里的模板和默认模板相同。");
+    if (m_modified)
+        now += QStringLiteral("\n窗口里没有保存的修改会放弃。");
+    if (!Msg::question(this, QStringLiteral("要恢复默认模板吗？\n%1").arg(now)))
         return false;
     const QFileInfo dir(QFileInfo(m_path).absolutePath());
     QString error;
@@ -606,7 +644,10 @@ bool ReportDesigner::restoreDefault()
     }
     setTemplateText(QString::fromUtf8(shipped));
     refresh();
-    Msg::information(this, QStringLiteral("已恢复默认模板：%1").arg(shown), QStringLiteral("提示"));
+    QString done = QStringLiteral("已恢复默认模板：%1").arg(shown);
+    if (kept)
+        done += QStringLiteral("\n原来的模板留在 %1").arg(QDir::toNativeSeparators(ReportFiles::backupPath(m_path)));
+    Msg::information(this, done, QStringLiteral("提示"));
     return true;
 }
 

@@ -2,11 +2,12 @@
 #include "platform/ui/esccancels.h"
 #include "platform/report/reportrender.h"
 #include "platform/xlswriter.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/msg.h"
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -152,6 +153,9 @@ void ReportPreview::exportFile(ReportExport::Format format)
         ReportPrinting::askExportPath(this, format, m_report.title + QLatin1Char('.') + ReportExport::suffix(format));
     if (path.isEmpty())
         return;
+    if (QFileInfo::exists(path)
+        && !Msg::question(this, QStringLiteral("文件已经存在，要替换吗？\n%1").arg(QDir::toNativeSeparators(path))))
+        return;
     int lost = 0;
     QStringList files = ReportExport::write(m_report, path, format, &lost);
     for (QString &f : files)
@@ -173,6 +177,7 @@ bool printWithDialog(QWidget *parent, const PreparedReport &report)
     dlg.setObjectName(QStringLiteral("PrintDialog"));
     dlg.setMinMax(1, qMax(1, int(report.pages.size())));
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    FileDialogs::routePrintToFile(&dlg);
     if (Modal::exec(&dlg) != QDialog::Accepted)
         return false;
     int first = 0, last = 0;
@@ -197,17 +202,9 @@ bool printWithDialog(QWidget *parent, const PreparedReport &report)
 
 QString askExportPath(QWidget *parent, ReportExport::Format format, const QString &suggestedName)
 {
-    QFileDialog dlg(parent, ReportExport::buttonText(format));
-    dlg.setObjectName(QStringLiteral("ExportFileDialog"));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilter(ReportExport::filter(format));
-    dlg.setDefaultSuffix(ReportExport::suffix(format));
-    dlg.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dlg.selectFile(suggestedName);
-    if (Modal::exec(&dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return QString();
-    return dlg.selectedFiles().first();
+    return FileDialogs::getSaveFileName(parent, ReportExport::buttonText(format), ReportExport::filter(format),
+                                        ReportExport::suffix(format),
+                                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                        suggestedName);
 }
 }

@@ -1,4 +1,5 @@
 #include "platform/report/ui/reportproperties.h"
+#include "platform/report/reportfit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 const QStringList kFormats = {QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.##"),
@@ -231,22 +233,33 @@ ReportPropertyPanel::ReportPropertyPanel(ReportTemplate *tpl, ReportCanvas *canv
     }
     m_stack->addWidget(pagePage);
 
-    // Item edits.
-    auto geometry = [this](QDoubleSpinBox *s, double ReportItem::*member) {
-        connect(s, &QDoubleSpinBox::valueChanged, this, [this, member](double v) {
-            if (m_loading)
+    // Item edits. Position and size go to the first selected item (the others keep theirs),
+    // limited so that it stays inside its band on the paper, where preview and print show it.
+    using Limit = ReportFit::Range (*)(const ReportTemplate &, int, const ReportItem &);
+    auto geometry = [this](QDoubleSpinBox *s, double ReportItem::*member, Limit limit) {
+        connect(s, &QDoubleSpinBox::valueChanged, this, [this, s, member, limit](double v) {
+            ReportItem *it = primary();
+            if (m_loading || !it)
                 return;
-            // Position and size go to the first selected item; the others keep theirs.
-            if (ReportItem *it = primary(); it && it->*member != v) {
-                it->*member = v;
+            const int band = m_canvas->selection().first().band;
+            const double kept = std::round(limit(*m_tpl, band, *it).clamp(v) * 1000.0) / 1000.0;
+            if (it->*member != kept) {
+                it->*member = kept;
                 changed();
+            } else if (kept != v) {
+                refresh();
+            }
+            if (std::abs(kept - v) > 1e-9) {
+                const QString label = m_itemForm->labelForField(s)->property("text").toString();
+                emit notice(QStringLiteral("%1 %2 mm 会让对象超出报表带“%3”或纸张，已改为 %4 mm")
+                                .arg(label, QString::number(v), ReportFit::bandCaption(band), QString::number(kept)));
             }
         });
     };
-    geometry(m_x, &ReportItem::x);
-    geometry(m_y, &ReportItem::y);
-    geometry(m_w, &ReportItem::w);
-    geometry(m_h, &ReportItem::h);
+    geometry(m_x, &ReportItem::x, &ReportFit::left);
+    geometry(m_y, &ReportItem::y, &ReportFit::top);
+    geometry(m_w, &ReportItem::w, &ReportFit::width);
+    geometry(m_h, &ReportItem::h, &ReportFit::height);
     connect(m_text, &QLineEdit::editingFinished, this, [this] {
         if (m_loading)
             return;
@@ -349,10 +362,19 @@ ReportPropertyPanel::ReportPropertyPanel(ReportTemplate *tpl, ReportCanvas *canv
     // Band edits.
     connect(m_bandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         const int b = m_canvas->currentBand();
-        if (m_loading || b < 0 || m_tpl->bands[b].height == v)
+        if (m_loading || b < 0)
             return;
-        m_tpl->bands[b].height = v;
-        changed();
+        // The band fits one sheet with the bands printed on every page.
+        const double kept = ReportFit::bandHeight(*m_tpl, b, v);
+        if (m_tpl->bands[b].height != kept) {
+            m_tpl->bands[b].height = kept;
+            changed();
+        } else if (kept != v) {
+            refresh();
+        }
+        if (std::abs(kept - v) > 1e-9)
+            emit notice(QStringLiteral("报表带“%1”高 %2 mm 放不进一张纸（还要放每页都打印的报表带），已改为 %3 mm")
+                            .arg(ReportFit::bandCaption(b), QString::number(v), QString::number(kept)));
     });
     connect(m_repeat, &QCheckBox::toggled, this, [this](bool on) {
         const int b = m_canvas->currentBand();
@@ -438,8 +460,7 @@ void ReportPropertyPanel::refresh()
         m_stack->setCurrentIndex(0);
         const int n = int(m_canvas->selection().size());
         const bool text = it->type == ReportItem::Type::Text;
-        static const char *const kinds[] = {"文字", "线", "框", "图片"};
-        QString kind = QString::fromUtf8(kinds[int(it->type)]);
+        QString kind = ReportFit::kindCaption(it->type);
         if (n > 1)
             kind += QStringLiteral("（选中 %1 个，位置和大小只改第一个）").arg(n);
         m_kind->setText(kind);

@@ -32,6 +32,8 @@ public:
 
 signals:
     void edited();
+    // A typed value was limited to keep the item or band on the paper (the text tells how).
+    void notice(const QString &text);
 
 private:
     QDoubleSpinBox *spin(const QString &name, double min, double max, int decimals = 2);
