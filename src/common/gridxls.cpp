@@ -1,5 +1,6 @@
 #include "common/gridxls.h"
 #include "platform/gridmodel.h"
+#include "platform/moneytext.h"
 #include "platform/xlswriter.h"
 #include <cmath>
 
@@ -21,7 +22,12 @@ void writeTyped(XlsFile &f, int row, int sheetColumn, const QVariant &v, const G
     case GridColumn::Type::Float: {
         bool ok = false;
         const double x = v.toDouble(&ok);
-        if (ok)
+        if (!ok)
+            break;
+        // A money column holds the figure the screen shows: rounded to the cent once, as there.
+        if (std::isfinite(x) && (c.format == GridColumn::Money || c.format == QLatin1String("0.00")))
+            XlsWriteNumber(f, row, sheetColumn, MoneyText(x, true).toDouble());
+        else
             XlsWriteNumber(f, row, sheetColumn, x);
         break;
     }

@@ -323,7 +323,8 @@ private slots:
         QVERIFY(emptyRows >= 1);   // between the pages
     }
 
-    // An all-blank document with printing after the save: nothing printed, the save ends.
+    // An all-blank document with printing after the save: nothing stored, nothing printed,
+    // and the person is told; the form keeps its number and its blank lines.
     void allBlankSaveEndsWithPrintingOn()
     {
         m_fx.previewTemplate = "wbq_yhpr.rmf";
@@ -332,7 +333,8 @@ private slots:
         m_entry = [&](TDocumentEntryForm *f) {
             number = edit(f, "Edit2")->text();
             clickButton(f, "BitBtn6");
-            QVERIFY(edit(f, "Edit2")->text() != number);
+            QCOMPARE(Msg::lastText(), QString("请先输入供货商编号和明细！本次没有保存任何数据。"));
+            QCOMPARE(edit(f, "Edit2")->text(), number);
             QCOMPARE(f->model()->rowCount(), 50);
             clickButton(f, "BitBtn9");
         };
@@ -340,7 +342,7 @@ private slots:
         activate(&list);
         clickButton(&list, "btnAdd");
         QCOMPARE(m_fx.printDialogs, 0);
-        QCOMPARE(m_db->scalar("select count(*) from q_rkhzb where djh = :d", {{"d", number}}).toInt(), 1);
+        QCOMPARE(m_db->scalar("select count(*) from q_rkhzb").toInt(), 0);
     }
 
     void recovery()

@@ -288,13 +288,19 @@ private slots:
         QJsonArray expected = shown(w.grid());
         QJsonArray got = readBack(ext, path);
         if (ext == "xls") {
-            // numbers come back as the stored numbers, not as the grid rounds them
+            // numbers come back as numbers: a money column's the figure the grid shows (rounded
+            // to the cent once, as there), any other the stored number
             const GridModel *m = w.grid()->gridModel();
             for (int r = 1; r < got.size(); ++r) {
                 QJsonArray row = got[r].toArray();
                 for (int c = 0; c < row.size(); ++c) {
-                    const QVariant raw = m->value(r - 1, m->columns()[c].field);
-                    if (m->columns()[c].type == GridColumn::Type::Float && row[c].toString().toDouble() == raw.toDouble())
+                    const GridColumn &col = m->columns()[c];
+                    if (col.type != GridColumn::Type::Float)
+                        continue;
+                    const bool money = col.format == GridColumn::Money || col.format == "0.00";
+                    const double want = money ? expected[r].toArray()[c].toString().toDouble()
+                                              : m->value(r - 1, col.field).toDouble();
+                    if (row[c].toString().toDouble() == want)
                         row[c] = expected[r].toArray()[c];
                 }
                 got[r] = row;

@@ -3,6 +3,7 @@
 #include "uidrive.h"
 #include "admin/session.h"
 #include "admin/ui/formqtcs.h"
+#include "common/ui/dialogparts.h"
 #include "app/global.h"
 #include "documents/ui/formrkglyhp.h"
 #include "documents/ui/formxzxsck.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -142,6 +144,35 @@ private slots:
         Global = nullptr;
         m_global.reset();
         m_db.reset();
+    }
+
+    // On a screen smaller than an entry form's designed size (the test screen is 800 x 600)
+    // the form fits on it as it is shown: every button lies on the screen, and "返回" closes
+    // the form where it stands.
+    void entryFormsFitASmallScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *k : {"sales", "stock-in", "recovery", "return"})
+            QTest::newRow(k) << QString(k);
+    }
+    void entryFormsFitASmallScreen()
+    {
+        QFETCH(QString, kind);
+        FitDialogsOnScreen();
+        const std::unique_ptr<TDocumentEntryForm> f = entryForm(kind);
+        QVERIFY(Drive::showActive(f.get()));
+        const QRect free = f->screen()->availableGeometry();
+        QVERIFY2(free.width() < 1122, "the test screen must be smaller than the designed form");
+        QVERIFY(free.contains(f->frameGeometry()));
+        for (QPushButton *b : f->findChildren<QPushButton *>()) {
+            if (!b->isVisible())
+                continue;
+            const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+            QVERIFY2(free.contains(at), qPrintable(b->objectName() + " " + b->text()));
+            QVERIFY2(f->rect().contains(QRect(b->mapTo(f.get(), QPoint(0, 0)), b->size())), qPrintable(b->text()));
+        }
+        Drive::clickWhereItStands(button(f.get(), "BitBtn9"));
+        QTRY_VERIFY(!f->isVisible());
     }
 
     // A typed line: Esc cancels the cell being typed, a second Esc leaves the form open with

@@ -1,5 +1,6 @@
 #include "app/global.h"
 #include "app/ui/formmain.h"
+#include "common/ui/dialogparts.h"
 #include "data/dbhouse.h"
 #include "platform/platformerror.h"
 #include "platform/safefile.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
     // Captions stay exactly the windows' own; a message box without one shows the program's.
     Msg::setDefaultCaption(TFormmain::AppTitle);
     LoadQtTranslations();
+    FitDialogsOnScreen();
 
     auto *main = new TFormmain();
     dbhouse = new Tdbhouse();

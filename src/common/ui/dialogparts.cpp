@@ -314,3 +314,48 @@ void CentreOnScreen(QWidget *window)
     if (QScreen *s = window->screen())
         window->move(s->availableGeometry().center() - QPoint(window->width() / 2, window->height() / 2));
 }
+
+void FitOnScreen(QWidget *window)
+{
+    QScreen *s = window->screen();
+    if (!s)
+        return;
+    const QRect free = s->availableGeometry();
+    // The frame around the window, once the window system has given it one.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize size = window->size().boundedTo(free.size() - frame).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+    const QSize outer = size + frame;
+    const int x = qBound(free.left(), window->frameGeometry().left(), qMax(free.left(), free.right() + 1 - outer.width()));
+    const int y = qBound(free.top(), window->frameGeometry().top(), qMax(free.top(), free.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != window->frameGeometry().topLeft())
+        window->move(x, y);
+}
+
+namespace {
+class DialogsOnScreen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *d = qobject_cast<QDialog *>(watched);
+            if (d && d->isWindow() && !d->isMaximized() && !d->isFullScreen())
+                FitOnScreen(d);
+        }
+        return false;
+    }
+};
+}
+
+void FitDialogsOnScreen()
+{
+    static DialogsOnScreen *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new DialogsOnScreen(qApp);
+        qApp->installEventFilter(filter);
+    }
+}

@@ -58,3 +58,8 @@ void FillFreeCombo(QComboBox *combo, const QStringList &items);
 void AddFieldRow(QGridLayout *grid, int row, const QString &label, QWidget *field, QWidget *button = nullptr);
 // Moves a window to the centre of its screen's free area.
 void CentreOnScreen(QWidget *window);
+// Makes a window no larger than its screen's free area (never below its minimum size) and
+// moves it wholly onto it, so that every button of it can be reached on a small screen.
+void FitOnScreen(QWidget *window);
+// FitOnScreen for every dialog of the program as it is shown (the program calls this once).
+void FitDialogsOnScreen();
