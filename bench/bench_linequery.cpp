@@ -27,26 +27,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
-double statusMb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-bool resetPeak()
-{
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
 bool onPostgres() { return QSqlDatabase::database(Tdbhouse::adoacccon).driverName() == QLatin1String("QPSQL"); }
 
 // `documents` documents of 10 lines each, dated over the last 1,500 days, by one statement.
@@ -80,15 +62,15 @@ template <typename F>
 Figure measure(DBGrid *g, F &&action)
 {
     QApplication::processEvents();
-    resetPeak();
-    const double before = statusMb("VmRSS:");
+    BenchDb::resetPeak();
+    const double before = BenchDb::residentMb();
     QElapsedTimer t;
     t.start();
     action();
     g->viewport()->repaint();
     Figure f;
     f.ms = t.nsecsElapsed() / 1e6;
-    f.added = statusMb("VmHWM:") - before;
+    f.added = BenchDb::peakMb() - before;
     f.rows = g->gridModel()->rowCount();
     return f;
 }
@@ -173,7 +155,7 @@ int main(int argc, char **argv)
         std::printf("message: %s\n", qPrintable(m.text));
         return true;
     });
-    if (!resetPeak())
+    if (!BenchDb::resetPeak())
         std::printf("(the peak memory cannot be reset here: each figure is the peak so far)\n");
     return BenchDb::forEachEngine(app.arguments(), 1, [](const char *engine) {
         for (int documents : {10000, 100000})
