@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 bool TestDb::onPostgres() { return !qEnvironmentVariable("VELMORA_TEST_PG").isEmpty(); }
 
@@ -48,6 +49,74 @@ static void notDurable(const QString &connection)
         qFatal("%s: %s", qPrintable(connection), qPrintable(q.lastError().text()));
 }
 
+// Runs `sql` on the server's maintenance database through a connection of its own; false with
+// the server's text in `error` when it fails.
+static bool onServer(const QString &sql, QString *error = nullptr)
+{
+    const TestDb::PgParams pp = TestDb::pgParams();
+    const QString name = QStringLiteral("vt_server_%1").arg(QRandomGenerator::global()->generate());
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(pp.host);
+        db.setPort(pp.port);
+        db.setUserName(pp.user);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok && error)
+                *error = q.lastError().text();
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A test's PostgreSQL business database is a copy of one this process installs once for each
+// administrator password: installing the schema is most of what a test database costs. The
+// templates are dropped when the application ends.
+static QHash<QString, QString> &pgTemplates()
+{
+    static QHash<QString, QString> t;   // stored administrator password -> template database
+    return t;
+}
+
+static void dropPgTemplates()
+{
+    for (const QString &name : std::as_const(pgTemplates()))
+        onServer(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    pgTemplates().clear();
+}
+
+static void createPgCopy(Setup::PgTarget t, const QString &storedAdmin)
+{
+    const QString copy = t.database;
+    auto it = pgTemplates().constFind(storedAdmin);
+    if (it == pgTemplates().constEnd()) {
+        t.database = QStringLiteral("vt_%1_t%2").arg(QCoreApplication::applicationPid()).arg(pgTemplates().size());
+        Setup::createPgDatabase(t);
+        Setup::createBusinessPg(t, storedAdmin);
+        if (pgTemplates().isEmpty())
+            qAddPostRoutine(dropPgTemplates);
+        it = pgTemplates().insert(storedAdmin, t.database);
+    }
+    // The server ends the installing session a moment after it was closed; until then the
+    // template counts as in use.
+    QString error;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (onServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(copy, *it), &error))
+            return;
+        if (!error.contains(QLatin1String("being accessed by other users")))
+            break;
+        QThread::msleep(10);
+    }
+    qFatal("test database %s from %s: %s", qPrintable(copy), qPrintable(*it), qPrintable(error));
+}
+
 TestDb::TestDb(const QString &adminPassword)
 {
     const QString storedAdmin = storedAdminPassword(adminPassword);
@@ -72,8 +141,7 @@ TestDb::TestDb(const QString &adminPassword)
             t.database = QStringLiteral("vt_%1_%2").arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::global()->generate() % 100000000);
             m_pgDb = t.database;
-            Setup::createPgDatabase(t);
-            Setup::createBusinessPg(t, storedAdmin);
+            createPgCopy(t, storedAdmin);
             if (!m_house->openBusinessPg(t.host, t.port, t.database, t.user, QString(), &err))
                 qFatal("pg: %s", qPrintable(err));
         } else {
@@ -91,23 +159,8 @@ TestDb::TestDb(const QString &adminPassword)
 TestDb::~TestDb()
 {
     m_house.reset();
-    if (!m_pgDb.isEmpty()) {
-        const PgParams pp = pgParams();
-        const QString name = QStringLiteral("drop_") + m_pgDb;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(pp.host);
-            db.setPort(pp.port);
-            db.setUserName(pp.user);
-            db.setDatabaseName(QStringLiteral("postgres"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(m_pgDb));
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
+    if (!m_pgDb.isEmpty())
+        onServer(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(m_pgDb));
 }
 
 Engine TestDb::engine() const { return onPostgres() ? Engine::PostgreSQL : Engine::SQLite; }
