@@ -25,7 +25,7 @@ void writeTyped(XlsFile &f, int row, int sheetColumn, const QVariant &v, const G
         if (!ok)
             break;
         // A money column holds the figure the screen shows: rounded to the cent once, as there.
-        if (std::isfinite(x) && (c.format == GridColumn::Money || c.format == QLatin1String("0.00")))
+        if (std::isfinite(x) && c.isMoney())
             XlsWriteNumber(f, row, sheetColumn, MoneyText(x, true).toDouble());
         else
             XlsWriteNumber(f, row, sheetColumn, x);

@@ -288,12 +288,9 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     // The counters: the stored lines taken off, the new ones put on.
     StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); }, &ins.counters);
-    if (res.mode == Mode::Change) {
-        // the header of a change last, in place of the one deleted
-        PreparedStatement &headerIns = st.prepare(ins.header.sql);
-        st.exec(headerIns, ins.header.bound(headerIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
-        checkFailure(st);
-    }
+    // The header of a change last, in place of the one deleted (its number locked all along).
+    if (res.mode == Mode::Change && !claim(number))
+        throw DbError(QStringLiteral("单据号%1已经存在！").arg(number), DbError::Kind::Duplicate);
     if (m_p.afterSave) {
         m_p.afterSave(st, doc.header, replaced);
         checkFailure(st);

@@ -249,7 +249,7 @@ QString GridModel::formatValue(const QVariant &v, const GridColumn &c)
     }
     case GridColumn::Type::Float: {
         const double x = v.toDouble();
-        if (c.format == GridColumn::Money || c.format == QLatin1String("0.00"))
+        if (c.isMoney())
             return MoneyText(x, c.format != GridColumn::Money);
         if (c.format.startsWith(QLatin1String("0."))) {
             // The one rounding of every shown figure: the value as typed, halves to even.

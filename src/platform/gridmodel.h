@@ -22,6 +22,8 @@ struct GridColumn {
     // The format of a money column without decimals of its own: rounded to cents, shortest
     // form. A money column formatted "0.00" shows its cents with two decimals.
     inline static const QString Money = QStringLiteral("money");
+    // A column shown rounded to cents ("money" or "0.00").
+    bool isMoney() const { return format == Money || format == QLatin1String("0.00"); }
 };
 
 // The read-only model behind every list grid: the rows of a source (a query), row numbers in

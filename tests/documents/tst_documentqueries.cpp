@@ -297,8 +297,7 @@ private slots:
                     const GridColumn &col = m->columns()[c];
                     if (col.type != GridColumn::Type::Float)
                         continue;
-                    const bool money = col.format == GridColumn::Money || col.format == "0.00";
-                    const double want = money ? expected[r].toArray()[c].toString().toDouble()
+                    const double want = col.isMoney() ? expected[r].toArray()[c].toString().toDouble()
                                               : m->value(r - 1, col.field).toDouble();
                     if (row[c].toString().toDouble() == want)
                         row[c] = expected[r].toArray()[c];
