@@ -452,6 +452,87 @@ private slots:
         Drive::doubleClickWhereItStands(w.findChild<QPushButton *>("BitBtn7"));
         QCOMPARE(m_db->scalar("select count(*) from q_ggb").toInt(), before + 1);
     }
+    // A gas code typed into a line and stored with Enter or Tab, without ">>>", stands for the
+    // pick of that gas: the line takes its name (and size and price) at once when one gas
+    // has the code, and the pick list opens when several have it (two cylinder sizes).
+    void typedGasCodeIsPicked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("pickLists");
+        QTest::newRow("stock-in, Enter") << "stock-in" << "g01" << int(Qt::Key_Return) << "氧气" << 0;
+        QTest::newRow("sales, one size, Tab") << "sales" << "G02 " << int(Qt::Key_Tab) << "氮气" << 0;
+        QTest::newRow("sales, two sizes") << "sales" << "g01" << int(Qt::Key_Return) << "氧气" << 1;
+    }
+    void typedGasCodeIsPicked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, name);
+        QFETCH(int, pickLists);
+        int shown = 0;
+        Modal::setHook([&](QDialog *d) {
+            if (auto *p = qobject_cast<PickListDialog *>(d)) {
+                ++shown;
+                return Drive::runModal(p, [](QDialog *dlg) {
+                    Drive::doubleClickCell(static_cast<PickListDialog *>(dlg)->grid(), 0, 0);
+                });
+            }
+            return int(QDialog::Rejected);
+        });
+        auto f = entryForm(kind);
+        Drive::runModal(f.get(), [&](QDialog *) {
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf("spbh"));
+            Drive::type(typed);
+            Drive::key(Qt::Key(key));
+            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), name);
+            QCOMPARE(f->model()->line(0).value("spbh").toString(), typed.trimmed().toUpper());
+            if (kind == "sales")
+                QVERIFY(!f->model()->line(0).value("xhgg").isNull());
+        });
+        QCOMPARE(shown, pickLists);
+    }
+
+    // A code typed and left in its cell as the person clicks save: the line is stored with its
+    // gas. A code no gas has is not dropped in silence: the save says which line, stores nothing.
+    void saveRightAfterATypedCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("known code") << "g01" << 1 << "";
+        QTest::newRow("unknown code") << "z9" << 0 << "第1行的气体编号“z9”没有对应的记录，请按“>>>”重新选择或清空该编号！";
+    }
+    void saveRightAfterATypedCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
+        QFETCH(QString, message);
+        Global->str_savedy = "否";
+        m_db->exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('P0001', '东方供气', '王五')");
+        auto f = entryForm("stock-in");
+        Drive::runModal(f.get(), [&](QDialog *) {
+            QVERIFY(Drive::fill(edit(f.get(), "Edit21"), "P0001"));
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf("rkmpsl"));
+            Drive::type("3");
+            Drive::clickCell(f->grid(), 0, f->model()->columnOf("spbh"));
+            Drive::type(typed);   // the focus stays in the cell
+            Msg::clearLog();
+            Drive::clickWhereItStands(button(f.get(), "BitBtn6"));
+            QStringList said;
+            for (const Msg::Shown &m : Msg::log())
+                said << m.text;
+            QCOMPARE(said.contains(message), !message.isEmpty());
+        });
+        QCOMPARE(m_db->scalar("select count(*) from q_rkmxb").toInt(), lines);
+        if (lines) {
+            QCOMPARE(m_db->scalar("select spbh || '|' || spmc from q_rkmxb").toString(), QString("G01|氧气"));
+            QCOMPARE(m_db->scalar("select rkmpsl from q_rkmxb").toDouble(), 3.0);
+        }
+    }
 };
 
 QTEST_MAIN(TstEntryHabits)

@@ -141,6 +141,12 @@ private slots:
             QTRY_COMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
             QCOMPARE(f->model()->line(1).value("spmc").toString(), QString());
             QCOMPARE(f->grid()->currentIndex().column(), col("spbh"));
+            // the person clears that code again (a code without a gas stops preview and save)
+            Drive::clickCell(f->grid(), 1, col("spbh"));
+            Drive::key(Qt::Key_A, Qt::ControlModifier);
+            Drive::key(Qt::Key_Backspace);
+            Drive::key(Qt::Key_Tab);
+            QCOMPARE(f->model()->line(1).value("spbh").toString(), QString());
             Drive::clickButton(f->findChild<QPushButton *>("BitBtn5"));
             QVERIFY2(m_fx.previewText.contains("华东厂") && m_fx.previewText.contains("氧气") && m_fx.previewText.contains("长风气体公司"),
                      qPrintable(m_fx.previewText));

@@ -125,7 +125,14 @@ public:
                 return;
             }
         }
+        const bool pickCell = index.column() == m_grid->pickColumn();
+        const QString before = pickCell ? index.data(Qt::EditRole).toString().trimmed() : QString();
         QStyledItemDelegate::setModelData(editor, model, index);
+        if (pickCell) {
+            const QString typed = index.data(Qt::EditRole).toString().trimmed();
+            if (!typed.isEmpty() && typed != before)
+                m_grid->noteTypedCode(index.row());
+        }
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &o, const QModelIndex &index) const override
@@ -244,10 +251,28 @@ void EntryGrid::commitEditor()
     }
 }
 
+void EntryGrid::noteTypedCode(int row)
+{
+    m_typedRow = row;
+    // Once the editor is gone and unless a pick of the line came first.
+    QTimer::singleShot(0, this, [this, row] {
+        if (m_typedRow == row)
+            emit codeTyped(row);
+    });
+}
+
+int EntryGrid::takeTypedCode()
+{
+    const int row = m_typedRow;
+    m_typedRow = -1;
+    return row;
+}
+
 void EntryGrid::requestPick(int row)
 {
     const bool fromEditor = state() == QAbstractItemView::EditingState;
     commitEditor();
+    m_typedRow = -1;   // the pick settles what was typed
     if (!fromEditor) {
         emit pickRequested(row);
         return;
@@ -408,6 +433,7 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
         m_model->sort(section, o);
     });
     connect(m_grid, &EntryGrid::pickRequested, this, [this](int row) { guarded(this, [&] { pickGas(row); }); });
+    connect(m_grid, &EntryGrid::codeTyped, this, [this] { guarded(this, [&] { settleTypedCode(); }); });
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
 
     BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
@@ -565,6 +591,9 @@ bool TDocumentEntryForm::prepare(QDate *date)
 {
     m_grid->commitEditor();
     if (!m_model->isOpen() || m_model->rowCount() == 0)
+        return false;
+    settleTypedCode();
+    if (!codesHaveNames())
         return false;
     if (Edit1->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("日期不能为空！"));

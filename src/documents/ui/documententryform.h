@@ -5,6 +5,7 @@
 #include "documents/documentprofile.h"
 #include "documents/documentstore.h"
 #include "documents/scratchtable.h"
+#include "masterdata/ui/picklistdialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -29,8 +30,12 @@ public:
     int pickColumn() const { return m_pickColumn; }
     // Stores the open editor, then asks for the pick of the line.
     void requestPick(int row);
+    // A code typed into the pick column and stored without a pick: its line (or -1), once.
+    int takeTypedCode();
+    void noteTypedCode(int row);   // the delegate: a code was typed into the line's pick cell
 signals:
     void pickRequested(int row);
+    void codeTyped(int row);   // after a typed code was stored, unless a pick came first
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -39,6 +44,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 private:
     int m_pickColumn = -1;
+    int m_typedRow = -1;
     QPersistentModelIndex m_pressedCurrent;   // the current cell the left button went down on
 };
 
@@ -92,10 +98,16 @@ protected:
     // and the cursor goes to `nextColumn`. Nothing found: the message, cursor on the code.
     void pickGasName(int row, const QStringList &fields, const QVariantMap &fixed, const QString &nextColumn,
                      const std::function<void(QVariantMap &line)> &extra = {});
+    // The pick list of a line's gas: for a code the person typed, the one gas with that code
+    // without the list (the list when none or several have it).
+    PickListDialog::Result pickLineGas(const PickListProfile &profile);
 
     // Preparation shared by save and preview: false when the action stops (a message was
     // shown or the grid is empty). Fills the date.
     bool prepare(QDate *date);
+    // A typed code's line takes its gas as a pick would.
+    void settleTypedCode();
+    bool codesHaveNames();   // false (and said) when a line's code has no gas
     void refresh();      // reopen the grid in entry order and show the total
     void showTotal();
 
@@ -110,6 +122,7 @@ protected:
     QLineEdit *m_pickEdit;         // the field whose ">>>" BitBtn10 is: Edit21, or Edit17
     QPushButton *BitBtn12, *BitBtn10, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn8, *BitBtn9;
     QString m_loaded;            // the stored document the form was opened on
+    QString m_typedCode;         // the code being settled by settleTypedCode
     double m_paid = 0;           // the amount paid (kept at 0)
     QString m_deliveryCode, m_deliveryName;   // the delivery person (normally empty)
     QDate m_printDate;

@@ -3,6 +3,7 @@
 #include "documents/salesentry.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "data/dbhouse.h"
+#include "platform/ui/msg.h"
 #include <QLineEdit>
 
 void TDocumentEntryForm::pickCustomer()
@@ -22,7 +23,7 @@ void TDocumentEntryForm::pickGasName(int row, const QStringList &fields, const Q
     if (row < 0 || row >= m_model->rowCount())
         return;
     EntrySearch::setGasNameSearch(dbhouse->q(QStringLiteral("qdcsp")), m_model->line(row).value(QStringLiteral("spbh")));
-    const auto r = PickListDialog::pick(this, PickLists::dcsp());
+    const auto r = pickLineGas(PickLists::dcsp());
     if (!r) {
         if (r.status == PickListDialog::NotFound)
             m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("spbh"))));
@@ -35,4 +36,51 @@ void TDocumentEntryForm::pickGasName(int row, const QStringList &fields, const Q
         extra(values);
     m_model->setLineValues(row, values);
     m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(nextColumn)));
+}
+
+PickListDialog::Result TDocumentEntryForm::pickLineGas(const PickListProfile &profile)
+{
+    if (m_typedCode.isEmpty())
+        return PickListDialog::pick(this, profile);
+    return PickListDialog::pickTyped(this, profile, QStringLiteral("spbh"), m_typedCode);
+}
+
+void TDocumentEntryForm::settleTypedCode()
+{
+    const int row = m_grid->takeTypedCode();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QString typed = m_model->line(row).value(QStringLiteral("spbh")).toString();
+    m_typedCode = typed.trimmed();
+    if (m_typedCode != typed)   // the search looks for the code as stored
+        m_model->setLineValues(row, {{QStringLiteral("spbh"), m_typedCode}});
+    struct Forget {
+        QString &code;
+        ~Forget() { code.clear(); }
+    } forget{m_typedCode};
+    if (!m_typedCode.isEmpty())
+        pickGas(row);
+}
+
+bool TDocumentEntryForm::codesHaveNames()
+{
+    // A line whose code has no gas (its name, filled only by the pick, is empty) would be
+    // dropped as blank: the person chooses again or clears the code.
+    const int codeColumn = m_grid->pickColumn();
+    const int nameColumn = m_model->columnOf(m_p.blankColumn);
+    if (codeColumn < 0 || nameColumn < 0 || nameColumn == codeColumn || !m_p.gridColumns.at(nameColumn).readOnly)
+        return true;
+    const QString codeField = m_p.gridColumns.at(codeColumn).field;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QVariantMap &l = m_model->line(row);
+        const QString code = l.value(codeField).toString().trimmed();
+        if (code.isEmpty() || !l.value(m_p.blankColumn).toString().trimmed().isEmpty())
+            continue;
+        m_grid->setCurrentIndex(m_model->index(row, codeColumn));
+        Msg::information(this, QStringLiteral("第%1行的%2“%3”没有对应的记录，请按“>>>”重新选择或清空该编号！")
+                                   .arg(row + 1)
+                                   .arg(m_p.gridColumns.at(codeColumn).title, code));
+        return false;
+    }
+    return true;
 }

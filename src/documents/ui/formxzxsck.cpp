@@ -16,7 +16,7 @@ void TFormxzxsck::pickGas(int row)
         return;
     const int codeColumn = m_model->columnOf(QStringLiteral("spbh"));
     SalesEntry::setFullStockSearch(dbhouse->q(QStringLiteral("qdcsp")), m_model->line(row).value(QStringLiteral("spbh")));
-    const auto r = PickListDialog::pick(this, SalesPicks::dcqtpxx());
+    const auto r = pickLineGas(SalesPicks::dcqtpxx());
     if (!r) {
         if (r.status == PickListDialog::NotFound)
             m_grid->setCurrentIndex(m_model->index(row, codeColumn));

@@ -196,6 +196,33 @@ PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfil
     return result;
 }
 
+PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListProfile &profile, const QString &field,
+                                                 const QString &code, const QString &notFound)
+{
+    Query &q = dbhouse->q(profile.queryName);
+    if (!q.isOpen())
+        q.open();
+    const int at = q.fieldIndex(field);
+    const QString typed = code.trimmed();
+    int match = -1;
+    for (int r = 0; at >= 0 && !typed.isEmpty() && r < q.rowCount(); ++r) {
+        if (q.value(r, at).toString().trimmed().compare(typed, Qt::CaseInsensitive) != 0)
+            continue;
+        if (match >= 0) {   // two rows with that code (e.g. two sizes): the person chooses
+            match = -1;
+            break;
+        }
+        match = r;
+    }
+    if (match < 0)
+        return pick(owner, profile, notFound);
+    Result result;
+    result.status = Chosen;
+    result.row = PickedRow(q.fields(), q.rows().at(match));
+    q.close();
+    return result;
+}
+
 PickListDialog::Result PickListDialog::pickBy(QWidget *owner, const PickListProfile &profile, const QString &text,
                                               const QString &notFound)
 {

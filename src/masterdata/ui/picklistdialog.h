@@ -52,6 +52,10 @@ public:
     // The caller's protocol, on a query the caller has set (opened here when it is not open).
     static Result pick(QWidget *owner, const PickListProfile &profile,
                        const QString &notFound = QStringLiteral("没有查询到您需要的记录！"));
+    // The same for a code the person typed: when exactly one row's `field` is that code
+    // (blanks and letter case aside) it is chosen without the dialog; otherwise as pick().
+    static Result pickTyped(QWidget *owner, const PickListProfile &profile, const QString &field, const QString &code,
+                            const QString &notFound = QStringLiteral("没有查询到您需要的记录！"));
     // The same with the member's own search over `text` as the caller's statement.
     static Result pickBy(QWidget *owner, const PickListProfile &profile, const QString &text,
                          const QString &notFound = QStringLiteral("没有查询到您需要的记录！"));
