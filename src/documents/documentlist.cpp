@@ -48,6 +48,12 @@ void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f)
     bindFilter(q, f);
 }
 
+void setTableSummary(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QStringList &expressions)
+{
+    q.setSql(QStringLiteral("select %1 from %2 where (%3)").arg(expressions.join(QStringLiteral(", ")), table, where(nameColumn, f)));
+    bindFilter(q, f);
+}
+
 void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number)
 {
     q.setSql(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(p.lineTable));
