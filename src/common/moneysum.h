@@ -13,12 +13,13 @@ class Query;
 QString SumAmounts(Query &q);
 
 // The exact sum of a floating column over many rows, worked out by the database as Decimal
-// sums the stored values: those that are whole cents, or whole ten-thousandths, as Decimal
-// reads them, are added up there as whole numbers of those units; the others are counted.
+// sums the stored values, when every value is whole cents as Decimal reads it (the common
+// case): they are added up there as whole numbers of cents.
 namespace ExactSum {
-// Three aggregate expressions over `field`: its cents, its ten-thousandths, the values that are neither.
+// Three aggregate expressions over `field`: the sum of its cents, the largest difference of a
+// value from its rounded cents, the largest magnitude.
 QStringList expressions(const QString &field);
 // The sum from the values of those three expressions (from `at` on); false when some value
-// is neither (its sum must be read row by row).
+// is not whole cents (its sum must be read row by row).
 bool from(const QVariantList &values, int at, Decimal &sum);
 }

@@ -8,7 +8,10 @@ namespace DocumentList {
 namespace {
 QString where(const QString &nameColumn, const Filter &f)
 {
-    QString w = Dialect::ciLike(nameColumn, QStringLiteral(":name"));
+    // No name typed: every name contains it, only a row without one is left out (as the
+    // LIKE of an empty pattern leaves it out), with no name compared.
+    QString w = f.partnerName.isEmpty() ? nameColumn + QStringLiteral(" is not null")
+                                        : Dialect::ciLike(nameColumn, QStringLiteral(":name"));
     if (f.from.isValid())
         w += QStringLiteral(" and drq >= :from");
     if (f.to.isValid())

@@ -392,9 +392,8 @@ private slots:
     }
 
     // The footer of a line query longer than its first page holds the exact sums of every
-    // line, added up by the database in one pass over them: amounts of whole cents and of
-    // four decimals there, and only when a line holds a value of more decimals are the
-    // summed columns read line by line.
+    // line, added up by the database in one pass over them when every value is whole cents;
+    // only when a line holds a value of more decimals are the summed columns read line by line.
     void lineQueryFooterIsAddedUpExactlyByTheDatabase_data()
     {
         QTest::addColumn<QVariantList>("je");       // amounts of more lines
@@ -404,10 +403,12 @@ private slots:
         QTest::addColumn<bool>("lineByLine");
         const QVariant none = QVariant(QMetaType(QMetaType::Double));
         QTest::newRow("cents") << QVariantList{} << QVariantList{} << "1011.90" << "130" << false;
-        QTest::newRow("four decimals, negative, none")
-            << QVariantList{4500.375, -0.0001, none} << QVariantList{1.5, 2.25, none} << "5512.27" << "133.75" << false;
+        QTest::newRow("negative cents, none")
+            << QVariantList{-12.34, none, 0.07} << QVariantList{2.5, none, -0.5} << "999.63" << "132" << false;
+        QTest::newRow("four decimals")
+            << QVariantList{4500.375, -0.0001} << QVariantList{1.5, 2.25} << "5512.27" << "133.75" << true;
         QTest::newRow("a half cent, to the even cent")
-            << QVariantList{0.005, 0.0} << QVariantList{0.0001, 0.0002} << "1011.90" << "130.0003" << false;
+            << QVariantList{0.005, 0.0} << QVariantList{0.0001, 0.0002} << "1011.90" << "130.0003" << true;
         const double a = 0.1, b = 0.2;
         QTest::newRow("more decimals") << QVariantList{a + b} << QVariantList{1.0 / 3} << "1012.20" << "130.333333333333" << true;
     }
