@@ -17,8 +17,8 @@ QString SumAmounts(Query &q)
 namespace ExactSum {
 QStringList expressions(const QString &field)
 {
-    return {QStringLiteral("cast(sum(cast(round(%1 * 100) as bigint)) as varchar(40))").arg(field),
-            QStringLiteral("max(abs(round(%1 * 100) / 100 - %1))").arg(field), QStringLiteral("max(abs(%1))").arg(field)};
+    return {QStringLiteral("cast(sum(cast(round(%1 * 10000) as bigint)) as varchar(40))").arg(field),
+            QStringLiteral("max(abs(round(%1 * 10000) / 10000 - %1))").arg(field), QStringLiteral("max(abs(%1))").arg(field)};
 }
 
 bool from(const QVariantList &values, int at, Decimal &sum)
@@ -28,10 +28,10 @@ bool from(const QVariantList &values, int at, Decimal &sum)
     sum = Decimal();
     if (values[at].isNull())   // no value at all
         return true;
-    // Every value whole cents as Decimal reads it (the rounded cents give back the very value,
-    // below 10^13).
-    if (values[at + 1].toDouble() != 0 || !(values[at + 2].toDouble() < 1e13))
+    // Every value whole ten-thousandths as Decimal reads it (the rounded units give back the
+    // very value, below 10^11).
+    if (values[at + 1].toDouble() != 0 || !(values[at + 2].toDouble() < 1e11))
         return false;
-    return Decimal::parse(values[at].toString().trimmed() + QLatin1String("e-2"), &sum);
+    return Decimal::parse(values[at].toString().trimmed() + QLatin1String("e-4"), &sum);
 }
 }

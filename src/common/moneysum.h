@@ -13,13 +13,13 @@ class Query;
 QString SumAmounts(Query &q);
 
 // The exact sum of a floating column over many rows, worked out by the database as Decimal
-// sums the stored values, when every value is whole cents as Decimal reads it (the common
-// case): they are added up there as whole numbers of cents.
+// sums the stored values, when every value has at most four decimals as Decimal reads it
+// (amounts and quantities as typed): they are added up there as whole ten-thousandths.
 namespace ExactSum {
-// Three aggregate expressions over `field`: the sum of its cents, the largest difference of a
-// value from its rounded cents, the largest magnitude.
+// Three aggregate expressions over `field`: the sum of its ten-thousandths, the largest
+// difference of a value from its rounded ten-thousandths, the largest magnitude.
 QStringList expressions(const QString &field);
 // The sum from the values of those three expressions (from `at` on); false when some value
-// is not whole cents (its sum must be read row by row).
+// has more decimals (its sum must be read row by row).
 bool from(const QVariantList &values, int at, Decimal &sum);
 }

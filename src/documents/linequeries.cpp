@@ -90,7 +90,7 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model, const QStr
         if (c.field != p.footerLabelField && c.footerSum)
             summed << c.field;
     // Over every row, also those the grid has not read yet: added up by the database in one
-    // pass when every value is whole cents, else read row by row.
+    // pass when no value has more than four decimals, else read row by row.
     QVector<Decimal> sums(summed.size());
     bool summedThere = false;
     if (!summed.isEmpty() && !model.isComplete()) {
@@ -106,7 +106,7 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model, const QStr
             for (int i = 0; summedThere && i < summed.size(); ++i)
                 summedThere = ExactSum::from(totals, 3 * i, sums[i]);
         } catch (const PlatformError &) {
-            // Cents past what the database adds up as whole numbers: read row by row below.
+            // Units past what the database adds up as whole numbers: read row by row below.
         }
         s.close();
     }

@@ -392,8 +392,8 @@ private slots:
     }
 
     // The footer of a line query longer than its first page holds the exact sums of every
-    // line, added up by the database in one pass over them when every value is whole cents;
-    // only when a line holds a value of more decimals are the summed columns read line by line.
+    // line, added up by the database in one pass over them when no value has more than four
+    // decimals; only when a line holds one of more are the summed columns read line by line.
     void lineQueryFooterIsAddedUpExactlyByTheDatabase_data()
     {
         QTest::addColumn<QVariantList>("je");       // amounts of more lines
@@ -406,11 +406,12 @@ private slots:
         QTest::newRow("negative cents, none")
             << QVariantList{-12.34, none, 0.07} << QVariantList{2.5, none, -0.5} << "999.63" << "132" << false;
         QTest::newRow("four decimals")
-            << QVariantList{4500.375, -0.0001} << QVariantList{1.5, 2.25} << "5512.27" << "133.75" << true;
+            << QVariantList{4500.375, -0.0001} << QVariantList{1.5, 2.25} << "5512.27" << "133.75" << false;
         QTest::newRow("a half cent, to the even cent")
-            << QVariantList{0.005, 0.0} << QVariantList{0.0001, 0.0002} << "1011.90" << "130.0003" << true;
+            << QVariantList{0.005, 0.0} << QVariantList{0.0001, 0.0002} << "1011.90" << "130.0003" << false;
         const double a = 0.1, b = 0.2;
         QTest::newRow("more decimals") << QVariantList{a + b} << QVariantList{1.0 / 3} << "1012.20" << "130.333333333333" << true;
+        QTest::newRow("five decimals") << QVariantList{0.00001} << QVariantList{0.5} << "1011.90" << "130.5" << true;
     }
     void lineQueryFooterIsAddedUpExactlyByTheDatabase()
     {
