@@ -4,7 +4,8 @@
 // customers and 50 suppliers, dated over the last five years and stored with their statistics
 // read as an import of them leaves them.
 // Then every list window a person waits on, driven by keys and clicks as he does: opening it,
-// its dates cleared (typed away, "查询" clicked), a click on a column title, End, a search
+// its dates cleared (typed away, "查询" clicked), a click on a column title, Ctrl+End to the
+// last row (told by its number in the list against the rows of the whole list), a search
 // (a name typed into its filter, "查询"), PageDown from the first row to row 2,000 (after
 // the search is taken away again) and an export of the list to a file; and the statements of
 // all customers. For each: the time and the memory it adds (the peak resident memory during
@@ -366,14 +367,20 @@ void runList(const ListCase &c, const QString &folder)
     });
     line("title sort", sorted, plainRead(c, QString(), {}, {}, c.sortField), g->gridModel()->columns().value(column).title);
 
+    // The last row of the whole list: a person presses Ctrl+End (End alone goes to the last
+    // column of a list held whole). The row reached is told by its number in the list.
     if (g->gridModel()->rowCount() > 0)
         Drive::clickRow(g, 0);
     const Figure end = measure([&] {
-        QTest::keyClick(g, Qt::Key_End);
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
         QCoreApplication::processEvents();
         return shown(w.get());
     });
-    line("End", end, plainRead(c, QString(), {}, {}, c.sortField), QStringLiteral("on row %1 of %2").arg(g->currentRow() + 1).arg(shown(w.get())));
+    const Figure whole = plainRead(c, QString(), {}, {}, c.sortField);
+    const int reached = g->currentRow() < 0 ? 0 : g->model()->headerData(g->currentRow(), Qt::Vertical).toInt();
+    line("Ctrl+End", end, whole,
+         QStringLiteral("on row %1 of %2%3").arg(reached).arg(whole.rows)
+             .arg(reached == whole.rows && g->currentRow() == shown(w.get()) - 1 ? QStringLiteral(", the last") : QStringLiteral(", NOT the last")));
 
     Drive::fill(name, c.search);
     const Figure search = measure([&] {

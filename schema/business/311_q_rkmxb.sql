@@ -27,3 +27,18 @@ CREATE INDEX ix_q_rkmxb_drq ON q_rkmxb (drq);
 CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);
 -- A supplier's lines looked up as its code compares (the opening-debt line at every save).
 CREATE INDEX ix_q_rkmxb_gysbh_ci ON q_rkmxb (lower(rtrim(gysbh)));
+-- A click on a column title of the line query orders the lines by that column (text by
+-- lower(rtrim()) of it, as compared without regard to case), then by (djh, iid): each such
+-- order is an index of the same expression, so the first page is read from it, not sorted
+-- out of every line.
+CREATE INDEX ix_q_rkmxb_by_drq ON q_rkmxb (drq, djh, iid);
+CREATE INDEX ix_q_rkmxb_by_gysmc ON q_rkmxb (lower(rtrim(gysmc)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_spbh ON q_rkmxb (lower(rtrim(spbh)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_spmc ON q_rkmxb (lower(rtrim(spmc)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_dw ON q_rkmxb (lower(rtrim(dw)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_dj ON q_rkmxb (dj, djh, iid);
+CREATE INDEX ix_q_rkmxb_by_rkmpsl ON q_rkmxb (rkmpsl, djh, iid);
+CREATE INDEX ix_q_rkmxb_by_je ON q_rkmxb (je, djh, iid);
+CREATE INDEX ix_q_rkmxb_by_ssgs ON q_rkmxb (lower(rtrim(ssgs)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_djh ON q_rkmxb (lower(rtrim(djh)), djh, iid);
+CREATE INDEX ix_q_rkmxb_by_czy ON q_rkmxb (lower(rtrim(czy)), djh, iid);

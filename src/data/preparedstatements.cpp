@@ -2,6 +2,7 @@
 #include "data/dberror.h"
 #include "data/dbhouse.h"
 #include "data/query.h"
+#include "data/statementwatch.h"
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -92,9 +93,23 @@ int PreparedStatement::param(const QString &name) const
     return m_at.value(name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, -1);
 }
 
+namespace StatementWatch {
+namespace {
+Watch &watcher()
+{
+    static Watch w;
+    return w;
+}
+}
+void set(Watch watch) { watcher() = std::move(watch); }
+const Watch &current() { return watcher(); }
+}
+
 QSqlQuery &PreparedStatement::run(const QVariantList &values)
 {
     m_check.check(values);
+    if (const auto &watch = StatementWatch::current())
+        watch(m_sql, m_params, values);
     for (qsizetype i = 0; i < m_placeholders.size(); ++i)
         m_q.bindValue(m_placeholders[i], i < values.size() ? values[i] : QVariant());
     if (!m_q.exec())

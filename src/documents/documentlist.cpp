@@ -8,7 +8,10 @@ namespace DocumentList {
 namespace {
 QString where(const QString &nameColumn, const Filter &f)
 {
-    QString w = Dialect::ciLike(nameColumn, QStringLiteral(":name"));
+    // No name typed: every name contains it, only a row without one is left out (as the
+    // LIKE of an empty pattern leaves it out), with no name compared.
+    QString w = f.partnerName.isEmpty() ? nameColumn + QStringLiteral(" is not null")
+                                        : Dialect::ciLike(nameColumn, QStringLiteral(":name"));
     if (f.from.isValid())
         w += QStringLiteral(" and drq >= :from");
     if (f.to.isValid())
@@ -45,6 +48,12 @@ void setTableQuery(Query &q, const QString &table, const QString &nameColumn, co
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f)
 {
     q.setSql(QStringLiteral("select zje from %1 where (%2)").arg(p.headerTable, where(p.partnerNameColumn, f)));
+    bindFilter(q, f);
+}
+
+void setTableSummary(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QStringList &expressions)
+{
+    q.setSql(QStringLiteral("select %1 from %2 where (%3)").arg(expressions.join(QStringLiteral(", ")), table, where(nameColumn, f)));
     bindFilter(q, f);
 }
 

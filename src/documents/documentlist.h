@@ -18,6 +18,9 @@ void setHeaderQuery(Query &q, const TDocumentProfile &p, const Filter &f);
 // "select * from <table>" with the same name and period filter on `nameColumn`, ordered by `order`.
 void setTableQuery(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QString &order);
 void setTotalQuery(Query &q, const TDocumentProfile &p, const Filter &f);
+// One row of `expressions` (aggregates over the columns of `table`) over the rows that the same
+// name and period filter selects.
+void setTableSummary(Query &q, const QString &table, const QString &nameColumn, const Filter &f, const QStringList &expressions);
 void setLinesQuery(Query &q, const TDocumentProfile &p, const QString &number);
 // The exact sum of the selected amounts, to the cent, as the status bar shows it ("0" when no
 // row matches).

@@ -1,6 +1,10 @@
 #include "documents/linequeries.h"
 #include "platform/decimal.h"
+#include "platform/platformerror.h"
+#include "common/moneysum.h"
 #include "documents/documentlist.h"
+#include "data/dbhouse.h"
+#include "data/query.h"
 
 namespace LineQueries {
 namespace {
@@ -78,20 +82,42 @@ void setQuery(Query &q, const LineQueryProfile &p, const QString &name, const QD
     DocumentList::setTableQuery(q, p.table, p.nameColumn, {name, from, to}, QStringLiteral("djh"));
 }
 
-QStringList footer(const LineQueryProfile &p, const GridModel &model)
+QStringList footer(const LineQueryProfile &p, const GridModel &model, const QString &name, const QDate &from, const QDate &to)
 {
     const auto &cols = model.columns();
     QStringList summed;
     for (const GridColumn &c : cols)
         if (c.field != p.footerLabelField && c.footerSum)
             summed << c.field;
+    // Over every row, also those the grid has not read yet: added up by the database in one
+    // pass when no value has more than four decimals, else read row by row.
     QVector<Decimal> sums(summed.size());
-    if (!summed.isEmpty())   // over every row, also those the grid has not read yet
+    bool summedThere = false;
+    if (!summed.isEmpty() && !model.isComplete()) {
+        QStringList aggregates;
+        for (const QString &f : summed)
+            aggregates << ExactSum::expressions(f);
+        Query &s = dbhouse->q(QStringLiteral("qsum"));
+        DocumentList::setTableSummary(s, p.table, p.nameColumn, {name, from, to}, aggregates);
+        try {
+            s.open();
+            const QVariantList totals = s.rows().value(0);
+            summedThere = !totals.isEmpty();
+            for (int i = 0; summedThere && i < summed.size(); ++i)
+                summedThere = ExactSum::from(totals, 3 * i, sums[i]);
+        } catch (const PlatformError &) {
+            // Units past what the database adds up as whole numbers: read row by row below.
+        }
+        s.close();
+    }
+    if (!summed.isEmpty() && !summedThere) {
+        sums.fill(Decimal());
         model.scan(summed, [&](const QVariantList &values) {
             for (int i = 0; i < values.size(); ++i)
                 if (!values[i].isNull())
                     sums[i] += values[i].toDouble();
         });
+    }
     QStringList out;
     for (const GridColumn &c : cols) {
         if (c.field == p.footerLabelField) {

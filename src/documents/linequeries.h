@@ -26,8 +26,10 @@ const LineQueryProfile &sales();     // TFormckmxcx
 void setQuery(Query &q, const LineQueryProfile &p, const QString &name, const QDate &from, const QDate &to);
 
 // The footer texts, one per grid column: "合计：" under the label column, the exact sum of
-// each summed column over the model's rows (amounts to the cent), empty elsewhere.
-QStringList footer(const LineQueryProfile &p, const GridModel &model);
+// each summed column over the model's rows (amounts to the cent), empty elsewhere. The model
+// holds the rows of setQuery with `name`, `from` and `to`: while it holds only some of them,
+// the database adds up all of them.
+QStringList footer(const LineQueryProfile &p, const GridModel &model, const QString &name, const QDate &from, const QDate &to);
 // The print title: the first line, an empty line, then the period.
 QString printTitle(const LineQueryProfile &p, const QString &from, const QString &to);
 }

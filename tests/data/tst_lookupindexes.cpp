@@ -1,8 +1,12 @@
 #include "testdb.h"
 #include "data/dialect.h"
+#include "data/statementwatch.h"
+#include "data/queryrows.h"
+#include "documents/linequeries.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -30,6 +34,33 @@ class TstLookupIndexes : public QObject {
         while (q.next())
             lines << q.value(pg ? 0 : 3).toString();
         return lines.join(QLatin1Char('\n'));
+    }
+
+    // The statement with its values written in (an EXPLAIN cannot be prepared on PostgreSQL).
+    static QString withValues(const QString &sql, const QStringList &params, const QVariantList &values)
+    {
+        QString out;
+        static const QRegularExpression name(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        qsizetype from = 0;
+        for (auto it = name.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int at = params.indexOf(m.captured(1));
+            if (at < 0)
+                continue;
+            const QVariant v = values.value(at);
+            QString literal;
+            if (v.isNull())
+                literal = QStringLiteral("NULL");
+            else if (v.typeId() == QMetaType::QDate)
+                literal = QLatin1Char('\'') + v.toDate().toString(Qt::ISODate) + QLatin1Char('\'');
+            else if (v.typeId() == QMetaType::QString)
+                literal = QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+            else
+                literal = v.toString();
+            out += sql.mid(from, m.capturedStart() - from) + literal;
+            from = m.capturedEnd();
+        }
+        return out + sql.mid(from);
     }
 
 private slots:
@@ -99,11 +130,74 @@ private slots:
                  qPrintable(QString(p).replace(QLatin1Char('\n'), QLatin1String(" | "))));
     }
 
+    // A click on a column title of a line query orders its lines in the database by that
+    // column, then (djh, iid): the statement that reads the first page reads the index of that
+    // same expression in that order (descending: its first column from the index, the ties of
+    // a value ordered among themselves), with the window's dates cleared and with them.
+    void lineQueryTitleSortReadsItsIndex_data()
+    {
+        QTest::addColumn<bool>("sales");
+        QTest::addColumn<int>("column");
+        for (const bool sales : {true, false}) {
+            const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
+            for (int i = 0; i < p.columns.size(); ++i)
+                QTest::addRow("%s %s", qPrintable(p.table), qPrintable(p.columns[i].field)) << sales << i;
+        }
+    }
+    void lineQueryTitleSortReadsItsIndex()
+    {
+        QFETCH(bool, sales);
+        QFETCH(int, column);
+        const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
+        const GridColumn &c = p.columns[column];
+        const QString index = QStringLiteral("ix_%1_by_%2").arg(p.table, c.field);
+        const bool pg = TestDb::onPostgres();
+        QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
+        if (pg)
+            set.exec(QStringLiteral("set enable_sort = off"));   // an empty table: sorting it costs nothing
+        for (const bool dated : {false, true}) {
+            for (const bool descending : {false, true}) {
+                const QDate today = QDate::currentDate();
+                Query q(QStringLiteral("lq"), Tdbhouse::adoacccon);
+                LineQueries::setQuery(q, p, QString(), dated ? today.addDays(-30) : QDate(), dated ? today : QDate());
+                q.openFirst(200);
+                const std::unique_ptr<RowSource> sorted =
+                    QueryRows(q).ordered(c.field, descending, c.type == GridColumn::Type::Text);
+                QString page;
+                StatementWatch::set([&](const QString &sql, const QStringList &params, const QVariantList &values) {
+                    page = withValues(sql, params, values);
+                });
+                sorted->seekFirst(200);
+                StatementWatch::set({});
+                const QString used = plan(page);
+                const QString shown = QStringLiteral("%1 %2: %3\n%4")
+                                          .arg(dated ? "dated" : "all", descending ? "descending" : "ascending", page, used);
+                // The whole order sorted out of the lines: never. Dated, the lines of the period
+                // may be found by their date and sorted instead (a month of lines).
+                const bool byIndex = used.contains(index);
+                const bool byDate = dated && used.contains(QStringLiteral("_drq"));
+                const bool wholeSort = used.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY"))
+                                       || QRegularExpression(QStringLiteral("(^|->)\\s*Sort\\s+\\("), QRegularExpression::MultilineOption)
+                                              .match(used).hasMatch();
+                QVERIFY2((byIndex && !wholeSort) || byDate, qPrintable(shown));
+                QVERIFY2(!QRegularExpression(QStringLiteral("SCAN %1$").arg(p.table), QRegularExpression::MultilineOption)
+                              .match(used).hasMatch()
+                             && !used.contains(QStringLiteral("Seq Scan")),
+                         qPrintable(shown));
+                if (!descending)   // ascending, the index holds the whole order
+                    QVERIFY2(!byIndex || (!used.contains(QStringLiteral("TEMP B-TREE")) && !used.contains(QStringLiteral("Sort"))),
+                             qPrintable(shown));
+            }
+        }
+        if (pg)
+            set.exec(QStringLiteral("reset enable_sort"));
+    }
+
     // velmora-setup on an existing business database that lacks indexes of the schema files
     // adds them and keeps its rows; a second run has nothing to do.
     void setupAddsMissingIndexesKeepingRows()
     {
-        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq"};
+        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq", "ix_q_xsmxb_by_khmc", "ix_q_rkmxb_by_je"};
         for (const QString &ix : dropped)
             db->exec("drop index " + ix);
         db->exec("insert into q_xsmxb (djh, khmc, je) values ('XS0001', '客户', 12.5)");

@@ -8,6 +8,7 @@
 #include "documents/ui/documentqueries.h"
 #include "documents/ui/formxsckgl.h"
 #include "documents/ui/formxzxsck.h"
+#include "data/statementwatch.h"
 #include "data/query.h"
 #include "masterdata/ui/formspxxcx.h"
 #include "platform/desktop.h"
@@ -388,6 +389,58 @@ private slots:
         QCOMPARE(g->model()->headerData(g->currentRow(), Qt::Vertical).toInt(), total);
         QVERIFY(rowVisible(g, g->currentRow()));
         QCOMPARE(w.footer()->text("je"), QString("1011.90"));
+    }
+
+    // The footer of a line query longer than its first page holds the exact sums of every
+    // line, added up by the database in one pass over them when no value has more than four
+    // decimals; only when a line holds one of more are the summed columns read line by line.
+    void lineQueryFooterIsAddedUpExactlyByTheDatabase_data()
+    {
+        QTest::addColumn<QVariantList>("je");       // amounts of more lines
+        QTest::addColumn<QVariantList>("xsmpsl");   // and their quantities
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("lineByLine");
+        const QVariant none = QVariant(QMetaType(QMetaType::Double));
+        QTest::newRow("cents") << QVariantList{} << QVariantList{} << "1011.90" << "130" << false;
+        QTest::newRow("negative cents, none")
+            << QVariantList{-12.34, none, 0.07} << QVariantList{2.5, none, -0.5} << "999.63" << "132" << false;
+        QTest::newRow("four decimals")
+            << QVariantList{4500.375, -0.0001} << QVariantList{1.5, 2.25} << "5512.27" << "133.75" << false;
+        QTest::newRow("a half cent, to the even cent")
+            << QVariantList{0.005, 0.0} << QVariantList{0.0001, 0.0002} << "1011.90" << "130.0003" << false;
+        const double a = 0.1, b = 0.2;
+        QTest::newRow("more decimals") << QVariantList{a + b} << QVariantList{1.0 / 3} << "1012.20" << "130.333333333333" << true;
+        QTest::newRow("five decimals") << QVariantList{0.00001} << QVariantList{0.5} << "1011.90" << "130.5" << true;
+    }
+    void lineQueryFooterIsAddedUpExactlyByTheDatabase()
+    {
+        QFETCH(QVariantList, je);
+        QFETCH(QVariantList, xsmpsl);
+        QFETCH(QString, amount);
+        QFETCH(QString, quantity);
+        QFETCH(bool, lineByLine);
+        for (int i = 0; i < je.size(); ++i)
+            m_db->exec("insert into q_xsmxb (djh, drq, khmc, spbh, xsmpsl, je) values (:a, :b, '客户', 'S0001', :c, :d)",
+                       {{"a", QStringLiteral("XY%1").arg(i)}, {"b", QDate::currentDate()}, {"c", xsmpsl[i]}, {"d", je[i]}});
+        TFormckmxcx w;
+        w.resize(1400, 600);
+        QVERIFY(Drive::showActive(&w));
+        ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
+        ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "");
+        QStringList whole;   // selects of every line: no limit, no sum
+        StatementWatch::set([&](const QString &sql, const QStringList &, const QVariantList &) {
+            const QString s = sql.simplified().toLower();
+            if (s.startsWith("select") && !s.contains(" limit ") && !s.contains("sum(") && !s.contains("count(")
+                && !s.contains("where 1 = 0"))
+                whole << sql;
+        });
+        ByHand::click(&w, "BitBtn1");
+        StatementWatch::set({});
+        QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
+        QCOMPARE(w.footer()->text("je"), amount);
+        QCOMPARE(w.footer()->text("xsmpsl"), quantity);
+        QVERIFY2(whole.isEmpty() != lineByLine, qPrintable(whole.join("\n")));
     }
 
     // An export to Excel of more lines than a sheet holds is refused at once, naming the count

@@ -57,7 +57,11 @@ void LineQueryWindow::buildQuery(Query &q)
                           DocumentList::filterDate(Edit3->text()));
 }
 
-void LineQueryWindow::afterQuery() { m_footer->setTexts(LineQueries::footer(m_p, *grid()->gridModel())); }
+void LineQueryWindow::afterQuery()
+{
+    m_footer->setTexts(LineQueries::footer(m_p, *grid()->gridModel(), Edit1->text(), DocumentList::filterDate(Edit2->text()),
+                                           DocumentList::filterDate(Edit3->text())));
+}
 
 void LineQueryWindow::exportList() { ExportGridToFile(grid(), this); }
 
