@@ -34,8 +34,9 @@ QString oneParty(const QString &column) { return Dialect::ciEquals(column, QStri
 
 // The source rows up to the end, in one statement: the sale lines (s 0), the return lines
 // (s 1) and the payments (s 2), each read in the order of its index (party key, date, number,
-// iid) and merged in that order, so that the rows of a party follow each other and every
-// source is read once. Columns: s, code, d (date), n (number), iid, spmc, x (a sale's size),
+// iid) and merged in that order, so that the rows of a party follow each other, every source
+// is read once and the rows arrive while they are read (PostgreSQL may read the tables
+// straight through and sort them on the server, when it finds that cheaper). Columns: s, code, d (date), n (number), iid, spmc, x (a sale's size),
 // dw, q (quantity), dj, a (amount), t (a sale's kind, a return's size, a payment's remark).
 // `party` empty: every party; else the condition on the party column.
 using PartyCondition = std::function<QString(const QString &column)>;
