@@ -133,18 +133,7 @@ private:
         const Decimal A = rd2(m_salesBefore) - rd2(m_returnsBefore);
         const Decimal B = rd2(m_paidBefore);
         m_opening = A - B;
-        StatementLine l;
-        l.kind = Kind::Opening;
-        l.strdrq = QStringLiteral("上期余额(欠款)");
-        l.je = A;
-        l.yfkje = B;
-        l.qkje = m_opening;
-        if (m_opening.sign() < 0) {
-            l.ye = -m_opening;
-            l.qkje = Decimal();
-        }
-        l.pxdrq = m_in.today.addDays(-3650);
-        m_st.lines << l;
+        balanceLine(Kind::Opening, QStringLiteral("上期余额(欠款)"), A, B, m_opening, m_in.today.addDays(-3650));
     }
 
     // The month stream: the period's sales and returns, month by month. Each month with a
@@ -226,19 +215,26 @@ private:
         }
         const Decimal S = rd2(subtotals), R = rd2(paid);
         const Decimal T = OD + S - R - OC;
+        balanceLine(Kind::Total, QStringLiteral("总计"), S, R, T, m_in.today.addDays(3640));
+        m_st.summary = {O, OD, OC, S, R, T};
+    }
+
+    // The opening and the total line: sold, paid and the balance, owed (qkje) or in credit (ye).
+    void balanceLine(Kind kind, const QString &caption, const Decimal &sold, const Decimal &paid, const Decimal &balance,
+                     const QDate &key)
+    {
         StatementLine l;
-        l.kind = Kind::Total;
-        l.strdrq = QStringLiteral("总计");
-        l.je = S;
-        l.yfkje = R;
-        l.qkje = T;
-        if (T.sign() < 0) {
-            l.ye = -T;
+        l.kind = kind;
+        l.strdrq = caption;
+        l.je = sold;
+        l.yfkje = paid;
+        l.qkje = balance;
+        if (balance.sign() < 0) {
+            l.ye = -balance;
             l.qkje = Decimal();
         }
-        l.pxdrq = m_in.today.addDays(3640);
+        l.pxdrq = key;
         m_st.lines << l;
-        m_st.summary = {O, OD, OC, S, R, T};
     }
 
     void saleLine(const StatementSale &s)
