@@ -21,5 +21,6 @@ CREATE TABLE q_xszlcwb (
 );
 CREATE INDEX ix_q_xszlcwb_khbh ON q_xszlcwb (khbh);
 CREATE INDEX ix_q_xszlcwb_djh ON q_xszlcwb (djh);
--- A customer's lines looked up as its code compares (the opening-debt line at every save).
-CREATE INDEX ix_q_xszlcwb_khbh_ci ON q_xszlcwb (lower(rtrim(khbh)));
+-- A customer's lines looked up as its code compares (the opening-debt line at every save), and
+-- every customer's lines read in the statements' order (code as codes compare, date, number).
+CREATE INDEX ix_q_xszlcwb_party ON q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid);

@@ -15,5 +15,6 @@ CREATE TABLE q_xsthmxb (
   thje @FLOAT@ DEFAULT 0,
   bzsm VARCHAR(200)
 );
--- A customer's returns looked up as its code compares (the statement of one customer).
-CREATE INDEX ix_q_xsthmxb_khbh_ci ON q_xsthmxb (lower(rtrim(khbh)));
+-- A customer's returns looked up as its code compares, in the statements' order (code as codes
+-- compare, date, number): the statement of one customer and of every customer.
+CREATE INDEX ix_q_xsthmxb_party ON q_xsthmxb (lower(rtrim(khbh)), drq, djh, iid);

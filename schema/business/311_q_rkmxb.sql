@@ -25,8 +25,9 @@ CREATE TABLE q_rkmxb (
 CREATE INDEX ix_q_rkmxb_djh_iid ON q_rkmxb (djh, iid);
 CREATE INDEX ix_q_rkmxb_drq ON q_rkmxb (drq);
 CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);
--- A supplier's lines looked up as its code compares (the opening-debt line at every save).
-CREATE INDEX ix_q_rkmxb_gysbh_ci ON q_rkmxb (lower(rtrim(gysbh)));
+-- A supplier's lines looked up as its code compares (the opening-debt line at every save), and
+-- every supplier's lines read in the statements' order (code as codes compare, date, number).
+CREATE INDEX ix_q_rkmxb_party ON q_rkmxb (lower(rtrim(gysbh)), drq, djh, iid);
 -- A click on a column title of the line query orders the lines by that column (text by
 -- lower(rtrim()) of it, as compared without regard to case), then by (djh, iid): each such
 -- order is an index of the same expression, so the first page is read from it, not sorted

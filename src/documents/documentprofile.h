@@ -6,6 +6,8 @@
 #include <QVector>
 #include <functional>
 #include "platform/report/reportexport.h"
+#include "data/storedcodes.h"
+#include <optional>
 
 class PreparedStatements;
 class ServerLine;
@@ -117,6 +119,12 @@ struct TDocumentProfile {
 
     // Partner
     QString partnerCodeColumn;    // khbh / gysbh in the header table
+    // The kind of code the partner column holds: the save refuses a code not stored of that
+    // kind (StoredCodes) and writes the stored spelling and name. None: not checked.
+    std::optional<StoredCodes::Kind> partnerKind;
+    // The line field holding the gas code, which the save refuses when no gas is stored under
+    // it and whose gas row the "g." sources read. Empty: the lines name no gas.
+    QString lineGasColumn = QStringLiteral("spbh");
     QString partnerNameColumn;    // khmc / gysmc: the list's name filter
     // A document that refers to another one (the rental number of a return): the header
     // column and its label. The partner pick then picks that document, which gives the

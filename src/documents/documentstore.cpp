@@ -9,18 +9,13 @@
 #include "common/typedvalues.h"
 #include <QHash>
 
-namespace {
-int g_failAfter = -1;
-}
-
-// An insert of mapped columns: its statement text and the columns' sources, worked out once.
-// `rowColumns`: the columns of the server line its "r." sources read by place.
+// An insert of mapped columns: its statement text and the columns' sources, worked out once;
+// its parameters are its columns, in order. `rowColumns`: the columns of the server line its
+// "r." sources read by place.
 struct DocumentStore::MappedInsert {
-    MappedInsert(const QString &table, const QVector<FieldMap> &maps, const MappedColumns *rowColumns = nullptr)
-        : columns(maps, rowColumns), sql(FieldMapping::insertSql(table, maps)), table(table)
+    MappedInsert(const QString &table, const QVector<FieldMap> &maps, const QStringList &rowColumns = {})
+        : columns(maps, rowColumns), sql(FieldMapping::insertSql(table, maps)), table(table), names(columns.columns())
     {
-        for (const FieldMap &f : maps)
-            names << f.column;
     }
     MappedColumns columns;
     QString sql;
@@ -29,48 +24,21 @@ struct DocumentStore::MappedInsert {
     // Rows a statement inserts at most: a document's lines go in a few statements, each
     // well within both engines' count of values.
     static constexpr int Rows = 64;
-    // The statement's values from the columns' values (in the columns' order).
-    QVariantList bound(const PreparedStatement &s, const QVariantList &values) const
-    {
-        if (m_orderOf != &s) {
-            m_order.clear();
-            m_inOrder = s.params().size() == columns.size();
-            for (const QString &p : s.params()) {
-                m_order << columns.indexOf(p);
-                m_inOrder = m_inOrder && m_order.last() == m_order.size() - 1;
-            }
-            m_orderOf = &s;
-        }
-        if (m_inOrder)
-            return values;
-        QVariantList v;
-        v.reserve(m_order.size());
-        for (const int c : std::as_const(m_order))
-            v << values.value(c);
-        return v;
-    }
-
-private:
-    mutable QVector<int> m_order;
-    mutable bool m_inOrder = false;
-    mutable const PreparedStatement *m_orderOf = nullptr;
 };
 
 struct DocumentStore::Inserts {
     explicit Inserts(const TDocumentProfile &p) : line(p.lineTable, p.lineColumns), header(p.headerTable, p.headerColumns)
     {
         for (const auto &x : p.extraTables)
-            extras.append(std::make_shared<MappedInsert>(x.table, x.columns, &line.columns));
+            extras.append(std::make_shared<MappedInsert>(x.table, x.columns, line.names));
     }
     MappedInsert line;
     QVector<std::shared_ptr<MappedInsert>> extras;
     MappedInsert header;
-    mutable StockCounters::Prepared counters;   // the counter moves' statements, once made
+    mutable StockCounters::StatementTexts counters;   // the counter moves' statements, once made
 };
 
-void DocumentStore::setFailAfter(int statements) { g_failAfter = statements; }
-
-DocumentStore::DocumentStore(const TDocumentProfile &profile) : m_p(profile) {}
+DocumentStore::DocumentStore(const TDocumentProfile &profile, SimulatedFailure *failure) : m_p(profile), m_failure(failure) {}
 
 DocumentStore::~DocumentStore() = default;
 
@@ -92,8 +60,8 @@ const DocumentStore::Inserts &DocumentStore::inserts() const
 
 void DocumentStore::checkFailure(const PreparedStatements &st, bool last) const
 {
-    if (g_failAfter >= 0 && (last || st.count() - m_actionStart >= g_failAfter)) {
-        g_failAfter = -1;
+    if (m_failure && m_failure->afterStatements >= 0 && (last || st.count() - m_actionStart >= m_failure->afterStatements)) {
+        m_failure->afterStatements = -1;
         throw DbError(QStringLiteral("simulated failure"));
     }
 }
@@ -127,9 +95,10 @@ QVariantMap DocumentStore::lockHeader(PreparedStatements &st, const QString &num
     return rows.isEmpty() ? QVariantMap() : rows.first();
 }
 
-QVector<QVariantMap> DocumentStore::readStored(PreparedStatements &st, const QString &number) const
+ServerLines DocumentStore::readStored(PreparedStatements &st, const QString &number) const
 {
-    return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+    return ServerLines::fromRows(inserts().line.names,
+                                 st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}}));
 }
 
 void DocumentStore::deleteStored(PreparedStatements &st, const QString &number)
@@ -152,18 +121,15 @@ DocumentStore::Result DocumentStore::save(DocumentData doc, const QString &loade
 
 QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, DocumentData &doc) const
 {
-    if (m_p.partnerCodeColumn == QLatin1String("khbh") || m_p.partnerCodeColumn == QLatin1String("gysbh")) {
+    if (m_p.partnerKind) {
         const QString code = doc.header.value(m_p.partnerCodeColumn).toString();
         if (!code.trimmed().isEmpty()) {
             // The partner as stored, as a pick gives it: the code's own spelling and the name
             // (and the contact, when none was given), whatever was typed; the lines and the
             // rows they add take them from the header.
             const QString name = m_p.partnerNameColumn;
-            const QVariantMap row = StoredCodes::requireAll(st,
-                                                            m_p.partnerCodeColumn == QLatin1String("khbh") ? StoredCodes::Kind::Customer
-                                                                                                           : StoredCodes::Kind::Supplier,
-                                                            {code}, {m_p.partnerCodeColumn, name, QStringLiteral("lxr")})
-                                        .value(0);
+            const QVariantMap row =
+                StoredCodes::requireAll(st, *m_p.partnerKind, {code}, {m_p.partnerCodeColumn, name, QStringLiteral("lxr")}).value(0);
             doc.header.insert(m_p.partnerCodeColumn, row.value(m_p.partnerCodeColumn).toString());
             doc.header.insert(name, row.value(name).toString());
             if (doc.header.value(QStringLiteral("lxr")).toString().trimmed().isEmpty())
@@ -171,12 +137,14 @@ QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, D
         }
     }
     // The gases of the lines, each once, in the order the lines name them.
+    if (m_p.lineGasColumn.isEmpty())
+        return QVector<QVariantMap>(doc.lines.size());
     QStringList codes;
     QHash<QString, int> at;   // gas code in lower case -> place in `codes`
     QVector<int> gasOfLine;
     gasOfLine.reserve(doc.lines.size());
     for (const QVariantMap &l : doc.lines) {
-        const QString code = l.value(QStringLiteral("spbh")).toString();
+        const QString code = l.value(m_p.lineGasColumn).toString();
         const auto it = at.constFind(code.trimmed().toLower());
         if (it != at.constEnd()) {
             gasOfLine << *it;
@@ -187,7 +155,7 @@ QVector<QVariantMap> DocumentStore::requireStoredCodes(PreparedStatements &st, D
         }
     }
     if (codes.isEmpty())
-        return {};
+        return QVector<QVariantMap>(doc.lines.size());
     const QVector<QVariantMap> rows = StoredCodes::requireAll(st, StoredCodes::Kind::Gas, codes, m_p.gasColumns);
     QVector<QVariantMap> gas(codes.size());
     for (int i = 0; i < codes.size(); ++i)
@@ -215,14 +183,8 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     Transaction t(Tdbhouse::adoacccon);
     PreparedStatements &st = statements();
     m_actionStart = st.count();
-    QVector<QVariantMap> stored;
+    ServerLines stored{inserts().line.names, {}};
     QVariantMap replaced;   // the stored header a change replaces
-    const bool own = number == loadedNumber.trimmed();
-    if (own)
-        replaced = lockHeader(st, number);
-    // The partner and gases as stored (shared locks only), before a new header is written with
-    // the partner's stored code and name.
-    const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
     // Every action on a document holds its number before any other row: a change and a delete
     // lock the stored header; a new document inserts its header first, which waits for another
     // save or delete of that number still in progress and then finds the number free or taken.
@@ -230,13 +192,14 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     PreparedStatement &claimIns = st.prepare(ins.header.sql + QStringLiteral(" on conflict (djh) do nothing"));
     const auto claim = [&](const QString &n) {
         doc.header.insert(QStringLiteral("djh"), n);
-        const int rows = st.exec(claimIns, ins.header.bound(claimIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr})));
+        const int rows = st.exec(claimIns, ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr}));
         checkFailure(st);
         return rows > 0;
     };
+    if (number == loadedNumber.trimmed())
+        replaced = lockHeader(st, number);
     if (!replaced.isEmpty()) {
         res.mode = Mode::Change;
-        stored = readStored(st, number);
     } else if (!claim(number)) {
         // Another form stored a document under this number meanwhile: never touch it.
         if (!m_p.nextNumber)
@@ -252,6 +215,23 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     }
     doc.header.insert(QStringLiteral("djh"), number);
     res.number = number;
+    // The partner and gases as stored (shared locks only). The header takes the partner's
+    // stored code and name: a new one claimed as typed is written again when they differ.
+    const QVariantList claimed = ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr});
+    const QVector<QVariantMap> gasOf = requireStoredCodes(st, doc);
+    if (res.mode == Mode::New) {
+        const QVariantList checked = ins.header.columns.values({&doc.header, nullptr, nullptr, nullptr});
+        if (checked != claimed) {
+            QStringList set;
+            for (const QString &c : ins.header.names)
+                set << QStringLiteral("%1 = :%1").arg(c);
+            st.exec(st.prepare(QStringLiteral("update %1 set %2 where djh = :djh").arg(m_p.headerTable, set.join(QStringLiteral(", ")))),
+                    checked);
+            checkFailure(st);
+        }
+    } else {
+        stored = readStored(st, number);
+    }
 
     // The server lines, each one's values in the order of the line columns, computed before
     // anything else is written.
@@ -259,7 +239,7 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
     written.reserve(doc.lines.size());
     const QVariantList lineFixed = ins.line.columns.documentValues({&doc.header, nullptr, nullptr, nullptr});
     for (int i = 0; i < doc.lines.size(); ++i) {
-        const MappingSources src{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
+        const MappingSources src{&doc.header, &doc.lines[i], &gasOf[i]};
         if (m_p.completeLine) {
             ServerLine row(ins.line.columns, ins.line.columns.values(src, lineFixed));
             m_p.completeLine(row, doc.header, gasOf[i]);
@@ -280,14 +260,13 @@ DocumentStore::Result DocumentStore::saveOnce(DocumentData doc, const QString &l
         QVector<QVariantList> rows;
         rows.reserve(doc.lines.size());
         for (int i = 0; i < doc.lines.size(); ++i) {
-            MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], nullptr};
-            xs.rowValues = &written[i];
+            const MappingSources xs{&doc.header, &doc.lines[i], &gasOf[i], &written[i]};
             rows << x->columns.values(xs, fixed);
         }
         insertRows(st, *x, rows);
     }
     // The counters: the stored lines taken off, the new ones put on.
-    StockCounters::move(st, m_p.counters, stored, ins.line.columns, written, [&] { checkFailure(st); }, &ins.counters);
+    StockCounters::move(st, m_p.counters, stored, {ins.line.names, written}, [&] { checkFailure(st); }, &ins.counters);
     // The header of a change last, in place of the one deleted (its number locked all along).
     if (res.mode == Mode::Change && !claim(number))
         throw DbError(QStringLiteral("单据号%1已经存在！").arg(number), DbError::Kind::Duplicate);
@@ -327,8 +306,8 @@ bool DocumentStore::removeOnce(const QString &number)
         return false;
     if (m_p.lockReferenced)
         m_p.lockReferenced(st, QVariantMap(), header);
-    const QVector<QVariantMap> stored = readStored(st, number);
-    StockCounters::move(st, m_p.counters, stored, {}, [&] { checkFailure(st); });
+    StockCounters::move(st, m_p.counters, readStored(st, number), {inserts().line.names, {}}, [&] { checkFailure(st); },
+                        &inserts().counters);
     deleteStored(st, number);
     if (m_p.afterDelete) {
         m_p.afterDelete(st, header);

@@ -4,6 +4,7 @@
 #include <memory>
 
 class PreparedStatements;
+struct ServerLines;
 
 // One document as the entry form hands it to the store: the header values (djh, drq as
 // QDate, partner fields, bzsm, czy, zje ...) and the lines of the scratch table that are
@@ -13,12 +14,19 @@ struct DocumentData {
     QVector<QVariantMap> lines;
 };
 
+// A failure a test makes happen, handed to the store that is to fail: its next action fails
+// after this many of its statements, or, when it runs fewer, once it has run them all, before
+// it commits. The failure is then spent (-1: none).
+struct SimulatedFailure {
+    int afterStatements = -1;
+};
+
 // Saves, re-saves and deletes stored documents of one profile. Every action runs in one
 // transaction on the business connection: on any failure nothing is stored and the
 // counters stay as they were.
 class DocumentStore {
 public:
-    explicit DocumentStore(const TDocumentProfile &profile);
+    explicit DocumentStore(const TDocumentProfile &profile, SimulatedFailure *failure = nullptr);
     ~DocumentStore();
 
     enum class Mode { New, Change };
@@ -39,10 +47,6 @@ public:
     QVariantMap storedHeader(const QString &number) const;
     QVector<QVariantMap> storedLines(const QString &number) const;
 
-    // Test seam: the next action fails after the given number of its statements, or, when it
-    // runs fewer, once it has run them all, before it commits.
-    static void setFailAfter(int statements);
-
 private:
     Result saveOnce(DocumentData doc, const QString &loadedNumber);
     // The partner and the gases the document names must be stored (inside the transaction);
@@ -51,7 +55,7 @@ private:
     QVector<QVariantMap> requireStoredCodes(PreparedStatements &st, DocumentData &doc) const;
     bool removeOnce(const QString &number);
     QVariantMap lockHeader(PreparedStatements &st, const QString &number);
-    QVector<QVariantMap> readStored(PreparedStatements &st, const QString &number) const;
+    ServerLines readStored(PreparedStatements &st, const QString &number) const;
     void deleteStored(PreparedStatements &st, const QString &number);
     void checkFailure(const PreparedStatements &st, bool last = false) const;
     PreparedStatements &statements() const;
@@ -63,5 +67,6 @@ private:
     const TDocumentProfile &m_p;
     mutable std::unique_ptr<PreparedStatements> m_st;
     mutable std::unique_ptr<Inserts> m_inserts;
+    SimulatedFailure *m_failure = nullptr;
     int m_actionStart = 0;
 };

@@ -5,7 +5,7 @@
 #include "data/dberror.h"
 #include <algorithm>
 
-MappedColumns::MappedColumns(const QVector<FieldMap> &maps, const MappedColumns *rowColumns) : m_rowByPlace(rowColumns)
+MappedColumns::MappedColumns(const QVector<FieldMap> &maps, const QStringList &rowColumns)
 {
     m_columns.reserve(maps.size());
     for (const FieldMap &f : maps) {
@@ -19,13 +19,22 @@ MappedColumns::MappedColumns(const QVector<FieldMap> &maps, const MappedColumns 
                                                   : Source::Constant;
             if (c.source == Source::Constant)
                 c.constant = QVariant();   // an unknown source gives nothing
-            if (c.source == Source::Row && rowColumns)
-                c.rowAt = rowColumns->indexOf(c.name);
+            if (c.source == Source::Row)
+                c.rowAt = int(rowColumns.indexOf(c.name));
         }
         if (c.source != Source::Constant && c.source != Source::Header)
             m_ofLine.append(int(m_columns.size()));
         m_columns.append(c);
     }
+}
+
+QStringList MappedColumns::columns() const
+{
+    QStringList out;
+    out.reserve(m_columns.size());
+    for (const Column &c : m_columns)
+        out << c.column;
+    return out;
 }
 
 int MappedColumns::indexOf(const QString &column) const
@@ -42,11 +51,10 @@ QVariant MappedColumns::value(int i, const MappingSources &s) const
     const QVariantMap *m = c.source == Source::Header ? s.header
         : c.source == Source::Line                    ? s.line
         : c.source == Source::Gas                     ? s.gas
-        : c.source == Source::Row && !m_rowByPlace    ? s.row
                                                       : nullptr;
     const QVariant v = c.source == Source::Constant ? c.constant
         : m                                         ? m->value(c.name)
-        : c.source == Source::Row && m_rowByPlace && s.rowValues && c.rowAt >= 0 ? s.rowValues->value(c.rowAt)
+        : c.source == Source::Row && s.row && c.rowAt >= 0 ? s.row->value(c.rowAt)
                                                     : QVariant();
     switch (c.type) {
     case FieldMap::Type::Text:
@@ -100,6 +108,20 @@ QVariantList MappedColumns::values(const MappingSources &s, const QVariantList &
     return out;
 }
 
+ServerLines ServerLines::fromRows(const QStringList &columns, const QVector<QVariantMap> &rows)
+{
+    ServerLines out{columns, {}};
+    out.rows.reserve(rows.size());
+    for (const QVariantMap &r : rows) {
+        QVariantList v;
+        v.reserve(columns.size());
+        for (const QString &c : columns)
+            v << r.value(c);
+        out.rows << v;
+    }
+    return out;
+}
+
 QVariant ServerLine::value(const QString &column) const
 {
     const int at = m_columns->indexOf(column);
@@ -116,9 +138,14 @@ void ServerLine::set(const QString &column, const QVariant &value)
 
 namespace FieldMapping {
 
-QVariant value(const FieldMap &f, const MappingSources &s) { return MappedColumns({f}).value(0, s); }
-
-QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s) { return MappedColumns(maps).row(s); }
+QStringList rowColumns(const QVector<FieldMap> &maps)
+{
+    QStringList out;
+    for (const FieldMap &f : maps)
+        if (f.from.startsWith(QLatin1String("r.")) && !out.contains(f.from.mid(2)))
+            out << f.from.mid(2);
+    return out;
+}
 
 QString insertSql(const QString &table, const QVector<FieldMap> &maps)
 {

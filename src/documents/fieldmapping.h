@@ -7,9 +7,21 @@ struct MappingSources {
     const QVariantMap *header = nullptr;
     const QVariantMap *line = nullptr;
     const QVariantMap *gas = nullptr;
-    const QVariantMap *row = nullptr;
-    // The server line by place, for mappings worked out against its columns (MappedColumns).
-    const QVariantList *rowValues = nullptr;
+    // The server line, its values in the order of the columns the mapping was worked out
+    // against (MappedColumns' `rowColumns`).
+    const QVariantList *row = nullptr;
+};
+
+// Server lines of one table, each one's values in the order of `columns`: the one form in
+// which a document's lines are written, moved on the counters and copied back.
+struct ServerLines {
+    QStringList columns;
+    QVector<QVariantList> rows;
+    int size() const { return int(rows.size()); }
+    int indexOf(const QString &column) const { return int(columns.indexOf(column)); }
+    // Rows read as column -> value (a select): the values of `columns` in that order (null
+    // for a column a row lacks).
+    static ServerLines fromRows(const QStringList &columns, const QVector<QVariantMap> &rows);
 };
 
 // A list of column mappings with each one's source worked out once, so that the rows of
@@ -17,11 +29,11 @@ struct MappingSources {
 class MappedColumns {
 public:
     // `rowColumns`: the columns of the server line that "r." sources read, by place from
-    // MappingSources::rowValues (a name it lacks reads null); without it they read by name
-    // from MappingSources::row.
-    explicit MappedColumns(const QVector<FieldMap> &maps, const MappedColumns *rowColumns = nullptr);
+    // MappingSources::row (a name it lacks reads null).
+    explicit MappedColumns(const QVector<FieldMap> &maps, const QStringList &rowColumns = {});
     int size() const { return int(m_columns.size()); }
     const QString &column(int i) const { return m_columns[i].column; }
+    QStringList columns() const;   // in order
     int indexOf(const QString &column) const;   // -1 when not mapped
     QVariant value(int i, const MappingSources &s) const;
     QVariantMap row(const MappingSources &s) const;   // column -> value
@@ -44,7 +56,6 @@ private:
     };
     QVector<Column> m_columns;
     QVector<int> m_ofLine;   // the columns read from the line, its gas or the server line
-    bool m_rowByPlace = false;
 };
 
 // A server line being written, its values in the order of its columns, read and changed by
@@ -62,9 +73,8 @@ private:
 };
 
 namespace FieldMapping {
-QVariant value(const FieldMap &f, const MappingSources &s);
-// Column -> value for every mapping of the list, in order.
-QVariantMap row(const QVector<FieldMap> &maps, const MappingSources &s);
+// The server line columns that the "r." sources of the mappings read, each once.
+QStringList rowColumns(const QVector<FieldMap> &maps);
 // "insert into t (a, b) values (:a, :b)" for the mapped columns.
 QString insertSql(const QString &table, const QVector<FieldMap> &maps);
 // The value as text; never a null string, which the drivers would store as NULL.

@@ -51,17 +51,22 @@ const QVector<CounterEffect> &effects()
     return e;
 }
 
-// The gas, size and quantities of a record as the counters read them.
-QVariantMap moveRow(const QVariant &code, const QVariant &name, const QVariant &size, const QVariant &tons, const QVariant &count)
+// The gas, size and quantities of a record as the counters read them: a line of its own.
+QVariantList moveRow(const QVariant &code, const QVariant &name, const QVariant &size, const QVariant &tons, const QVariant &count)
 {
-    return {{QStringLiteral("spbh"), code.toString()}, {QStringLiteral("spmc"), name.toString()},
-            {QStringLiteral("xhgg"), size.toDouble()}, {QStringLiteral("czqsl"), tons.toDouble()},
-            {QStringLiteral("czpsl"), count.toDouble()}};
+    return {code.toString(), name.toString(), size.toDouble(), tons.toDouble(), count.toDouble()};
 }
 
-QVariantMap storedRow(const QVariantMap &stored)
+QVariantList storedRow(const QVariantMap &stored)
 {
     return moveRow(stored.value("spbh"), stored.value("spmc"), stored.value("xhgg"), stored.value("czqsl"), stored.value("czpsl"));
+}
+
+// The record's line, or none.
+ServerLines moveLines(const QVector<QVariantList> &rows = {})
+{
+    return {{QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("xhgg"), QStringLiteral("czqsl"), QStringLiteral("czpsl")},
+            rows};
 }
 
 // Locks the stored record and returns it; empty when not stored.
@@ -144,7 +149,7 @@ static SaveResult saveOnce(Record r, const QString &loadedNumber)
     PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap stored = lockStored(st, r.number);
     StoredCodes::require(StoredCodes::Kind::Gas, r.gasCode);
-    QVector<QVariantMap> taken;
+    QVector<QVariantList> taken;
     if (!stored.isEmpty() && r.number == loadedNumber.trimmed()) {
         res.mode = Mode::Change;
         taken << storedRow(stored);
@@ -165,7 +170,7 @@ static SaveResult saveOnce(Record r, const QString &loadedNumber)
                            "values (:djh, :drq, :spbh, :spmc, :xhgg, :czpsl, :czqsl, :bzsm, :czy)"),
             {{"djh", r.number}, {"drq", Dialect::dateParam(r.date)}, {"spbh", r.gasCode}, {"spmc", r.gasName},
              {"xhgg", r.size}, {"czpsl", r.count}, {"czqsl", r.tons}, {"bzsm", r.remark}, {"czy", r.operatorName}});
-    StockCounters::move(st, effects(), taken, {moveRow(r.gasCode, r.gasName, r.size, r.tons, r.count)});
+    StockCounters::move(st, effects(), moveLines(taken), moveLines({moveRow(r.gasCode, r.gasName, r.size, r.tons, r.count)}));
     t.commit();
     return res;
 }
@@ -186,7 +191,7 @@ static bool removeOnce(const QString &number)
     const QVariantMap stored = lockStored(st, number);
     if (stored.isEmpty())
         return false;
-    StockCounters::move(st, effects(), {storedRow(stored)}, {});
+    StockCounters::move(st, effects(), moveLines({storedRow(stored)}), moveLines());
     st.exec(QStringLiteral("delete from q_czb where djh = :djh"), {{"djh", number}});
     t.commit();
     return true;

@@ -75,6 +75,7 @@ TDocumentProfile makeRecovery()
         text("dw", "r.dw"), num("sl", "r.sl"), num("dj", "r.dj"), num("je", "r.je"), num("ghsl", "r.ghsl"),
         num("wghsl", "r.wghsl")};
     p.partnerCodeColumn = QStringLiteral("khbh");
+    p.partnerKind = StoredCodes::Kind::Customer;
     p.partnerNameColumn = QStringLiteral("khmc");
     p.reportTemplate = QStringLiteral("wbq_yhpzl.rmf");
     p.printQuantity = QStringLiteral("sl");
@@ -157,6 +158,7 @@ TDocumentProfile makeReturn()
         text("khmc", "r.khmc"), text("czy", "r.czy"), text("spbh", "r.spbh"), text("spmc", "r.spmc"),
         text("xhgg", "r.xhgg"), text("dw", "r.dw"), num("sl", "r.sl")};
     p.partnerCodeColumn = QStringLiteral("khbh");
+    p.partnerKind = StoredCodes::Kind::Customer;
     p.partnerNameColumn = QStringLiteral("khmc");
     p.referenceColumn = QStringLiteral("zldjh");
     p.referenceLabel = QStringLiteral("租赁单号");

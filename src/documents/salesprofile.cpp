@@ -101,6 +101,7 @@ TDocumentProfile makeSales()
         keep("shkpsl", "r.shkpsl"), keep("xsmpsl", "r.xsmpsl"), keep("dj", "r.dj"), keep("je", "r.je"),
         keep("ljjpsl", "r.ljjpsl"), text("bzsm", "r.bzsm"), text("czy", "r.czy"), keep("xsqsl", "r.xsqsl")};
     p.partnerCodeColumn = QStringLiteral("khbh");
+    p.partnerKind = StoredCodes::Kind::Customer;
     p.partnerNameColumn = QStringLiteral("khmc");
     p.reportTemplate = QStringLiteral("wbq_yhpc.rmf");
     p.printQuantity = QStringLiteral("xsmpsl");

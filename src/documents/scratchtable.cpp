@@ -74,11 +74,13 @@ void ScratchTable::load(const QVector<FieldMap> &maps, const QVector<QVariantMap
     PreparedStatements st(Tdbhouse::bdado);
     st.exec(QStringLiteral("delete from %1").arg(m_p.scratchTable));
     const QString sql = FieldMapping::insertSql(m_p.scratchTable, maps);
-    for (const QVariantMap &r : rows) {
+    const ServerLines lines = ServerLines::fromRows(FieldMapping::rowColumns(maps), rows);
+    const MappedColumns columns(maps, lines.columns);
+    for (const QVariantList &r : lines.rows) {
         MappingSources src;
         src.row = &r;
         src.header = &current;
-        st.exec(sql, FieldMapping::row(maps, src));
+        st.exec(sql, columns.row(src));
     }
     t.commit();
 }

@@ -10,7 +10,7 @@
 
 namespace StockCounters {
 // The statements of one effect.
-struct Texts {
+struct EffectTexts {
     MappedColumns created{{}}, createdAsGiven{{}};
     QStringList createdNames;   // the columns of `created`, in order
     int counterAt = -1;         // the counter among them
@@ -39,28 +39,17 @@ QString uniqueKey(const CounterEffect &e)
     return parts.join(QStringLiteral(", "));
 }
 
-// Lines read by field name: stored lines (name -> value), or lines being written (values in
-// the order of `columns`), whose fields are found once.
-struct Lines {
-    const QVector<QVariantMap> *maps = nullptr;
-    const MappedColumns *columns = nullptr;
-    const QVector<QVariantList> *values = nullptr;
-    int size() const { return int(maps ? maps->size() : values->size()); }
-};
+// Lines read by field name, each field found once.
+using Lines = ServerLines;
 
 struct Field {
     QString name;
     int at = -1;
 };
 
-Field field(const Lines &l, const QString &name) { return {name, l.columns ? l.columns->indexOf(name) : -1}; }
+Field field(const Lines &l, const QString &name) { return {name, l.indexOf(name)}; }
 
-QVariant read(const Lines &l, int row, const Field &f)
-{
-    if (l.maps)
-        return (*l.maps)[row].value(f.name);
-    return f.at < 0 ? QVariant() : (*l.values)[row][f.at];
-}
+QVariant read(const Lines &l, int row, const Field &f) { return f.at < 0 ? QVariant() : l.rows[row].value(f.at); }
 
 // The fields of one effect's keys and quantity in one kind of lines.
 struct EffectFields {
@@ -150,12 +139,12 @@ struct Target {
 };
 
 // The statements of each effect; created rows are read from the new lines.
-Prepared prepare(const QVector<CounterEffect> &effects, const MappedColumns *putColumns)
+StatementTexts prepare(const QVector<CounterEffect> &effects, const QStringList &putColumns)
 {
-    auto texts = std::make_shared<QVector<Texts>>(effects.size());
+    auto texts = std::make_shared<QVector<EffectTexts>>(effects.size());
     for (int i = 0; i < effects.size(); ++i) {
         const CounterEffect &e = effects[i];
-        Texts &x = (*texts)[i];
+        EffectTexts &x = (*texts)[i];
         if (!e.createMissing)
             continue;
         x.createdAsGiven = MappedColumns(e.createColumns, putColumns);
@@ -180,7 +169,7 @@ struct Source {
     int row;
 };
 
-// Rows a statement creates at most.
+// Rows a statement creates at most: a text for each number up to it, each prepared once.
 constexpr int CreatedRows = 64;
 
 // The moves of one effect's counter rows, in key order. Every row that is written is locked
@@ -188,7 +177,7 @@ constexpr int CreatedRows = 64;
 // holds the whole file): the rows moved are updated by the same statement, each by its own
 // amount. An effect that creates rows then inserts those its new lines name, a few dozen a
 // statement, each holding what they put on; a row stored meanwhile (or already) is added to.
-void moveRows(PreparedStatements &st, const CounterEffect &e, const Texts &x, const QVector<Target> &targets,
+void moveRows(PreparedStatements &st, const CounterEffect &e, const EffectTexts &x, const QVector<Target> &targets,
               const QVector<Source> &sources, const std::function<void()> &afterEach)
 {
     QStringList locked, cases;
@@ -203,10 +192,7 @@ void moveRows(PreparedStatements &st, const CounterEffect &e, const Texts &x, co
                 continue;
             // A new row at zero each time, as the unique key keeps rows without a number apart.
             MappingSources src;
-            if (s.lines->values)
-                src.rowValues = &(*s.lines->values)[s.row];
-            else
-                src.row = &(*s.lines->maps)[s.row];
+            src.row = &s.lines->rows[s.row];
             st.exec(x.createdAtZero, x.createdAsGiven.row(src));
             if (afterEach)
                 afterEach();
@@ -240,17 +226,15 @@ void moveRows(PreparedStatements &st, const CounterEffect &e, const Texts &x, co
         if (afterEach)
             afterEach();
     }
-    int from = 0;
-    for (const int n : RowBatches::chunks(int(created.size()), CreatedRows)) {
+    // The rows a document creates (its few keys) in one statement of exactly their number.
+    for (int from = 0; from < created.size();) {
+        const int n = int(qMin<qsizetype>(CreatedRows, created.size() - from));
         QVector<QVariantList> rows;
         for (int j = from; j < from + n; ++j) {
             const Target &t = targets[created[j]];
             const Source &s = sources[created[j]];
             MappingSources src;
-            if (s.lines->values)
-                src.rowValues = &(*s.lines->values)[s.row];
-            else
-                src.row = &(*s.lines->maps)[s.row];
+            src.row = &s.lines->rows[s.row];
             QVariantList v = x.created.values(src);
             v[x.counterAt] = e.sign * t.put;
             rows << v;
@@ -263,7 +247,7 @@ void moveRows(PreparedStatements &st, const CounterEffect &e, const Texts &x, co
 }
 
 void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, const Lines &taken, const Lines &put,
-               const std::function<void()> &afterEach, Prepared *kept = nullptr)
+               const std::function<void()> &afterEach, StatementTexts *kept)
 {
     // ordered by table, key columns and key: the order every action locks counter rows in;
     // the table and key columns of each effect by their place in that order
@@ -301,13 +285,13 @@ void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, co
             }
         }
     }
-    Prepared made;
+    StatementTexts made;
     if (!kept || !*kept) {
         made = prepare(effects, put.columns);
         if (kept)
             *kept = made;
     }
-    const QVector<Texts> &texts = made ? *made : **kept;
+    const QVector<EffectTexts> &texts = made ? *made : **kept;
     // One effect's rows after another (each effect moves a table of its own, so the rows of
     // one table follow each other in key order).
     QVector<Target> run;
@@ -329,16 +313,9 @@ void moveLines(PreparedStatements &st, const QVector<CounterEffect> &effects, co
 }
 }
 
-void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const QVector<QVariantMap> &put, const std::function<void()> &afterEach)
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const ServerLines &taken, const ServerLines &put,
+          const std::function<void()> &afterEach, StatementTexts *kept)
 {
-    moveLines(st, effects, Lines{&taken}, Lines{&put}, afterEach);
-}
-
-void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach,
-          Prepared *kept)
-{
-    moveLines(st, effects, Lines{&taken}, Lines{nullptr, &putColumns, &put}, afterEach, kept);
+    moveLines(st, effects, taken, put, afterEach, kept);
 }
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include "documents/fieldmapping.h"
 #include <functional>
 #include <memory>
 
 class PreparedStatements;
-class MappedColumns;
 
 // Relative moves of the stored counters (bulk gas q_qtkcb, full cylinders q_qtpkcb,
 // customer cylinders q_khmxb ...). A counter is never written absolutely here: a move adds
@@ -21,16 +21,12 @@ namespace StockCounters {
 // new lines name: it then holds what they put on (one multi-row insert ... on conflict ... do
 // update after the lock: a row another workstation created meanwhile is added to instead).
 // Every other move of a missing row changes nothing. `afterEach` runs after each statement.
-void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const QVector<QVariantMap> &put, const std::function<void()> &afterEach = {});
-// What the moves of one kind of document work out once (their statements and the columns
-// of the rows they create), kept by a store that saves document after document.
-struct Texts;
-using Prepared = std::shared_ptr<const QVector<Texts>>;
-// The same with the new lines as a save writes them: each one's values in the order of
-// `putColumns`. `kept`, when given, holds what the first move worked out for the later ones
-// (the same effects and columns each time).
-void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const QVector<QVariantMap> &taken,
-          const MappedColumns &putColumns, const QVector<QVariantList> &put, const std::function<void()> &afterEach = {},
-          Prepared *kept = nullptr);
+// The lines taken off and put on are read by the names of `columns`; the rows an effect
+// creates read their "r." sources from the new lines. `kept`, when given, holds the
+// statement texts the first move worked out for the later ones (the same effects and the
+// same columns of the new lines each time: a store that saves document after document).
+struct EffectTexts;
+using StatementTexts = std::shared_ptr<const QVector<EffectTexts>>;
+void move(PreparedStatements &st, const QVector<CounterEffect> &effects, const ServerLines &taken, const ServerLines &put,
+          const std::function<void()> &afterEach = {}, StatementTexts *kept = nullptr);
 }

@@ -73,6 +73,7 @@ TDocumentProfile makeStockIn()
         keep("rkmpsl", "r.rkmpsl"), keep("fhkpsl", "r.fhkpsl"), keep("je", "r.je"), keep("ljjpsl", "r.ljjpsl"),
         text("bzsm", "r.bzsm"), keep("dj", "r.dj"), text("czy", "h.czy")};
     p.partnerCodeColumn = QStringLiteral("gysbh");
+    p.partnerKind = StoredCodes::Kind::Supplier;
     p.partnerNameColumn = QStringLiteral("gysmc");
     p.reportTemplate = QStringLiteral("wbq_yhpr.rmf");
     p.previewExports = {ReportExport::Format::Pdf, ReportExport::Format::Bmp, ReportExport::Format::Jpeg,

@@ -70,72 +70,175 @@ Window monthWindow(const QDate &d, const QDate &start, const QDate &end)
 }
 
 Decimal money(double x) { return Decimal::fromDouble(x); }
-}
 
-Statement compute(const StatementProfile &p, const StatementInput &in, const StatementSources &src)
-{
-    Statement st;
-    QVector<StatementLine> &lines = st.lines;
-    const QDate start = in.start, end = in.end;
-    auto inPeriod = [&](const QDate &d) { return d.isValid() && d >= start && d <= end; };
-    auto before = [&](const QDate &d) { return d.isValid() && d < start; };
+// One party's statement, built phase by phase: the rows of the period and the opening
+// balance, the opening line, the months with sales or returns, the last of them with the
+// receipts of the months without any and those not placed yet, and the total.
+class StatementBuilder {
+public:
+    StatementBuilder(const StatementProfile &p, const StatementInput &in) : m_p(p), m_in(in) {}
 
-    // Opening balance, and the rows of the period.
-    Decimal salesBefore, returnsBefore, paidBefore;
-    QVector<const StatementSale *> sales;
-    QVector<const StatementReturn *> returns;
-    QVector<const StatementPayment *> payments;
-    for (const StatementSale &s : src.sales) {
-        if (before(s.drq))
-            salesBefore += money(s.je);
-        else if (inPeriod(s.drq))
-            sales << &s;
+    Statement build(const StatementSources &src)
+    {
+        takeRows(src);
+        addOpening();
+        addMonths();
+        addLastMonth();
+        addTotal();
+        return m_st;
     }
-    if (p.hasReturns) {
-        for (const StatementReturn &r : src.returns) {
-            if (before(r.drq))
-                returnsBefore += money(r.thje);
-            else if (inPeriod(r.drq))
-                returns << &r;
+
+private:
+    bool inPeriod(const QDate &d) const { return d.isValid() && d >= m_in.start && d <= m_in.end; }
+    bool before(const QDate &d) const { return d.isValid() && d < m_in.start; }
+
+    // The sums before the period, and the period's rows in the order they are written.
+    void takeRows(const StatementSources &src)
+    {
+        for (const StatementSale &s : src.sales) {
+            if (before(s.drq))
+                m_salesBefore += money(s.je);
+            else if (inPeriod(s.drq))
+                m_sales << &s;
+        }
+        if (m_p.hasReturns) {
+            for (const StatementReturn &r : src.returns) {
+                if (before(r.drq))
+                    m_returnsBefore += money(r.thje);
+                else if (inPeriod(r.drq))
+                    m_returns << &r;
+            }
+        }
+        for (const StatementPayment &m : src.payments) {
+            if (before(m.djrq))
+                m_paidBefore += money(m.hkje);
+            else if (inPeriod(m.djrq))
+                m_payments << &m;
+        }
+        std::stable_sort(m_sales.begin(), m_sales.end(), [](const StatementSale *a, const StatementSale *b) {
+            return std::tie(a->drq, a->djh, a->iid) < std::tie(b->drq, b->djh, b->iid);
+        });
+        std::stable_sort(m_returns.begin(), m_returns.end(), [](const StatementReturn *a, const StatementReturn *b) {
+            return std::tie(a->drq, a->djh, a->iid) < std::tie(b->drq, b->djh, b->iid);
+        });
+        // Placement order inside a month and after the last month: by number.
+        std::stable_sort(m_payments.begin(), m_payments.end(), [](const StatementPayment *a, const StatementPayment *b) {
+            return std::tie(a->zddh, a->iid) < std::tie(b->zddh, b->iid);
+        });
+        m_placed = QVector<bool>(m_payments.size(), false);
+    }
+
+    void addOpening()
+    {
+        const Decimal A = rd2(m_salesBefore) - rd2(m_returnsBefore);
+        const Decimal B = rd2(m_paidBefore);
+        m_opening = A - B;
+        balanceLine(Kind::Opening, QStringLiteral("上期余额(欠款)"), A, B, m_opening, m_in.today.addDays(-3650));
+    }
+
+    // The month stream: the period's sales and returns, month by month. Each month with a
+    // sale or a return gets its receipts and its subtotal; the last such month's come after
+    // the receipts of the months with neither (addLastMonth).
+    void addMonths()
+    {
+        QVector<int> months;
+        for (const StatementSale *s : std::as_const(m_sales))
+            months << monthKey(s->drq);
+        for (const StatementReturn *r : std::as_const(m_returns))
+            months << monthKey(r->drq);
+        std::sort(months.begin(), months.end());
+        months.erase(std::unique(months.begin(), months.end()), months.end());
+        for (int m = 0; m < months.size(); ++m) {
+            const int month = months[m];
+            const Window w = monthWindow(QDate(month / 12, month % 12 + 1, 1), m_in.start, m_in.end);
+            Decimal sold;
+            for (; m_nextSale < m_sales.size() && monthKey(m_sales[m_nextSale]->drq) == month; ++m_nextSale) {
+                saleLine(*m_sales[m_nextSale]);
+                sold += money(m_sales[m_nextSale]->je);
+            }
+            if (m + 1 == months.size()) {
+                m_last = w;
+                m_lastMonthSold = sold;
+                break;
+            }
+            for (; m_nextReturn < m_returns.size() && monthKey(m_returns[m_nextReturn]->drq) == month; ++m_nextReturn) {
+                returnLine(*m_returns[m_nextReturn]);
+                sold -= money(m_returns[m_nextReturn]->thje);
+            }
+            placeWindow(w);
+            subtotal(rd2(sold), paidInWindow(w), w.q);
         }
     }
-    for (const StatementPayment &m : src.payments) {
-        if (before(m.djrq))
-            paidBefore += money(m.hkje);
-        else if (inPeriod(m.djrq))
-            payments << &m;
-    }
-    std::stable_sort(sales.begin(), sales.end(), [](const StatementSale *a, const StatementSale *b) {
-        return std::tie(a->drq, a->djh, a->iid) < std::tie(b->drq, b->djh, b->iid);
-    });
-    std::stable_sort(returns.begin(), returns.end(), [](const StatementReturn *a, const StatementReturn *b) {
-        return std::tie(a->drq, a->djh, a->iid) < std::tie(b->drq, b->djh, b->iid);
-    });
-    // Placement order inside a month and after the last month: by number.
-    std::stable_sort(payments.begin(), payments.end(), [](const StatementPayment *a, const StatementPayment *b) {
-        return std::tie(a->zddh, a->iid) < std::tie(b->zddh, b->iid);
-    });
-    QVector<bool> placed(payments.size(), false);
 
-    const Decimal A = rd2(salesBefore) - rd2(returnsBefore);
-    const Decimal B = rd2(paidBefore);
-    const Decimal O = A - B;
+    void addLastMonth()
+    {
+        // Payments of the months with neither sales nor returns before the last month: by date.
+        if (m_last.r.isValid()) {
+            QVector<int> early;
+            for (int i = 0; i < m_payments.size(); ++i)
+                if (!m_placed[i] && m_payments[i]->djrq < m_last.r)
+                    early << i;
+            std::stable_sort(early.begin(), early.end(), [&](int a, int b) {
+                return std::tie(m_payments[a]->djrq, m_payments[a]->iid) < std::tie(m_payments[b]->djrq, m_payments[b]->iid);
+            });
+            for (int i : early) {
+                paymentLine(*m_payments[i], Kind::PaymentNoSales);
+                m_placed[i] = true;
+            }
+        }
+        // Returns of the last month.
+        for (; m_nextReturn < m_returns.size(); ++m_nextReturn) {
+            returnLine(*m_returns[m_nextReturn]);
+            m_lastMonthSold -= money(m_returns[m_nextReturn]->thje);
+        }
+        // Payments of the last month, then every payment not placed yet.
+        placeWindow(m_last);
+        for (int i = 0; i < m_payments.size(); ++i)
+            if (!m_placed[i]) {
+                paymentLine(*m_payments[i], Kind::PaymentAfter);
+                m_placed[i] = true;
+            }
+        subtotal(rd2(m_lastMonthSold), m_last.r.isValid() ? paidInWindow(m_last) : Decimal(), m_in.end);
+    }
+
+    void addTotal()
+    {
+        const Decimal O = m_opening;
+        const Decimal OD = O.sign() > 0 ? O : Decimal();
+        const Decimal OC = O.sign() < 0 ? -O : Decimal();
+        Decimal subtotals, paid;
+        for (const StatementLine &l : std::as_const(m_st.lines)) {
+            if (l.kind == Kind::MonthSubtotal)
+                subtotals += *l.je;
+            else if (l.kind != Kind::Opening && l.yfkje)
+                paid += *l.yfkje;
+        }
+        const Decimal S = rd2(subtotals), R = rd2(paid);
+        const Decimal T = OD + S - R - OC;
+        balanceLine(Kind::Total, QStringLiteral("总计"), S, R, T, m_in.today.addDays(3640));
+        m_st.summary = {O, OD, OC, S, R, T};
+    }
+
+    // The opening and the total line: sold, paid and the balance, owed (qkje) or in credit (ye).
+    void balanceLine(Kind kind, const QString &caption, const Decimal &sold, const Decimal &paid, const Decimal &balance,
+                     const QDate &key)
     {
         StatementLine l;
-        l.kind = Kind::Opening;
-        l.strdrq = QStringLiteral("上期余额(欠款)");
-        l.je = A;
-        l.yfkje = B;
-        l.qkje = O;
-        if (O.sign() < 0) {
-            l.ye = -O;
+        l.kind = kind;
+        l.strdrq = caption;
+        l.je = sold;
+        l.yfkje = paid;
+        l.qkje = balance;
+        if (balance.sign() < 0) {
+            l.ye = -balance;
             l.qkje = Decimal();
         }
-        l.pxdrq = in.today.addDays(-3650);
-        lines << l;
+        l.pxdrq = key;
+        m_st.lines << l;
     }
 
-    auto saleLine = [&](const StatementSale &s) {
+    void saleLine(const StatementSale &s)
+    {
         StatementLine l;
         l.kind = Kind::Sale;
         l.strdrq = dateText(s.drq);
@@ -147,13 +250,15 @@ Statement compute(const StatementProfile &p, const StatementInput &in, const Sta
         l.sl = s.sl;
         l.dj = s.dj;
         l.je = money(s.je);
-        if (p.side == StatementProfile::Side::Payable)
-            l.bzsm = p.saleRemark;
+        if (m_p.side == StatementProfile::Side::Payable)
+            l.bzsm = m_p.saleRemark;
         else
             l.bzsm = s.spmc == kOpeningCustomerDebt ? kOpeningCustomerDebt : s.lx;
-        lines << l;
-    };
-    auto returnLine = [&](const StatementReturn &r) {
+        m_st.lines << l;
+    }
+
+    void returnLine(const StatementReturn &r)
+    {
         StatementLine l;
         l.kind = Kind::Return;
         l.strdrq = dateText(r.drq) + QStringLiteral("(销售退货)");
@@ -166,9 +271,11 @@ Statement compute(const StatementProfile &p, const StatementInput &in, const Sta
         l.dj = r.dj;
         l.je = -money(r.thje);
         l.bzsm = QStringLiteral("销售退货");
-        lines << l;
-    };
-    auto paymentLine = [&](const StatementPayment &m, Kind kind) {
+        m_st.lines << l;
+    }
+
+    void paymentLine(const StatementPayment &m, Kind kind)
+    {
         StatementLine l;
         l.kind = kind;
         l.strdrq = dateText(m.djrq);
@@ -176,136 +283,74 @@ Statement compute(const StatementProfile &p, const StatementInput &in, const Sta
         l.yfkje = rd2(money(m.hkje));
         switch (kind) {
         case Kind::PaymentNoSales:
-            l.spmc = p.paymentMarkerLate();
-            l.bzsm = m.zy + QLatin1Char('(') + p.noSalesRemark + QLatin1Char(')');
-            l.pxdrq = in.today.addDays(3000);
+            l.spmc = m_p.paymentMarkerLate();
+            l.bzsm = m.zy + QLatin1Char('(') + m_p.noSalesRemark + QLatin1Char(')');
+            l.pxdrq = m_in.today.addDays(3000);
             break;
         case Kind::PaymentAfter:
-            l.spmc = p.paymentName;
+            l.spmc = m_p.paymentName;
             l.bzsm = m.zy;
-            l.pxdrq = in.today.addDays(3635);
+            l.pxdrq = m_in.today.addDays(3635);
             break;
         default:
-            l.spmc = p.paymentName;
+            l.spmc = m_p.paymentName;
             l.bzsm = m.zy;
             l.pxdrq = m.djrq;
         }
-        lines << l;
-    };
-    auto placeWindow = [&](const Window &w) {
-        for (int i = 0; i < payments.size(); ++i)
-            if (!placed[i] && w.contains(payments[i]->djrq)) {
-                paymentLine(*payments[i], Kind::PaymentInMonth);
-                placed[i] = true;
+        m_st.lines << l;
+    }
+
+    // The payments of a window not placed yet, in placement order.
+    void placeWindow(const Window &w)
+    {
+        for (int i = 0; i < m_payments.size(); ++i)
+            if (!m_placed[i] && w.contains(m_payments[i]->djrq)) {
+                paymentLine(*m_payments[i], Kind::PaymentInMonth);
+                m_placed[i] = true;
             }
-    };
-    auto paidInWindow = [&](const Window &w) {
+    }
+
+    Decimal paidInWindow(const Window &w) const
+    {
         Decimal sum;
-        for (const StatementPayment *m : payments)
+        for (const StatementPayment *m : m_payments)
             if (w.contains(m->djrq))
                 sum += money(m->hkje);
         return rd2(sum);
-    };
-    auto subtotal = [&](const Decimal &sold, const Decimal &paid, const QDate &key) {
+    }
+
+    void subtotal(const Decimal &sold, const Decimal &paid, const QDate &key)
+    {
         StatementLine l;
         l.kind = Kind::MonthSubtotal;
         l.strdrq = QStringLiteral("小计");
         l.je = sold;
         l.yfkje = paid;
         l.pxdrq = key;
-        lines << l;
-    };
-
-    // The month stream: the period's sales and returns, month by month. Each month with a
-    // sale or a return gets its receipts and its subtotal; the last such month's come after
-    // the receipts of the months with neither.
-    QVector<int> months;
-    for (const StatementSale *s : sales)
-        months << monthKey(s->drq);
-    for (const StatementReturn *r : returns)
-        months << monthKey(r->drq);
-    std::sort(months.begin(), months.end());
-    months.erase(std::unique(months.begin(), months.end()), months.end());
-    Decimal lastMonthSold;
-    Window last;
-    int nextSale = 0, nextReturn = 0;   // both lists run in date order
-    for (int m = 0; m < months.size(); ++m) {
-        const int month = months[m];
-        const Window w = monthWindow(QDate(month / 12, month % 12 + 1, 1), start, end);
-        Decimal sold;
-        for (; nextSale < sales.size() && monthKey(sales[nextSale]->drq) == month; ++nextSale) {
-            saleLine(*sales[nextSale]);
-            sold += money(sales[nextSale]->je);
-        }
-        if (m + 1 == months.size()) {
-            last = w;
-            lastMonthSold = sold;
-            break;
-        }
-        for (; nextReturn < returns.size() && monthKey(returns[nextReturn]->drq) == month; ++nextReturn) {
-            returnLine(*returns[nextReturn]);
-            sold -= money(returns[nextReturn]->thje);
-        }
-        placeWindow(w);
-        subtotal(rd2(sold), paidInWindow(w), w.q);
+        m_st.lines << l;
     }
 
-    // Payments of the months with neither sales nor returns before the last month: by date.
-    if (last.r.isValid()) {
-        QVector<int> early;
-        for (int i = 0; i < payments.size(); ++i)
-            if (!placed[i] && payments[i]->djrq < last.r)
-                early << i;
-        std::stable_sort(early.begin(), early.end(), [&](int a, int b) {
-            return std::tie(payments[a]->djrq, payments[a]->iid) < std::tie(payments[b]->djrq, payments[b]->iid);
-        });
-        for (int i : early) {
-            paymentLine(*payments[i], Kind::PaymentNoSales);
-            placed[i] = true;
-        }
-    }
-    // Returns of the last month.
-    for (; nextReturn < returns.size(); ++nextReturn) {
-        returnLine(*returns[nextReturn]);
-        lastMonthSold -= money(returns[nextReturn]->thje);
-    }
-    // Payments of the last month, then every payment not placed yet.
-    placeWindow(last);
-    for (int i = 0; i < payments.size(); ++i)
-        if (!placed[i]) {
-            paymentLine(*payments[i], Kind::PaymentAfter);
-            placed[i] = true;
-        }
-    subtotal(rd2(lastMonthSold), last.r.isValid() ? paidInWindow(last) : Decimal(), end);
+    const StatementProfile &m_p;
+    const StatementInput &m_in;
+    Statement m_st;
+    // the rows of the period, in the order they are written, and the payments placed
+    QVector<const StatementSale *> m_sales;
+    QVector<const StatementReturn *> m_returns;
+    QVector<const StatementPayment *> m_payments;
+    QVector<bool> m_placed;
+    Decimal m_salesBefore, m_returnsBefore, m_paidBefore;
+    Decimal m_opening;   // O: negative for a credit
+    // the month stream: the next sale and return to write (both lists run in date order),
+    // the last month with a sale or a return and what it sold
+    int m_nextSale = 0, m_nextReturn = 0;
+    Window m_last;
+    Decimal m_lastMonthSold;
+};
+}
 
-    // Total.
-    const Decimal OD = O.sign() > 0 ? O : Decimal();
-    const Decimal OC = O.sign() < 0 ? -O : Decimal();
-    Decimal subtotals, paid;
-    for (const StatementLine &l : lines) {
-        if (l.kind == Kind::MonthSubtotal)
-            subtotals += *l.je;
-        else if (l.kind != Kind::Opening && l.yfkje)
-            paid += *l.yfkje;
-    }
-    const Decimal S = rd2(subtotals), R = rd2(paid);
-    const Decimal T = OD + S - R - OC;
-    {
-        StatementLine l;
-        l.kind = Kind::Total;
-        l.strdrq = QStringLiteral("总计");
-        l.je = S;
-        l.yfkje = R;
-        l.qkje = T;
-        if (T.sign() < 0) {
-            l.ye = -T;
-            l.qkje = Decimal();
-        }
-        l.pxdrq = in.today.addDays(3640);
-        lines << l;
-    }
-    st.summary = {O, OD, OC, S, R, T};
-    return st;
+Statement compute(const StatementProfile &p, const StatementInput &in, const StatementSources &src)
+{
+    return StatementBuilder(p, in).build(src);
 }
 
 QVector<int> displayOrder(const Statement &s)

@@ -32,99 +32,81 @@ QString sizeText(const QVariant &v)
 // comparison with :code.
 QString oneParty(const QString &column) { return Dialect::ciEquals(column, QStringLiteral(":code")); }
 
-// The statements of the reader, restricted by `party`: the condition on a party column.
+// The source rows up to the end, in one statement: the sale lines (s 0), the return lines
+// (s 1) and the payments (s 2), each read in the order of its index (party key, date, number,
+// iid) and merged in that order, so that the rows of a party follow each other, every source
+// is read once and the rows arrive while they are read (PostgreSQL may read the tables
+// straight through and sort them on the server, when it finds that cheaper). Columns: s, code, d (date), n (number), iid, spmc, x (a sale's size),
+// dw, q (quantity), dj, a (amount), t (a sale's kind, a return's size, a payment's remark).
+// `party` empty: every party; else the condition on the party column.
 using PartyCondition = std::function<QString(const QString &column)>;
-QString salesSql(const StatementProfile &p, const PartyCondition &party)
+QString sourcesSql(const StatementProfile &p, const PartyCondition &party)
 {
-    return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, %2 as sl, dj, je, %3 as lx from %4 "
-                          "where drq <= :jsrq and %5 order by code, drq, djh, iid")
-        .arg(Dialect::ciKey(p.linesParty), p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind,
-             p.linesTable, party(p.linesParty));
-}
-QString returnsSql(const PartyCondition &party)
-{
-    return QStringLiteral("select %1 as code, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb "
-                          "where drq <= :jsrq and %2 order by code, drq, djh, iid")
-        .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
-}
-// The kind is compared as an expression: the rows are found by the parties' key index, not
-// by the index of every row of the kind up to the end (which SQLite would rather take).
-QString paymentsSql(const PartyCondition &party)
-{
-    return QStringLiteral("select %1 as code, iid, zddh, djrq, hkje, zy from dd_hkb "
-                          "where %2 and bz || '' = :bz and djrq <= :jsrq order by code, djrq, iid")
-        .arg(Dialect::ciKey(QStringLiteral("khbh")), party(QStringLiteral("khbh")));
+    auto where = [&](const QString &column) {
+        return party ? QStringLiteral(" and ") + party(column) : QString();
+    };
+    QString sql = QStringLiteral("select 0 as s, %1 as code, drq as d, djh as n, iid, spmc, xhgg as x, dw, %2 as q, dj, "
+                                 "je as a, %3 as t from %4 where drq <= :jsrq%5")
+                      .arg(Dialect::ciKey(p.linesParty), p.linesQuantity, p.linesKind.isEmpty() ? QStringLiteral("''") : p.linesKind,
+                           p.linesTable, where(p.linesParty));
+    if (p.hasReturns)
+        sql += QStringLiteral(" union all select 1, %1, drq, djh, iid, spmc, null, dw, thsl, dj, thje, xhgg from q_xsthmxb "
+                              "where drq <= :jsrq%2")
+                   .arg(Dialect::ciKey(QStringLiteral("khbh")), where(QStringLiteral("khbh")));
+    sql += QStringLiteral(" union all select 2, %1, djrq, zddh, iid, null, null, null, null, null, hkje, zy from dd_hkb "
+                          "where bz = :bz and djrq <= :jsrq%2 order by code, d, n, iid")
+               .arg(Dialect::ciKey(QStringLiteral("khbh")), where(QStringLiteral("khbh")));
+    return sql;
 }
 
-// The three source statements, prepared once for a run.
-struct Sources {
-    Sources(const StatementProfile &p, const PartyCondition &party)
-        : sales(Tdbhouse::adoacccon, salesSql(p, party)),
-          returns(Tdbhouse::adoacccon, p.hasReturns ? returnsSql(party) : QStringLiteral("select 1")),
-          payments(Tdbhouse::adoacccon, paymentsSql(party))
-    {
-    }
-    PreparedStatement sales, returns, payments;
-};
-
-// Runs one source statement up to `jsrq` with the party's values, row by row.
+// Runs the sources statement up to `end` with the party's values and hands each row to the
+// sources of its party key, the parties one after another in the order of their keys.
 template <typename F>
-void eachRow(PreparedStatement &s, const QVariant &jsrq, const QVariantMap &values, F &&row)
+void readSources(const StatementProfile &p, PreparedStatement &s, const QVariantMap &values, const QDate &end, F &&sink)
 {
-    s.bind("jsrq", jsrq);
+    s.bind("jsrq", Dialect::dateParam(end)).bind("bz", p.journalKind);
     for (auto it = values.begin(); it != values.end(); ++it)
         s.bind(it.key(), it.value());
     QSqlQuery &q = s.run();
-    while (q.next())
-        row(q);
+    while (q.next()) {
+        const int source = q.value(0).toInt();
+        StatementSources &to = sink(q.value(1).toString());
+        if (source == 2) {
+            StatementPayment r;
+            r.iid = q.value(4).toLongLong();
+            r.zddh = q.value(3).toString();
+            r.djrq = Dialect::toDate(q.value(2));
+            r.hkje = q.value(10).toDouble();
+            r.zy = q.value(11).toString();
+            to.payments << r;
+            continue;
+        }
+        auto line = [&](auto &r) {
+            r.iid = q.value(4).toLongLong();
+            r.drq = Dialect::toDate(q.value(2));
+            r.djh = q.value(3).toString();
+            r.spmc = q.value(5).toString();
+            r.dw = q.value(7).toString();
+            r.dj = q.value(9).toDouble();
+        };
+        if (source == 0) {
+            StatementSale r;
+            line(r);
+            r.xhgg = sizeText(q.value(6));
+            r.sl = q.value(8).toDouble();
+            r.je = q.value(10).toDouble();
+            r.lx = q.value(11).toString();
+            to.sales << r;
+        } else {
+            StatementReturn r;
+            line(r);
+            r.xhgg = sizeText(q.value(11));
+            r.thsl = q.value(8).toDouble();
+            r.thje = q.value(10).toDouble();
+            to.returns << r;
+        }
+    }
     q.finish();
-}
-
-// The columns sale and return lines share: code, iid, drq, djh, spmc, xhgg, dw.
-template <typename Line>
-Line documentLine(const QSqlQuery &q)
-{
-    Line r;
-    r.iid = q.value(1).toLongLong();
-    r.drq = Dialect::toDate(q.value(2));
-    r.djh = q.value(3).toString();
-    r.spmc = q.value(4).toString();
-    r.xhgg = sizeText(q.value(5));
-    r.dw = q.value(6).toString();
-    return r;
-}
-
-// Reads the three sources, handing each row to the sources of its party key.
-template <typename F>
-void readSources(const StatementProfile &p, Sources &st, QVariantMap values, const QDate &end, F &&sink)
-{
-    const QVariant jsrq = Dialect::dateParam(end);
-    eachRow(st.sales, jsrq, values, [&](const QSqlQuery &q) {
-        auto r = documentLine<StatementSale>(q);
-        r.sl = q.value(7).toDouble();
-        r.dj = q.value(8).toDouble();
-        r.je = q.value(9).toDouble();
-        r.lx = q.value(10).toString();
-        sink(q.value(0).toString()).sales << r;
-    });
-    if (p.hasReturns)
-        eachRow(st.returns, jsrq, values, [&](const QSqlQuery &q) {
-            auto r = documentLine<StatementReturn>(q);
-            r.thsl = q.value(7).toDouble();
-            r.dj = q.value(8).toDouble();
-            r.thje = q.value(9).toDouble();
-            sink(q.value(0).toString()).returns << r;
-        });
-    values.insert(QStringLiteral("bz"), p.journalKind);
-    eachRow(st.payments, jsrq, values, [&](const QSqlQuery &q) {
-        StatementPayment r;
-        r.iid = q.value(1).toLongLong();
-        r.zddh = q.value(2).toString();
-        r.djrq = Dialect::toDate(q.value(3));
-        r.hkje = q.value(4).toDouble();
-        r.zy = q.value(5).toString();
-        sink(q.value(0).toString()).payments << r;
-    });
 }
 
 const QString kInsertLine = QStringLiteral(
@@ -233,14 +215,15 @@ QString check(const StatementProfile &p, bool needCode, const QString &code, con
 StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end)
 {
     StatementSources out;
-    Sources st(p, oneParty);
-    readSources(p, st, {{QStringLiteral("code"), code}}, end, [&](const QString &) -> StatementSources & { return out; });
+    PreparedStatement s(Tdbhouse::adoacccon, sourcesSql(p, oneParty));
+    readSources(p, s, {{QStringLiteral("code"), code}}, end, [&](const QString &) -> StatementSources & { return out; });
     return out;
 }
 
 QVector<Party> readParties(const StatementProfile &p)
 {
-    PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 from %4 order by %1, %2")
+    // In the order of their keys: the order the run of all parties reads their rows in.
+    PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 as code from %4 order by code, %1, %2")
                                         .arg(p.partyCode, p.partyName, Dialect::ciKey(p.partyCode), p.partyTable));
     QSqlQuery &q = s.run();
     QVector<Party> out;
@@ -257,10 +240,8 @@ QString storedCode(const StatementProfile &p, const QString &code)
     return q.next() ? q.value(0).toString() : code;
 }
 
-int g_batchParties = 16;
 qint64 g_peakRows = 0;
 
-void setBatchParties(int parties) { g_batchParties = qMax(1, parties); }
 qint64 peakSourceRows() { return g_peakRows; }
 
 void writeParty(const StatementProfile &, const Party &party, const QDate &start, const QDate &end, const Statement &s,
@@ -299,55 +280,58 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     if (const QString problem = checkPeriod(start, end); !problem.isEmpty())
         throw DbError(problem);
     const QVector<Party> parties = readParties(p);
+    QHash<QString, int> partyOf;   // key -> place in `parties`
+    for (int i = 0; i < parties.size(); ++i)
+        partyOf.insert(parties[i].key, i);
     const int total = int(parties.size()) + 1;
     if (progress)
         progress(0, total);
-    // The parties a few at a time, in the order of the run: the source rows of a batch are
-    // read by the parties' keys, computed and written, then let go of, so that what the
-    // run holds follows its largest parties rather than the period.
-    const int batch = int(qMin<qsizetype>(g_batchParties, qMax<qsizetype>(1, parties.size())));
-    Sources st(p, [batch](const QString &column) {
-        QStringList keys;
-        for (int i = 0; i < batch; ++i)
-            keys << QStringLiteral(":c%1").arg(i);
-        return Dialect::ciKey(column) + (batch == 1 ? QStringLiteral(" = :c0") : QStringLiteral(" in (%1)").arg(keys.join(QStringLiteral(", "))));
-    });
     g_peakRows = 0;
-    const StatementSources none;
     Transaction t(Tdbhouse::bdado);
     emptyWorkTables();
     PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
     PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
-    int done = 1;
-    QHash<QString, StatementSources> sources;
-    for (int from = 0; from < parties.size(); from += batch) {
-        const int n = int(qMin<qsizetype>(batch, parties.size() - from));
-        QVariantMap keys;
-        for (int i = 0; i < batch; ++i)   // the last batch names its last party again
-            keys.insert(QStringLiteral("c%1").arg(i), parties[from + qMin(i, n - 1)].key);
-        sources.clear();
-        qint64 rows = 0;
-        QString lastCode;
-        StatementSources *last = nullptr;
-        readSources(p, st, keys, end, [&](const QString &code) -> StatementSources & {
-            ++rows;
-            if (!last || code != lastCode) {
-                lastCode = code;
-                last = &sources[code];
-            }
-            return *last;
-        });
-        g_peakRows = qMax(g_peakRows, rows);
-        for (int i = from; i < from + n; ++i) {
-            const Party &party = parties[i];
-            const auto it = sources.constFind(party.key);
+    // One pass over the sources, in the order of the parties' keys: the rows of a party are
+    // gathered, its statement computed and written, and its rows let go of before the next
+    // party's, so that what the run holds follows its largest party rather than the period.
+    // Rows of a code that names no party are left aside.
+    int next = 0;   // the next party to write
+    StatementSources rows;
+    qint64 held = 0;
+    auto writeUpTo = [&](int last) {   // the parties before `last`, then `last` with the rows held
+        for (; next <= last && next < parties.size(); ++next) {
+            const Party &party = parties[next];
             const Statement s = StatementEngine::compute(p, {party.code, party.name, start, end, v.today},
-                                                         it == sources.constEnd() ? none : *it);
+                                                         next == last ? rows : StatementSources());
             writeWith(lineIns, sumIns, party, start, end, s, v, true);
             if (progress)
-                progress(++done, total);
+                progress(next + 2, total);
         }
-    }
+    };
+    int current = -1;   // the party whose rows are held
+    StatementSources none;
+    PreparedStatement sources(Tdbhouse::adoacccon, sourcesSql(p, {}));
+    readSources(p, sources, {}, end, [&](const QString &code) -> StatementSources & {
+        const auto it = partyOf.constFind(code);
+        if (it == partyOf.constEnd()) {
+            none = StatementSources();
+            return none;
+        }
+        if (*it != current) {
+            if (*it < current)
+                throw DbError(QStringLiteral("对账数据没有按客户顺序读出（%1）").arg(code));
+            if (current >= 0)
+                writeUpTo(current);
+            rows = StatementSources();
+            held = 0;
+            current = *it;
+        }
+        g_peakRows = qMax(g_peakRows, ++held);
+        return rows;
+    });
+    writeUpTo(current);
+    rows = StatementSources();
+    writeUpTo(int(parties.size()) - 1);
     t.commit();
     return int(parties.size());
 }

@@ -34,10 +34,10 @@ QString check(const StatementProfile &p, bool needCode, const QString &code, con
 // Source rows up to `end` of one party (its code compared as codes compare: case-insensitive,
 // trailing blanks ignored: the key Party::key holds).
 StatementSources readParty(const StatementProfile &p, const QString &code, const QDate &end);
+// The parties in the order of their keys (Party::key), the order in which the run of all
+// parties reads their rows (one pass over the sources, party after party).
 QVector<Party> readParties(const StatementProfile &p);
-// The run of all parties reads the sources of this many parties at a time (tests set it);
-// the most source rows it held at once in the last run.
-void setBatchParties(int parties);
+// The most source rows the last run of all parties held at once: those of its largest party.
 qint64 peakSourceRows();
 // The stored code of the party a typed code names; the typed code when none does.
 QString storedCode(const StatementProfile &p, const QString &code);

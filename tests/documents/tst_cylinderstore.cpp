@@ -87,7 +87,6 @@ QVector<double> lineCounts(const QString &rental, const char *column)
 class TstCylinderStore : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { DocumentStore::setFailAfter(-1); }
 
     // The store's scenarios on each of the three documents; after each step the counters
     // equal the starting values plus the moves of the stored documents.
@@ -105,7 +104,8 @@ private slots:
         standard(db);
         const Counters start = readCounters(db, p);
         const QString empty = snapshot();
-        DocumentStore store(p);
+        SimulatedFailure failure;
+        DocumentStore store(p, &failure);
         const QString a = p.numberPrefix + "2612170010001";
 
         // new
@@ -168,21 +168,21 @@ private slots:
         // failure half-way through a re-save and a delete: nothing changes
         for (int n : {1, 2, 3, 5, 8, 11}) {
             const QString s = snapshot();
-            DocumentStore::setFailAfter(n);
+            failure.afterStatements = n;
             bool failed = false;
             try {
                 store.save(document(p, a, partnerOf(key, 1), {line(p, "G02", 3, 5), line(p, "G01", 9, 5), line(p, "G03", 2, 5)}), a);
             } catch (const DbError &) {
                 failed = true;
             }
-            DocumentStore::setFailAfter(-1);
+            failure.afterStatements = -1;
             QVERIFY(failed);
             QCOMPARE(snapshot(), s);
             if (n > 4)
                 continue;   // a delete runs fewer statements
-            DocumentStore::setFailAfter(n);
+            failure.afterStatements = n;
             QVERIFY_THROWS_EXCEPTION(DbError, store.remove(a));
-            DocumentStore::setFailAfter(-1);
+            failure.afterStatements = -1;
             QCOMPARE(snapshot(), s);
         }
 

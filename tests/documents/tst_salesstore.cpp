@@ -41,7 +41,6 @@ private:
 class TstSalesStore : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { DocumentStore::setFailAfter(-1); }
 
     void newSaveWritesLinesReceivablesHeaderAndCounters()
     {
@@ -254,11 +253,12 @@ private slots:
         QFETCH(int, failAfter);
         TestDb db;
         standard(db);
-        DocumentStore store(DocumentProfiles::sales());
+        SimulatedFailure failure;
+        DocumentStore store(DocumentProfiles::sales(), &failure);
         store.save(document("XS1", "K0001", "华东厂", {line("G01", "氧气", 15, 10, 8000), line("G02", "氮气", 15, 2, 5000)}),
                    QString());
         const QString before = snapshot(db);
-        DocumentStore::setFailAfter(failAfter);
+        failure.afterStatements = failAfter;
         bool failed = false;
         try {
             store.save(document("XS1", "K0002", "西北站",
@@ -267,12 +267,12 @@ private slots:
         } catch (const DbError &) {
             failed = true;
         }
-        DocumentStore::setFailAfter(-1);
+        failure.afterStatements = -1;
         QVERIFY(failed);
         QCOMPARE(snapshot(db), before);
         // a delete failing half-way leaves the document too
         if (failAfter < 9) {
-            DocumentStore::setFailAfter(failAfter);
+            failure.afterStatements = failAfter;
             QVERIFY_THROWS_EXCEPTION(DbError, store.remove("XS1"));
             QCOMPARE(snapshot(db), before);
         }

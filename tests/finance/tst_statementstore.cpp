@@ -310,10 +310,10 @@ private slots:
         QCOMPARE(rows("select * from x_cwmxb where khbh = 'K2' and strdrq = '总计'", {"qkje", "ye"}), QStringList{"0|20"});
     }
 
-    // The run of all parties reads a few parties' rows at a time: what it holds at once follows
-    // the largest of them, not the period; the statements are the same however many it reads
-    // at a time (parties whose codes differ in case and trailing blanks share their rows).
-    void allPartiesReadAFewPartiesAtATime()
+    // The run of all parties reads the sources once, party after party: what it holds at once
+    // is the rows of its largest party, not the period; parties whose codes differ in case and
+    // trailing blanks share their rows, and rows of a code that names no party are left aside.
+    void allPartiesReadPartyAfterParty()
     {
         TestDb db;
         receivables(db);
@@ -321,32 +321,27 @@ private slots:
         for (int i = 0; i < 6; ++i)
             saleRow(db, i % 2 ? "K4" : "k4 ", QDate(2026, 1 + i, 3), QString("XK%1").arg(i), 10 + i);
         money(db, "K4", QDate(2026, 2, 1), "SK40", 7, "应收款");
+        // codes of no party, between the parties' keys and after them
+        saleRow(db, "K15", QDate(2026, 2, 3), "XN1", 1000);
+        money(db, "K15", QDate(2026, 2, 4), "SN1", 5, "应收款");
+        saleRow(db, "Z9", QDate(2026, 2, 3), "XN2", 1000);
         // Rows up to the end: K1 4 sales, 1 return, 3 receipts; K2 1 sale, 1 receipt; K3 none;
         // k4 (stored under its code as typed elsewhere) 6 sales, 1 receipt.
         const QDate start(2026, 1, 1), end(2026, 6, 30);
-        QStringList lines, sums;
-        for (const int batch : {1, 2, 16}) {
-            StatementStore::setBatchParties(batch);
-            QCOMPARE(StatementStore::runAll(StatementProfile::receivables(), start, end, kRun), 4);
-            const QStringList l = rows("select * from x_cwmxb order by iid", kLineCols);
-            const QStringList s = rows(StatementStore::summarySql(StatementStore::Filter::All), kSumCols);
-            if (batch == 1) {
-                QCOMPARE(StatementStore::peakSourceRows(), 8);   // K1
-                lines = l;
-                sums = s;
-            } else {
-                QCOMPARE(l, lines);
-                QCOMPARE(s, sums);
-            }
-            if (batch == 2)
-                QCOMPARE(StatementStore::peakSourceRows(), 8 + 2);
-            if (batch == 16)
-                QCOMPARE(StatementStore::peakSourceRows(), 8 + 2 + 7);
-        }
-        StatementStore::setBatchParties(16);
+        QCOMPARE(StatementStore::runAll(StatementProfile::receivables(), start, end, kRun), 4);
+        QCOMPARE(StatementStore::peakSourceRows(), 8);   // K1
+        const QStringList sums = rows(StatementStore::summarySql(StatementStore::Filter::All), kSumCols);
         QCOMPARE(sums.size(), 4);
+        QCOMPARE(sums[0].section('|', 0, 0), QString("K1"));
+        QCOMPARE(sums[0].section('|', 6, 7), QString("600|150.42"));
+        QCOMPARE(sums[1].section('|', 6, 7), QString("10|30"));
+        QCOMPARE(sums[2].section('|', 6, 7), QString("0|0"));
         QCOMPARE(sums[3].section('|', 0, 1), QString("k4|丁厂"));
         QCOMPARE(sums[3].section('|', 6, 7), QString("75|7"));
+        // the same statement as the party's own run reads
+        const QStringList k4 = rows("select * from x_cwmxb where khbh = 'k4' and strdrq <> '总计' order by iid", {"djh", "je", "yfkje"});
+        QCOMPARE(k4.size(), 1 + 6 + 1 + 6);   // opening, sales, receipt, a subtotal per month
+        QCOMPARE(db.localScalar("select count(*) from x_cwmxb where djh like 'XN%'").toInt(), 0);
     }
 
     void payablesReadPurchasesAndPayments()
