@@ -637,20 +637,19 @@ private slots:
         QVector<QStringList> sheet{m.columns};
         for (int i = 0; i < codes.size(); ++i)
             sheet << sheetRow(k, codes[i], i);
-        QStringList oneByOne;
-        {
-            TestDb db;
-            seedStored(db, k);
-            storeCodesTheSheetNames(db, k, sheet);
-            Transaction t(Tdbhouse::adoacccon);
-            for (int i = 1; i < sheet.size(); ++i)
-                ExcelImport::writeRow(k, sheet[i]);
-            t.commit();
-            oneByOne = tableRows(db, m);
-        }
         TestDb db;
         seedStored(db, k);
         storeCodesTheSheetNames(db, k, sheet);
+        // One row after another first, in a transaction rolled back: the import then starts
+        // from the same stored rows.
+        QStringList oneByOne;
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            for (int i = 1; i < sheet.size(); ++i)
+                ExcelImport::writeRow(k, sheet[i]);
+            oneByOne = tableRows(db, m);
+        }
+        QVERIFY(oneByOne != tableRows(db, m));   // rolled back
         QList<int> told;
         const auto r = ExcelImport::run(Workbook::fromRows(sheet), k, [&](int done, int) { told << done; });
         QCOMPARE(r.imported, codes.size());
