@@ -8,15 +8,28 @@
 namespace RowBatches {
 
 namespace {
-// The rows of the batch that starts at `from`: up to Rows, ending before a key it already holds.
+int g_rows = Rows;
+int g_savepointRows = SavepointRows;
+
+// The rows of the batch that starts at `from`: up to batchRows(), ending before a key it
+// already holds.
 int batchEnd(const QStringList &keys, int from)
 {
     QSet<QString> seen;
     int end = from;
-    while (end < keys.size() && end - from < Rows && !seen.contains(keys[end]))
+    while (end < keys.size() && end - from < g_rows && !seen.contains(keys[end]))
         seen.insert(keys[end++]);
     return end;
 }
+}
+
+int batchRows() { return g_rows; }
+int savepointRows() { return g_savepointRows; }
+
+void setSizesForTests(int rows, int savepoint)
+{
+    g_rows = std::max(1, rows);
+    g_savepointRows = std::max(1, savepoint);
 }
 
 void write(const QStringList &keys, const Writer &w, int *failedRow, const std::function<void(int)> &progress)
@@ -27,7 +40,7 @@ void write(const QStringList &keys, const Writer &w, int *failedRow, const std::
         Savepoint point(Tdbhouse::adoacccon);
         int from = start, end = start;
         try {
-            while (end < keys.size() && end - start < SavepointRows) {
+            while (end < keys.size() && end - start < g_savepointRows) {
                 from = end;
                 end = batchEnd(keys, from);
                 w.batch(from, end - from);

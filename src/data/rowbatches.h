@@ -15,6 +15,13 @@ namespace RowBatches {
 constexpr int Rows = 400;
 // Rows written under one savepoint: a few batches.
 constexpr int SavepointRows = 2000;
+// The sizes write() uses: Rows and SavepointRows, unless a test set others.
+int batchRows();
+int savepointRows();
+// For tests only: batches of `rows` rows and `savepoint` rows under one savepoint, so that a
+// test crosses those bounds with a handful of rows. setSizesForTests(Rows, SavepointRows)
+// puts back the program's sizes.
+void setSizesForTests(int rows, int savepoint);
 
 struct Writer {
     // Writes rows [from, from + n), whose keys differ from each other.

@@ -9,6 +9,8 @@
 
 namespace StoredCodes {
 namespace {
+int g_keyChunk = KeyChunk;   // codes a statement names
+
 struct Names {
     QString table, column, field, what;
 };
@@ -137,8 +139,10 @@ bool hold(Kind kind, const QString &code)
     });
 }
 
+int keyChunk() { return g_keyChunk; }
+void setKeyChunkForTests(int codes) { g_keyChunk = std::max(1, codes); }
+
 namespace {
-constexpr int KeyChunk = 500;   // codes a statement names
 
 // "select lower(rtrim(:c0)) as k0, ...": each of `count` codes' key as the database makes it.
 const QString &keyText(int count)
@@ -190,8 +194,8 @@ QStringList keysOf(PreparedStatements &st, const QStringList &codes)
             others << codes[i];
         at << i;
     }
-    for (int from = 0; from < others.size(); from += KeyChunk) {
-        const int count = std::min<int>(KeyChunk, int(others.size()) - from);
+    for (int from = 0; from < others.size(); from += g_keyChunk) {
+        const int count = std::min<int>(g_keyChunk, int(others.size()) - from);
         QSqlQuery &q = st.open(st.prepare(keyText(count)), QVariantList(others.begin() + from, others.begin() + from + count));
         if (q.next())
             for (int i = 0; i < count; ++i)
@@ -216,8 +220,8 @@ QStringList holdAll(Kind kind, const QStringList &codes)
     onBusiness([&](PreparedStatements &st) {
         const bool pg = st.onPostgres();
         const QStringList keys = keysOf(st, codes);
-        for (int from = 0; from < codes.size(); from += KeyChunk) {
-            const int count = std::min<int>(KeyChunk, int(codes.size()) - from);
+        for (int from = 0; from < codes.size(); from += g_keyChunk) {
+            const int count = std::min<int>(g_keyChunk, int(codes.size()) - from);
             const QVariantList values(keys.begin() + from, keys.begin() + from + count);
             PreparedStatement &lock = st.prepare(heldText(kind, count, pg));
             // A row replaced while the lock was awaited is found by the next statement.

@@ -39,6 +39,14 @@ QStringList holdAll(Kind kind, const QStringList &codes);
 QString fieldName(Kind kind);
 QString recordName(Kind kind);
 
+// Codes one lookup statement names: hundreds.
+constexpr int KeyChunk = 500;
+// The codes a statement names in use: KeyChunk unless a test set another.
+int keyChunk();
+// For tests only: `codes` a statement, so that a test crosses that bound with a handful of
+// codes; setKeyChunkForTests(KeyChunk) puts back the program's.
+void setKeyChunkForTests(int codes);
+
 // Locks the stored row of the code for its delete (PostgreSQL: FOR UPDATE), so that a save
 // naming it either comes first (and the delete sees what it stored) or finds it gone.
 void lockForDelete(Kind kind, const QString &code);

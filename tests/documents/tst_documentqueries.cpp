@@ -80,6 +80,8 @@ private slots:
     void init()
     {
         startScriptedUi();
+        if (QTest::currentTestFunction() == QByteArray("extensionRule"))
+            return;   // names only: no database
         m_db = std::make_unique<TestDb>();
         // amounts whose binary sums are not exact; texts a reader must keep as they are
         addSale("XS0001", "2024-03-01", "华东\"一厂\", <总部> & 分厂", "氧气", 10, 0.1);
@@ -324,28 +326,35 @@ private slots:
         w.show();
         setPeriod(w, "2024-03-01", "2024-03-31");
         ByHand::click(&w, "BitBtn1");
-        for (const QString &f : {QString("Word 文档 (*.rtf)"), QString("HTML file (*.htm)"), QString("Excel 文档 (*.xls)")}) {
+        const QStringList filters{"Word 文档 (*.rtf)", "HTML file (*.htm)", "Excel 文档 (*.xls)"};
+        const QStringList infilters{"Rich Text Format (StarCalc)", "HTML (StarCalc)", "MS Excel 95"};
+        const QStringList exts{"rtf", "htm", "xls"};
+        for (const QString &f : filters) {
             m_saveFilter = f;
             m_savePath = m_out.filePath("lo");
             ByHand::click(&w, "BitBtn2");
         }
-        const QStringList infilters{"Rich Text Format (StarCalc)", "HTML (StarCalc)", "MS Excel 95"};
-        const QStringList exts{"rtf", "htm", "xls"};
+        // The three files read at once, each by a LibreOffice of its own (its start is the
+        // slow part; one run takes one input filter).
+        std::vector<std::unique_ptr<QTemporaryDir>> outs;
+        std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < exts.size(); ++i) {
-            QTemporaryDir out;
-            QProcess p;
+            outs.push_back(std::make_unique<QTemporaryDir>());
+            runs.push_back(std::make_unique<QProcess>());
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("HOME", out.path());
-            p.setProcessEnvironment(env);
-            p.start(XlsRead::libreOffice(), {"--headless", "--infilter=" + infilters[i], "--convert-to",
-                                             "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", out.path(),
-                                             m_out.filePath("lo." + exts[i])});
-            p.waitForFinished(180000);
-            const QString text = QString::fromUtf8(XlsRead::readFile(out.filePath("lo.csv")));
+            env.insert("HOME", outs[i]->path());
+            runs[i]->setProcessEnvironment(env);
+            runs[i]->start(XlsRead::libreOffice(), {"--headless", "--infilter=" + infilters[i], "--convert-to",
+                                                    "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", outs[i]->path(),
+                                                    m_out.filePath("lo." + exts[i])});
+        }
+        for (int i = 0; i < exts.size(); ++i) {
+            runs[i]->waitForFinished(180000);
+            const QString text = QString::fromUtf8(XlsRead::readFile(outs[i]->filePath("lo.csv")));
             // (Calc reads a table cell of an RTF or HTML file that begins with "=" as a formula)
             QVERIFY2(text.contains("<总部> & 分厂") && text.contains("{液氧}\\C") && text.contains("华东二厂")
                          && (exts[i] != "xls" || text.contains("=1+2 西北站")),
-                     qPrintable(exts[i] + ": " + text + p.readAllStandardError()));
+                     qPrintable(exts[i] + ": " + text + runs[i]->readAllStandardError()));
         }
     }
 

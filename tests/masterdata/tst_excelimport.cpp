@@ -1,4 +1,5 @@
 #include "windowfixture.h"
+#include "smallbatches.h"
 #include "masterdata/excelimport.h"
 #include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/partylists.h"
@@ -23,7 +24,9 @@
 // replaced rows, the whole import as one transaction, and the delivered samples.
 class TstExcelImport : public QObject {
     Q_OBJECT
-    QTemporaryDir m_books;
+    // The workbooks of the cases, written once a build (LibreOffice's start is most of what
+    // they cost): read only.
+    const QDir m_books{QStringLiteral(VELMORA_IMPORT_BOOKS)};
     QTemporaryDir m_samples;
     WindowFixture m_fx;   // the tests through the lists' windows
 
@@ -31,7 +34,6 @@ class TstExcelImport : public QObject {
     {
         QProcess p;
         p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR) + script, dir});
-        // LibreOffice converts some of the books: slow on a busy machine.
         return p.waitForFinished(240000) && p.exitCode() == 0;
     }
     // The customers, suppliers and gases the sheets' prices and owed-cylinder rows name.
@@ -102,10 +104,13 @@ class TstExcelImport : public QObject {
         db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('S0002', '丙烷')");
     }
 
+    // Rows of the sheet that names many customers: three lookups, the last of one code.
+    static constexpr int NamedRows = 3 * SmallBatches::KeyChunk - 2;
+
 private slots:
     void initTestCase()
     {
-        QVERIFY(writeBooks("/tests/masterdata/make_import_books.py", m_books.path()));
+        QVERIFY2(QFile::exists(m_books.filePath("written")), qPrintable(m_books.path()));
         QVERIFY(writeBooks("/tools/samples/make_samples.py", m_samples.path()));
     }
     void init() { startScriptedUi(); }
@@ -242,22 +247,23 @@ private slots:
     }
 
     // The codes an import names are found as the database compares codes (case and trailing
-    // blanks aside, letters beyond ASCII as the database folds them), however many there are;
-    // the first unknown one, even among the last hundreds, is named.
+    // blanks aside, letters beyond ASCII as the database folds them), however many statements
+    // they take; the first unknown one, even in the last statement, is named.
     void namedCodesAreFoundAsTheDatabaseComparesThem_data()
     {
         QTest::addColumn<int>("unknownAt");   // data row with an unknown customer, -1: none
         QTest::newRow("all stored") << -1;
-        QTest::newRow("unknown in the first hundreds") << 7;
-        QTest::newRow("unknown in the last hundreds") << 1190;
+        QTest::newRow("unknown in the first lookup") << 1;
+        QTest::newRow("unknown in the last lookup") << NamedRows - 1;
     }
     void namedCodesAreFoundAsTheDatabaseComparesThem()
     {
         QFETCH(int, unknownAt);
+        SmallBatches small;
         TestDb db;
         db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化石油气'), ('甲Ab', '丙烷')");
         QVector<QStringList> sheet{ExcelImport::member(ExcelImport::Kind::CustomerOwed).columns};
-        for (int i = 0; i < 1200; ++i) {
+        for (int i = 0; i < NamedRows; ++i) {
             // stored as K0001 / 客户Ab1 ..., named as k0001 / 客户aB1 ... with trailing blanks
             const bool chinese = i % 3 == 0;
             const QString stored = chinese ? QStringLiteral("客户Ab%1").arg(i) : QStringLiteral("K%1").arg(i, 4, 10, QLatin1Char('0'));
@@ -276,8 +282,8 @@ private slots:
         }
         if (unknownAt < 0) {
             QCOMPARE(text, QString());
-            QCOMPARE(imported, 1200);
-            QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), 1200);
+            QCOMPARE(imported, NamedRows);
+            QCOMPARE(db.scalar("select count(*) from q_khmxb").toInt(), NamedRows);
             QCOMPARE(db.scalar("select qcqsl from q_khmxb where lower(rtrim(khbh)) = 'k0001'").toDouble(), 1.0);
         } else {
             QVERIFY2(text.startsWith(QStringLiteral("第%1行A列（客户编号）：客户编号“乙%2”没有登记。").arg(unknownAt + 2).arg(unknownAt)),
@@ -463,43 +469,48 @@ private slots:
     }
 
     // Customers are written many rows at a time; a failure still names its own sheet row
-    // (title row and a skipped row counted) and writes nothing.
+    // (title row and a skipped row counted) and writes nothing. The failing row's batch
+    // follows the batch of the row it repeats, under the same savepoint.
     void customerFailureNamesItsSheetRow()
     {
+        SmallBatches small;
         TestDb db;
         db.exec("create unique index test_only_phone on q_khhzb (lxdh)");
         QVector<QStringList> rows{ExcelImport::member(ExcelImport::Kind::Customer).columns};
-        for (int i = 1; i <= 700; ++i)
-            rows << QStringList{QStringLiteral("K%1").arg(i), i == 5 ? QString() : QStringLiteral("客户%1").arg(i), "",
-                                QStringLiteral("139%1").arg(i == 650 ? 7 : i), "", "0", ""};
+        for (int i = 1; i <= 7; ++i)   // row 3 skipped; row 6 (the second batch) repeats row 2's phone
+            rows << QStringList{QStringLiteral("K%1").arg(i), i == 3 ? QString() : QStringLiteral("客户%1").arg(i), "",
+                                QStringLiteral("139%1").arg(i == 6 ? 2 : i), "", "0", ""};
         try {
             ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind::Customer);
             QFAIL("the import went through");
         } catch (const DbError &e) {
-            QVERIFY2(e.text().startsWith("第651行："), qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith("第7行："), qPrintable(e.text()));
         }
         QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 0);
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 0);
     }
 
-    // Every written row is told to the progress bar, in order, batches or not.
+    // Every written row is told to the progress bar, in order, batches or not (batches
+    // under two savepoints).
     void customerProgressTellsEachRow()
     {
+        SmallBatches small;
         TestDb db;
+        const int count = 3 * SmallBatches::SavepointRows / 2 + 1;
         QVector<QStringList> rows{ExcelImport::member(ExcelImport::Kind::Customer).columns};
-        for (int i = 1; i <= 900; ++i)
-            rows << QStringList{QStringLiteral("K%1").arg(i), i == 7 ? QString() : QStringLiteral("客户%1").arg(i), "", "", "", "0", ""};
+        for (int i = 1; i <= count; ++i)
+            rows << QStringList{QStringLiteral("K%1").arg(i), i == 5 ? QString() : QStringLiteral("客户%1").arg(i), "", "", "", "0", ""};
         QList<int> told;
         ExcelImport::run(Workbook::fromRows(rows), ExcelImport::Kind::Customer, [&](int done, int total) {
-            QCOMPARE(total, 900);
+            QCOMPARE(total, count);
             told << done;
         });
         QList<int> expected;
-        for (int row = 1; row <= 900; ++row)
-            if (row != 7)
+        for (int row = 1; row <= count; ++row)
+            if (row != 5)
                 expected << row;
         QCOMPARE(told, expected);
-        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 899);
+        QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), count - 1);
     }
 
     // A row of `kind` for code `code`: row i has names and numbers of its own and, where
@@ -587,56 +598,58 @@ private slots:
     // The imports other than customers and suppliers write many rows a statement; they end
     // as the member's single save one row after another leaves them: codes met again in the
     // same batch or a later one, in another case, stored rows, letters beyond ASCII that
-    // one engine folds and another does not.
+    // one engine folds and another does not. Batches of a few rows, so that a short sheet
+    // crosses batches and savepoints.
     void batchedImportEqualsOneRowAfterAnother_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("codes");
+        constexpr int batch = SmallBatches::Rows, savepoint = SmallBatches::SavepointRows;
         const QStringList mixed{"K1", "K2", "k1", "K2", "K3", "s1", "k3", "k7", "K2"};
-        QStringList far;
-        for (int i = 0; i < 900; ++i)
-            far << QStringLiteral("K%1").arg(i % 450 + (i >= 450 ? 1 : 0));   // every code twice, 450 rows apart
-        QStringList many;
-        for (int i = 0; i < 1300; ++i)
-            many << QStringLiteral("%1%2").arg(i % 5 ? "K" : "k").arg(i % 700);
+        QStringList far;   // every code twice, a batch and more apart
+        for (int i = 0; i < 2 * (batch + 1); ++i)
+            far << QStringLiteral("K%1").arg(i % (batch + 1) + (i > batch ? 1 : 0));
+        QStringList many;   // codes again under the next savepoint, in another case
+        for (int i = 0; i < 2 * savepoint + 1; ++i)
+            many << QStringLiteral("%1%2").arg(i % 5 ? "K" : "k").arg(i % (savepoint + 1));
         const QStringList accented{"É1", "é1", "Ä2", "K1", "ä2", "气s1", "气S1", "Ä2"};
-        // two codes PostgreSQL folds alike, far into the sheet, in what would be one batch
+        // two codes PostgreSQL folds alike, under the second savepoint, in what would be one batch
         QStringList lateAccented;
-        for (int i = 0; i < 2600; ++i)
-            lateAccented << (i == 2440 ? QStringLiteral("É1") : i == 2450 ? QStringLiteral("é1") : QStringLiteral("K%1").arg(i));
+        for (int i = 0; i < savepoint + batch + 1; ++i)
+            lateAccented << (i == savepoint + 1 ? QStringLiteral("É1") : i == savepoint + 2 ? QStringLiteral("é1") : QStringLiteral("K%1").arg(i));
         using K = ExcelImport::Kind;
         for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
                                   {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}}) {
             QTest::addRow("%s, mixed", name) << int(kind) << mixed;
-            QTest::addRow("%s, 900 rows", name) << int(kind) << far;
-            QTest::addRow("%s, 1300 rows", name) << int(kind) << many;
+            QTest::addRow("%s, codes again a batch later", name) << int(kind) << far;
+            QTest::addRow("%s, codes again under the next savepoint", name) << int(kind) << many;
             QTest::addRow("%s, letters beyond ASCII", name) << int(kind) << accented;
-            QTest::addRow("%s, letters beyond ASCII after thousands of rows", name) << int(kind) << lateAccented;
+            QTest::addRow("%s, letters beyond ASCII under a later savepoint", name) << int(kind) << lateAccented;
         }
     }
     void batchedImportEqualsOneRowAfterAnother()
     {
         QFETCH(int, kind);
         QFETCH(QStringList, codes);
+        SmallBatches small;
         const ExcelImport::Kind k = ExcelImport::Kind(kind);
         const ExcelImport::Member &m = ExcelImport::member(k);
         QVector<QStringList> sheet{m.columns};
         for (int i = 0; i < codes.size(); ++i)
             sheet << sheetRow(k, codes[i], i);
-        QStringList oneByOne;
-        {
-            TestDb db;
-            seedStored(db, k);
-            storeCodesTheSheetNames(db, k, sheet);
-            Transaction t(Tdbhouse::adoacccon);
-            for (int i = 1; i < sheet.size(); ++i)
-                ExcelImport::writeRow(k, sheet[i]);
-            t.commit();
-            oneByOne = tableRows(db, m);
-        }
         TestDb db;
         seedStored(db, k);
         storeCodesTheSheetNames(db, k, sheet);
+        // One row after another first, in a transaction rolled back: the import then starts
+        // from the same stored rows.
+        QStringList oneByOne;
+        {
+            Transaction t(Tdbhouse::adoacccon);
+            for (int i = 1; i < sheet.size(); ++i)
+                ExcelImport::writeRow(k, sheet[i]);
+            oneByOne = tableRows(db, m);
+        }
+        QVERIFY(oneByOne != tableRows(db, m));   // rolled back
         QList<int> told;
         const auto r = ExcelImport::run(Workbook::fromRows(sheet), k, [&](int done, int) { told << done; });
         QCOMPARE(r.imported, codes.size());
@@ -646,17 +659,19 @@ private slots:
     }
 
     // A row the batch cannot store is found again one row at a time: the import names its
-    // sheet row (title and skipped rows counted) and nothing is stored.
+    // sheet row (title and skipped rows counted) and nothing is stored. Batches of a few rows:
+    // the failing row in the second batch under the first savepoint, or under the second.
     void batchedImportFailureNamesItsSheetRow_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("failing");   // the row repeating row 5's name
+        constexpr int batch = SmallBatches::Rows, savepoint = SmallBatches::SavepointRows;
         using K = ExcelImport::Kind;
         for (auto [kind, name] : {std::pair{K::Gas, "gas"}, {K::Employee, "employee"}, {K::Price, "price"},
                                   {K::SupplierOwed, "supplier owed"}, {K::CustomerOwed, "customer owed"}}) {
-            QTest::newRow(name) << int(kind) << 700 << 650;
-            QTest::addRow("%s, after the first thousands", name) << int(kind) << 2600 << 2450;
+            QTest::newRow(name) << int(kind) << savepoint + 1 << batch + 2;
+            QTest::addRow("%s, under the second savepoint", name) << int(kind) << savepoint + batch + 1 << savepoint + 2;
         }
     }
     void batchedImportFailureNamesItsSheetRow()
@@ -664,6 +679,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, rows);
         QFETCH(int, failing);
+        SmallBatches small;
         const ExcelImport::Kind k = ExcelImport::Kind(kind);
         const ExcelImport::Member &m = ExcelImport::member(k);
         TestDb db;
@@ -687,8 +703,9 @@ private slots:
         QCOMPARE(tableRows(db, m), stored);
     }
 
-    // Many rows take a few statements, not one or two a row: PostgreSQL counts the
-    // statements that write the table.
+    // Many rows take a few statements, not one or two a row, at the program's own sizes
+    // (no test's): PostgreSQL counts the statements that write the table; SQLite takes the
+    // same batches.
     void manyRowsTakeAFewStatements_data()
     {
         QTest::addColumn<int>("kind");
@@ -702,22 +719,27 @@ private slots:
         QFETCH(int, kind);
         const ExcelImport::Kind k = ExcelImport::Kind(kind);
         const ExcelImport::Member &m = ExcelImport::member(k);
+        QCOMPARE(RowBatches::batchRows(), RowBatches::Rows);
+        QCOMPARE(RowBatches::savepointRows(), RowBatches::SavepointRows);
+        QCOMPARE(StoredCodes::keyChunk(), StoredCodes::KeyChunk);
         TestDb db;
-        if (!TestDb::onPostgres())
-            QSKIP("statement triggers: PostgreSQL");
         seedStored(db, k);
         QVector<QStringList> sheet{m.columns};
         for (int i = 0; i < 2000; ++i)
             sheet << sheetRow(k, QStringLiteral("K%1").arg(i), i);
         storeCodesTheSheetNames(db, k, sheet);
-        db.exec("create table test_only_writes (n integer)");
-        db.exec("create function test_only_count() returns trigger language plpgsql as "
-                "$$ begin insert into test_only_writes values (1); return null; end $$");
-        db.exec(QStringLiteral("create trigger test_only_count after insert or update or delete on %1 "
-                               "for each statement execute function test_only_count()").arg(m.table));
+        if (TestDb::onPostgres()) {
+            db.exec("create table test_only_writes (n integer)");
+            db.exec("create function test_only_count() returns trigger language plpgsql as "
+                    "$$ begin insert into test_only_writes values (1); return null; end $$");
+            db.exec(QStringLiteral("create trigger test_only_count after insert or update or delete on %1 "
+                                   "for each statement execute function test_only_count()").arg(m.table));
+        }
         ExcelImport::run(Workbook::fromRows(sheet), k);
-        const int statements = db.scalar("select count(*) from test_only_writes").toInt();
-        QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+        if (TestDb::onPostgres()) {
+            const int statements = db.scalar("select count(*) from test_only_writes").toInt();
+            QVERIFY2(statements <= 12, qPrintable(QString::number(statements)));
+        }
         QVERIFY(db.scalar("select count(*) from " + m.table).toInt() >= 2000);
     }
 
@@ -762,7 +784,8 @@ private slots:
     {
         TestDb db;
         TFormdrcpxx form;
-        const QString junk = m_books.filePath("junk.xls");
+        QTemporaryDir own;
+        const QString junk = own.filePath("junk.xls");
         QFile f(junk);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a workbook at all");

@@ -1,4 +1,5 @@
 #include "testdb.h"
+#include "smallbatches.h"
 #include "masterdata/partystore.h"
 #include "admin/session.h"
 #include "data/dialect.h"
@@ -532,22 +533,23 @@ private slots:
     }
     // A whole import's parties in batches end as one save after another leaves them:
     // codes met again in the same batch or a later one, in another case or with trailing
-    // blanks, stored parties with document lines of their own.
+    // blanks, stored parties with document lines of their own. Batches of a few rows.
     void saveManyEqualsOneSaveAfterAnother_data()
     {
         QTest::addColumn<Party>("party");
         QTest::addColumn<QStringList>("codes");
         const QStringList mixed{"K1", "K2", "K1", "k2  ", "K3", "S1", "k3"};
-        QStringList far;
-        for (int i = 0; i < 900; ++i)
-            far << QStringLiteral("K%1").arg(i % 450 + (i >= 450 ? 1 : 0));   // every code twice, 450 rows apart
+        constexpr int batch = SmallBatches::Rows;
+        QStringList far;   // every code twice, a batch and more apart, under the next savepoint too
+        for (int i = 0; i < 2 * (batch + 1); ++i)
+            far << QStringLiteral("K%1").arg(i % (batch + 1) + (i > batch ? 1 : 0));
         // Another engine may fold these letters as it compares codes; one save after
         // another decides, on each engine.
         const QStringList accented{"É1", "é1", "Ä2", "K1", "ä2"};
         for (Party p : {Party::Customer, Party::Supplier}) {
             const char *name = p == Party::Customer ? "customer" : "supplier";
             QTest::addRow("%s, mixed", name) << p << mixed;
-            QTest::addRow("%s, 900 rows", name) << p << far;
+            QTest::addRow("%s, codes again a batch later", name) << p << far;
             QTest::addRow("%s, letters beyond ASCII", name) << p << accented;
         }
     }
@@ -555,6 +557,7 @@ private slots:
     {
         QFETCH(Party, party);
         QFETCH(QStringList, codes);
+        SmallBatches small;
         const QDate day(2026, 3, 1);
         QVector<Header> rows;
         for (int i = 0; i < codes.size(); ++i)
@@ -586,20 +589,22 @@ private slots:
         QCOMPARE(progress.last(), rows.size());
     }
 
-    // A row that cannot be stored stops the whole call, which writes nothing and names it.
+    // A row that cannot be stored stops the whole call, which writes nothing and names it:
+    // here a row of the second batch repeats one of the first.
     void saveManyFailureNamesItsRowAndWritesNothing()
     {
+        SmallBatches small;
         TestDb db;
         save(Party::Customer, header("K0", "已存", 5));
         db.exec("create unique index test_only_phone on q_khhzb (lxdh)");
         QVector<Header> rows;
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < SmallBatches::SavepointRows + 1; ++i) {
             rows << header(QStringLiteral("K%1").arg(i + 1), QStringLiteral("客户"));
-            rows.last().phone = QStringLiteral("139%1").arg(i == 555 ? 3 : i);   // row 555 repeats row 3
+            rows.last().phone = QStringLiteral("139%1").arg(i == 4 ? 1 : i);   // row 4 repeats row 1
         }
         int failed = -1;
         QVERIFY_THROWS_EXCEPTION(DbError, saveMany(Party::Customer, rows, QDate::currentDate(), &failed));
-        QCOMPARE(failed, 555);
+        QCOMPARE(failed, 4);
         QCOMPARE(db.scalar("select count(*) from q_khhzb").toInt(), 1);
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb").toInt(), 1);
         // an empty name is refused before anything is written

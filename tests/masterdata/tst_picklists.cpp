@@ -76,9 +76,30 @@ QStringList keys(const Query &q, const QString &field)
 
 class TstPickLists : public QObject {
     Q_OBJECT
+    // One database with a member's five rows, kept over the data rows of a test function that
+    // only reads it: made again when the member changes, dropped when another function starts.
+    std::unique_ptr<TestDb> m_seeded;
+    QString m_seededFor;
+    TestDb &seeded(const Member &m)
+    {
+        const QString key = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('|') + m.cls;
+        if (!m_seeded || m_seededFor != key) {
+            m_seeded.reset();
+            m_seeded = std::make_unique<TestDb>();
+            seed(*m_seeded, m);
+            m_seededFor = key;
+        }
+        return *m_seeded;
+    }
 private slots:
-    void init() { startScriptedUi(); }
+    void init()
+    {
+        if (!m_seededFor.startsWith(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('|')))
+            m_seeded.reset();
+        startScriptedUi();
+    }
     void cleanup() { endScriptedUi(); }
+    void cleanupTestCase() { m_seeded.reset(); }
 
     // Each member's own search: typed text as a contains-match, case-insensitive,
     // with %, _ and quotes taken literally.
@@ -103,11 +124,10 @@ private slots:
         QFETCH(QString, cls);
         QFETCH(QString, typed);
         QFETCH(QList<int>, rows);
-        TestDb db;
         const Member m = member(cls);
+        TestDb &db = seeded(m);
         if (cls == "TFormdcgysxx" && !hasColumns(db, "q_gyshzb", {"lxr"}))
             QSKIP("q_gyshzb has no contact column yet");
-        seed(db, m);
         const PickListProfile p = PickLists::byClass(cls);
         PickLists::runSearch(p, typed);
         QStringList expected;
@@ -184,9 +204,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, chosenKey);
         QFETCH(bool, dialogClosed);
-        TestDb db;
         const Member m = member(cls);
-        seed(db, m);
+        TestDb &db = seeded(m);
         const PickListProfile p = PickLists::byClass(cls);
         bool hookRan = false;
         bool accepted = false;
