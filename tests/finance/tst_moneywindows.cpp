@@ -45,6 +45,8 @@ class TstMoneyWindows : public QObject {
     // clicked and taken with Enter, the phrase list as `m_phrases` says, the others as `m_dialog`.
     int hook(QDialog *d)
     {
+        if (auto *p = qobject_cast<TFormdczyxx *>(d); p && m_phrases)
+            return Drive::runModal(p, [this, p](QDialog *) { m_phrases(p, p->grid()); });
         if (auto *p = qobject_cast<PickListDialog *>(d))
             return Drive::runModal(p, [this, p](QDialog *) {
                 DBGrid *g = p->grid();
@@ -55,8 +57,6 @@ class TstMoneyWindows : public QObject {
                         break;
                     }
             });
-        if (auto *p = qobject_cast<TFormdczyxx *>(d); p && m_phrases)
-            return Drive::runModal(p, [this, p](QDialog *) { m_phrases(p, p->grid()); });
         if (m_dialog)
             return Drive::runModal(d, [this](QDialog *d) { m_dialog(d); });
         return QDialog::Rejected;
