@@ -1,5 +1,5 @@
-#include "testdb.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "filesizelimit.h"
 #include "admin/ui/formqtcs.h"
 #include "app/global.h"
@@ -19,8 +19,8 @@
 class TstFormqtcs : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::unique_ptr<TFormqtcs> m_form;
     QStringList m_answeredNo;
 
@@ -38,13 +38,14 @@ private:
             qFatal("no control %s", qPrintable(name));
         return c;
     }
-    // A click on a visible button and text typed into a visible field as a person does; the
-    // hidden groups of the window are reached from code only.
-    void click(const QString &button)
+    // A click on a visible button or box and text typed into a visible field as a person
+    // does; the groups of the window hidden by design are reached from code only (no person
+    // can reach them).
+    void clickOrRunHidden(const QString &button)
     {
-        auto *b = w<QPushButton>(button);
+        auto *b = w<QAbstractButton>(button);
         if (b->isVisible())
-            QVERIFY(Drive::press(b));
+            QVERIFY(Drive::click(b));
         else
             b->click();
     }
@@ -70,11 +71,9 @@ private:
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDb>();
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
+        m_fx.start();
+        m_db = &m_fx.db();
         m_answeredNo.clear();
-        Msg::clearLog();
         Msg::setScript([this](const Msg::Shown &s) { return !m_answeredNo.contains(s.text); });
         m_form = std::make_unique<TFormqtcs>();
         QVERIFY(Drive::showActive(m_form.get()));
@@ -82,10 +81,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-        Msg::clearScript();
+        m_fx.stop();
     }
 
     void menuOpensTheWindow()
@@ -98,7 +94,7 @@ private slots:
         QVERIFY(child);
         QCOMPARE(child->windowTitle(), QString("其它参数"));
         QCOMPARE(WindowRegistry::instance("TFormqtcs"), child);
-        child->findChild<QPushButton *>("BitBtn6")->click();   // 返回
+        QVERIFY(Drive::click(child, "BitBtn6"));   // 返回
         QCOMPARE(main.mdiArea()->subWindowList().size(), 0);
         QCOMPARE(WindowRegistry::instance("TFormqtcs"), nullptr);
     }
@@ -130,7 +126,7 @@ private slots:
         type("Edit5", name);
         type("Edit6", address);
         type("Edit7", phone);
-        click("BitBtn5");
+        clickOrRunHidden("BitBtn5");
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
         QCOMPARE(Global->s_gsmc, name);
         QCOMPARE(Global->s_gsdz, address);
@@ -145,7 +141,7 @@ private slots:
     {
         Global->IniPath = m_db->dir() + "/no/such/folder/velmora.ini";
         type("Edit5", "某公司");
-        click("BitBtn5");
+        clickOrRunHidden("BitBtn5");
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log()[0].kind, Msg::Kind::Error);
         QVERIFY(Msg::lastText() != "保存成功！");
@@ -155,13 +151,13 @@ private slots:
     // stays as it was and nothing is left beside it.
     void settingsOnAFullDisk()
     {
-        click("BitBtn5");
+        clickOrRunHidden("BitBtn5");
         const QByteArray before = ini();
         QVERIFY(!before.isEmpty());
         type("Edit5", QString(400, QChar(0x6c14)));
         {
             FileSizeLimit limit(before.size() + 10);
-            click("BitBtn5");
+            clickOrRunHidden("BitBtn5");
         }
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(Msg::lastText(), FileSizeLimit::message(iniPath()));
@@ -173,10 +169,10 @@ private slots:
     {
         auto *rbdy = w<QCheckBox>("rbdy");
         QVERIFY(rbdy->isChecked());   // "是" by default
-        rbdy->click();
+        clickOrRunHidden("rbdy");
         QCOMPARE(Global->str_savedy, QString("否"));
         QVERIFY(ini().contains("str_savedy=否\n"));
-        rbdy->click();
+        clickOrRunHidden("rbdy");
         QCOMPARE(Global->str_savedy, QString("是"));
         QVERIFY(ini().contains("str_savedy=是\n"));
         QVERIFY(Msg::log().isEmpty());
@@ -197,13 +193,13 @@ private slots:
     void sizesAreSaved()
     {
         type("Edit8", "");
-        click("BitBtn7");
+        clickOrRunHidden("BitBtn7");
         type("Edit8", "15.5");
-        click("BitBtn7");
+        clickOrRunHidden("BitBtn7");
         type("Edit8", "15.5");
-        click("BitBtn7");
+        clickOrRunHidden("BitBtn7");
         type("Edit8", "-5");
-        click("BitBtn7");
+        clickOrRunHidden("BitBtn7");
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(sizes(), (QList<double>{-5, 1, 15.5, 15.5}));
         QCOMPARE(w<QLineEdit>("Edit8")->text(), QString());
@@ -224,7 +220,7 @@ private slots:
     {
         QFETCH(QString, text);
         type("Edit8", text);
-        click("BitBtn7");
+        clickOrRunHidden("BitBtn7");
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log()[0].kind, Msg::Kind::Error);
         QVERIFY(Msg::lastText().contains(text));
@@ -234,23 +230,23 @@ private slots:
     void deleteSize()
     {
         // nothing to delete: nothing asked
-        click("BitBtn8");
+        clickOrRunHidden("BitBtn8");
         QVERIFY(Msg::log().isEmpty());
         for (const QString &s : {"5", "15", "50"}) {
             type("Edit8", s);
-            click("BitBtn7");
+            clickOrRunHidden("BitBtn7");
         }
         auto *grid = w<DBGrid>("DBGrid2");
         grid->selectRow(1);
         m_answeredNo << "您确定要删除你选择的这条记录吗？";
-        click("BitBtn8");
+        clickOrRunHidden("BitBtn8");
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Msg::log().last().caption, QString("询问"));
         QCOMPARE(sizes(), (QList<double>{5, 15, 50}));
         m_answeredNo.clear();
         grid->selectRow(1);
         type("Edit8", "8");
-        click("BitBtn8");
+        clickOrRunHidden("BitBtn8");
         QCOMPARE(sizes(), (QList<double>{5, 50}));
         QCOMPARE(grid->gridModel()->rowCount(), 2);
         QCOMPARE(w<QLineEdit>("Edit8")->text(), QString());
@@ -272,7 +268,7 @@ private slots:
         type("Edit1", values[0]);
         type("Edit2", values[1]);
         type("Edit3", values[2]);
-        click("BitBtn1");
+        clickOrRunHidden("BitBtn1");
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::lastText(), message);
         const bool saved = message == "设置成功";
@@ -285,37 +281,37 @@ private slots:
     {
         auto *cbb2 = w<QCheckBox>("cbb2");
         QVERIFY(!cbb2->isChecked());
-        cbb2->click();
+        clickOrRunHidden("cbb2");
         QCOMPARE(Global->strfdxr, QString("Y"));
         QVERIFY(ini().contains("strfdxr=Y\n"));
         type("Edit43", "");
-        click("BitBtn41");
+        clickOrRunHidden("BitBtn41");
         QCOMPARE(Msg::lastText(), QString("串口不能为空！"));
         QCOMPARE(Global->icom, QString("1"));
         type("Edit43", "3");
-        click("BitBtn41");
+        clickOrRunHidden("BitBtn41");
         QCOMPARE(Msg::lastText(), QString("设置成功！"));
         QCOMPARE(Global->icom, QString("3"));
         type("Edit51", "欢迎光临");
-        click("BitBtn44");
+        clickOrRunHidden("BitBtn44");
         QCOMPARE(Msg::lastText(), QString("设置成功！"));
         QCOMPARE(Global->strdxgg, QString("欢迎光临"));
         type("Edit36", "velmora.example.org");
-        click("BitBtn37");
+        clickOrRunHidden("BitBtn37");
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
         QVERIFY(ini().contains("strfsk=velmora.example.org\n"));
     }
 
     void warehouses()
     {
-        click("BitBtn4");   // empty list: nothing asked
+        clickOrRunHidden("BitBtn4");   // empty list: nothing asked
         QVERIFY(Msg::log().isEmpty());
         type("Edit4", "");
-        click("BitBtn3");
+        clickOrRunHidden("BitBtn3");
         QCOMPARE(Msg::lastText(), QString("仓库名称不能为空！"));
         for (const QString &name : {"二号库", "一号库"}) {
             type("Edit4", name);
-            click("BitBtn3");
+            clickOrRunHidden("BitBtn3");
         }
         QCOMPARE(m_db->scalar("select count(*) from jf_ckb").toInt(), 2);
         QCOMPARE(w<QLineEdit>("Edit4")->text(), QString());
@@ -323,7 +319,7 @@ private slots:
         QCOMPARE(grid->gridModel()->rowCount(), 2);
         grid->selectRow(0);
         const QString first = grid->currentValue("ckmc").toString();
-        click("BitBtn4");
+        clickOrRunHidden("BitBtn4");
         QCOMPARE(Msg::lastText(), QString("您确定要删除选择的这条记录吗？"));
         QCOMPARE(m_db->scalar("select count(*) from jf_ckb").toInt(), 1);
         QCOMPARE(m_db->scalar("select count(*) from jf_ckb where ckmc = :n", {{"n", first}}).toInt(), 0);

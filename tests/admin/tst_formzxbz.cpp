@@ -1,6 +1,5 @@
-#include "uiscript.h"
 #include "uidrive.h"
-#include "testdb.h"
+#include "windowfixture.h"
 #include "admin/supportcontacts.h"
 #include "admin/ui/formzxbz.h"
 #include "app/ui/formmain.h"
@@ -16,13 +15,13 @@
 
 class TstFormzxbz : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;   // the main window on screen opens its local database
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void showsContactsAndSiteLabelDoesNothing()
     {
-        TestDb db;   // the main window on screen opens its local database
         TFormmain w;
         QVERIFY(w.menuItem("N4")->isEnabled());
         QVERIFY(Drive::menu(&w, {"在线帮助", "在线帮助"}));
@@ -36,14 +35,11 @@ private slots:
         QVERIFY(texts.contains(SupportContacts::email()));
         QVERIFY(texts.contains(SupportContacts::telephone()));
         QVERIFY(texts.contains("开发商网站"));
-        bool opened = false;
-        Desktop::setHook([&](const QString &) { opened = true; return true; });
         QLabel *site = f->findChild<QLabel *>("Label7");
-        QTest::mouseClick(site, Qt::LeftButton);
-        Desktop::setHook(nullptr);
-        QVERIFY(!opened);
+        Drive::clickWhereItStands(site);
+        QVERIFY(m_fx.opened.isEmpty());
         QVERIFY(Msg::log().isEmpty());
-        f->findChild<QPushButton *>("BitBtn1")->click();   // 返回
+        QVERIFY(Drive::click(f, "BitBtn1"));   // 返回
         QCOMPARE(WindowRegistry::instance("TFormzxbz"), nullptr);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
     }
@@ -51,14 +47,14 @@ private slots:
     void upgradeShowsItsStepsAndChangesNothing()
     {
         TFormzxbz f;
-        f.show();
+        QVERIFY(Drive::showActive(&f));
         auto *bar = f.findChild<QProgressBar *>("pg1");
         QVERIFY(!bar->isVisible());
         QList<int> steps;
         connect(bar, &QProgressBar::valueChanged, this, [&](int v) { steps << v; });
         QElapsedTimer t;
         t.start();
-        f.findChild<QPushButton *>("BitBtn2")->click();
+        QVERIFY(Drive::click(&f, "BitBtn2"));
         QVERIFY(t.elapsed() >= 4000);
         QCOMPARE(steps, (QList<int>{0, 30, 60, 100}));
         QVERIFY(!bar->isVisible());

@@ -1,6 +1,6 @@
 #include "uiscript.h"
 #include "uidrive.h"
-#include "testdb.h"
+#include "windowfixture.h"
 #include "filesizelimit.h"
 #include "admin/login.h"
 #include "data/passwordhash.h"
@@ -34,16 +34,22 @@ const QStringList kAlways{"N4", "N9", "n22"};
 
 // A business database with the administrator (password 1234, every grant) and two more
 // operators: "A" (111, grants for the master-data group, N18 and N5) and "B" (222, no grant).
-// The settings object of the run is a fresh file in the test's folder.
+// The settings object of the run is a fresh file in the test's folder; nobody is logged in.
 struct Fixture {
-    TestDb db;
-    TGlobal settings;
-    WorkstationSettings *oldGlobal;
-    TFormmain main;
+    WindowFixture fx;
+    TestDb &db;
+    TGlobal &settings;
+    std::unique_ptr<TFormmain> window;
+    TFormmain &main;
 
-    Fixture() : db("1234"), settings(db.dir() + "/velmora.ini"), oldGlobal(Global)
+    static WindowFixture &started(WindowFixture &fx)
     {
-        Global = &settings;
+        fx.start();
+        return fx;
+    }
+    Fixture()
+        : db(started(fx).db()), settings(fx.settings()), window(std::make_unique<TFormmain>()), main(*window)
+    {
         settings.server_name = "(local)";
         Session::reset();
         static const QString hashA = PasswordHash::hash("111");
@@ -54,7 +60,8 @@ struct Fixture {
     }
     ~Fixture()
     {
-        Global = oldGlobal;
+        window.reset();
+        fx.stop();
         Session::reset();
     }
     void addOperator(const QString &dm, const QString &name, const QString &pd, const QString &id)
@@ -90,7 +97,7 @@ void attempt(Tloginfm &dlg, const QString &code, const QString &password)
         QVERIFY(Drive::showActive(&dlg));
     QVERIFY(Drive::fill(dlg.findChild<QLineEdit *>("Edit1"), code));
     QVERIFY(Drive::fill(dlg.findChild<QLineEdit *>("Edit2"), password));
-    QVERIFY(Drive::press(dlg.findChild<QPushButton *>("BitBtn1")));
+    QVERIFY(Drive::click(&dlg, "BitBtn1"));
 }
 
 QStringList enabledItems(TFormmain &w)
@@ -404,8 +411,7 @@ private slots:
             QTest::keyClick(code, Qt::Key_V, Qt::ControlModifier);
             QVERIFY(code->text().startsWith("nobody"));
             QTest::keyClicks(dlg.findChild<QLineEdit *>("Edit2"), "5");
-            auto *ok = dlg.findChild<QPushButton *>("BitBtn1");
-            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            QVERIFY(Drive::click(&dlg, "BitBtn1"));
             QCOMPARE(shownTexts(), QStringList{kUnknown});
         }
         f.settings.SaveSettings();
@@ -457,7 +463,7 @@ private slots:
         {
             Tloginfm dlg(&f.main);
             dlg.show();
-            dlg.findChild<QPushButton *>("BitBtn2")->click();
+            QVERIFY(Drive::click(&dlg, "BitBtn2"));
             QVERIFY(!dlg.isVisible());
             QVERIFY(!dlg.loginOk());
         }
@@ -471,18 +477,18 @@ private slots:
         Fixture f;
         f.main.show();
         QString typedCode = "admin";
-        Modal::setHook([&](QDialog *d) {
+        f.fx.dialogs = [&](QDialog *d) {
             auto *dlg = qobject_cast<Tloginfm *>(d);
             if (!dlg)
                 return int(QDialog::Rejected);
             f.prepare(*dlg);
-            dlg->show();
-            if (typedCode.isEmpty())
-                dlg->findChild<QPushButton *>("BitBtn2")->click();
-            else
-                attempt(*dlg, typedCode, "1234");
-            return dlg->result();
-        });
+            return Drive::runModal(dlg, [&](QDialog *) {
+                if (typedCode.isEmpty())
+                    QVERIFY(Drive::click(dlg, "BitBtn2"));
+                else
+                    attempt(*dlg, typedCode, "1234");
+            });
+        };
         QVERIFY(f.main.runLogin());
         QCOMPARE(enabledItems(f.main), allItems());
         QVERIFY(f.main.menuItem("s_czysqgl")->isEnabled());

@@ -1,5 +1,5 @@
-#include "testdb.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/login.h"
 #include "admin/session.h"
 #include "admin/ui/menurights.h"
@@ -24,15 +24,18 @@
 // operator's login enables exactly those items.
 class TstOperatorRights : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 private slots:
+    void init()
+    {
+        m_fx.start();
+        Session::reset();   // nobody logged in yet
+    }
+    void cleanup() { m_fx.stop(); }
+
     void newOperatorLogsInWithExactlyHisGrants()
     {
-        TestDb db("1234");
-        TGlobal settings(db.dir() + "/velmora.ini");
-        WorkstationSettings *oldGlobal = Global;
-        Global = &settings;
-        Session::reset();
-        Msg::setScript([](const Msg::Shown &) { return true; });
+        TGlobal &settings = m_fx.settings();
         auto login = [&](const QString &code, const QString &password) {
             LoginCheck check(settings, [](const QString &) { return true; });   // already connected
             return check.attempt("(local)", code, password);
@@ -57,18 +60,18 @@ private slots:
         QVERIFY(users);
         for (QPushButton *b : users->findChildren<QPushButton *>())
             if (b->text() == "新增")
-                QVERIFY(Drive::press(b));
+                QVERIFY(Drive::click(b));
         QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit1"), "li"));
         QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit2"), "李四"));
         QVERIFY(Drive::fill(users->findChild<QLineEdit *>("DBEdit3"), "05"));
-        Modal::setHook([](QDialog *d) {
+        m_fx.dialogs = [](QDialog *d) {
             return Drive::runModal(d, [](QDialog *d) {
                 QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), "2468"));
-                QVERIFY(Drive::press(d->findChild<QPushButton *>("BitBtn1")));
+                QVERIFY(Drive::click(d, "BitBtn1"));
             });
-        });
+        };
         Drive::key(Qt::Key_Return);   // in the id field: saves
-        Modal::clearHook();
+        m_fx.dialogs = nullptr;
         QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
 
         // the rights window: 气体名称管理 and 员工管理 of the master-data group
@@ -86,7 +89,7 @@ private slots:
             for (int i = 0; i < look3->count(); ++i)
                 if (look3->item(i)->data(Qt::UserRole).toString() == item)
                     Drive::clickCell(look3, i, 0);
-            QVERIFY(Drive::press(rights->findChild<QPushButton *>("SB1")));
+            QVERIFY(Drive::click(rights, "SB1"));
         }
         QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
 
@@ -103,9 +106,6 @@ private slots:
         enabled.sort();
         QCOMPARE(enabled, (QStringList{"N18", "N4", "N5", "N9", "n22"}));
         QCOMPARE(login("li", "1234").outcome, LoginCheck::Outcome::WrongPassword);
-
-        Msg::clearScript();
-        Global = oldGlobal;
         Session::reset();
     }
 };

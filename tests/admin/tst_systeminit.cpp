@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(WindowRegistry::instance("TFormxtcsh"), f);
         QCOMPARE(f->windowTitle(), QString("系统初始化"));
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? yes : true; });
-        QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn1")));
+        QVERIFY(Drive::click(f, "BitBtn1"));
         QCOMPARE(Msg::log().first().text, QString("您确定要初始化吗？"));
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         const bool emptied = yes && !breakTable;

@@ -1,6 +1,5 @@
-#include "uiscript.h"
 #include "uidrive.h"
-#include "testdb.h"
+#include "windowfixture.h"
 #include "operatorseed.h"
 #include "data/passwordhash.h"
 #include "admin/session.h"
@@ -29,9 +28,9 @@ namespace {
 // Each dialog runs modally as in the program: the person types into its fields and clicks
 // the button (or presses Escape, which keeps the typed dialog open, and then leaves it through
 // its pop-up menu's "退出").
-void script(QList<DialogStep> steps)
+void script(WindowFixture &fx, QList<DialogStep> steps)
 {
-    Modal::setHook([steps](QDialog *d) mutable {
+    fx.dialogs = [steps](QDialog *d) mutable {
         if (steps.isEmpty())
             return int(QDialog::Rejected);
         const DialogStep s = steps.takeFirst();
@@ -44,21 +43,19 @@ void script(QList<DialogStep> steps)
                 QVERIFY(d->isVisible());
                 QVERIFY(Drive::contextMenuItem(d, QPoint(5, 5), "退出"));
             } else
-                QVERIFY(Drive::press(d->findChild<QPushButton *>(s.button)));
+                QVERIFY(Drive::click(d, qPrintable(s.button)));
         });
-    });
+    };
 }
 
 QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
-// A click on the visible button with that caption.
-void press(QWidget *w, const QString &caption)
+// The visible button with that caption (nullptr: none).
+QPushButton *captioned(QWidget *w, const QString &caption)
 {
     for (QPushButton *b : w->findChildren<QPushButton *>())
-        if (b->text() == caption && b->isVisible()) {
-            QVERIFY(Drive::press(b));
-            return;
-        }
-    QFAIL(qPrintable("no button " + caption));
+        if (b->text() == caption && b->isVisible())
+            return b;
+    return nullptr;
 }
 void fill(QWidget *w, const char *name, const QString &text) { QVERIFY(Drive::fill(edit(w, name), text)); }
 // The window shown and the operator's line clicked.
@@ -74,13 +71,13 @@ void selectCode(Tuserfm *f, const QString &code)
 
 class TstUserfm : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;   // a database without the administrator's row: seed() stores the operators
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start({}, QString()); }
+    void cleanup() { m_fx.stop(); }
 
     void opensInBrowseStateOnTheFirstOperator()
     {
-        TestDb db{QString()};
         seed();
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
@@ -96,7 +93,7 @@ private slots:
         QVERIFY(edit(f, "DBEdit2")->isReadOnly());
         QCOMPARE(edit(f, "DBEdit3")->maxLength(), 2);
         QCOMPARE(f->findChild<DBGrid *>("DBGrid1")->model()->rowCount(), 2);
-        press(f, "返回");
+        QVERIFY(Drive::click(captioned(f, "返回")));
         QCOMPARE(WindowRegistry::instance("Tuserfm"), nullptr);
     }
 
@@ -115,26 +112,25 @@ private slots:
         QFETCH(QList<DialogStep>, steps);
         QFETCH(QStringList, messages);
         QFETCH(bool, stored);
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         QVERIFY(Drive::showActive(&f));
-        press(&f, "新增");
+        QVERIFY(Drive::click(captioned(&f, "新增")));
         QVERIFY(f.editing());
         QVERIFY(edit(&f, "DBEdit1")->text().isEmpty());
         fill(&f, "DBEdit1", "li");
         fill(&f, "DBEdit2", "李四");
         fill(&f, "DBEdit3", "07");
         // An empty password leaves the dialog open: the step after it answers the same dialog.
-        Modal::setHook([steps](QDialog *d) mutable {
+        m_fx.dialogs = [steps](QDialog *d) mutable {
             return Drive::runModal(d, [&steps](QDialog *d) {
                 while (!steps.isEmpty() && d->isVisible()) {
                     const DialogStep s = steps.takeFirst();
                     QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), s.texts.first()));
-                    QVERIFY(Drive::press(d->findChild<QPushButton *>(s.button)));
+                    QVERIFY(Drive::click(d, qPrintable(s.button)));
                 }
             });
-        });
+        };
         QCOMPARE(Drive::focused(), static_cast<QWidget *>(edit(&f, "DBEdit3")));
         Drive::key(Qt::Key_Return);   // Enter in the id field saves
         QStringList shown;
@@ -165,12 +161,11 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, message);
         QFETCH(QStringList, operatorsAfter);
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         selectCode(&f, row);
         QCOMPARE(Session::SelectedOperatorCode, row.toUpper());
-        press(&f, button);
+        QVERIFY(Drive::click(captioned(&f, button)));
         if (button == "删除") {
             QCOMPARE(Msg::log().first().text, QString("您确定要删除该记录吗？!"));
             QCOMPARE(Msg::log().first().caption, QString("提示"));
@@ -189,7 +184,7 @@ private slots:
     // writes nothing and asks for no password; his stored password stays.
     void adminRowIsNeverSaved()
     {
-        TestDb db{QString()};
+        TestDb &db = m_fx.db();
         seed();
         const QString before = db.scalar("select pd from userk where dm = 'admin'").toString();
         Tuserfm f;
@@ -210,17 +205,17 @@ private slots:
                     return b;
             return nullptr;
         };
-        QTest::mouseClick(button("修改"), Qt::LeftButton);
+        QVERIFY(Drive::click(button("修改")));
         QCOMPARE(Msg::lastText(), QString("超级用户不能修改！"));
         int dialogs = 0;
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             ++dialogs;
             return Drive::runModal(d, [](QDialog *d) {
                 QVERIFY(Drive::fill(d->findChild<QLineEdit *>("Edit1"), "999"));
-                QVERIFY(Drive::press(d->findChild<QPushButton *>("BitBtn1")));
+                QVERIFY(Drive::click(d, "BitBtn1"));
             });
-        });
-        QTest::mouseClick(button("保存"), Qt::LeftButton);
+        };
+        Drive::clickWhereItStands(button("保存"));   // enabled or not: nothing may be saved
         QCOMPARE(dialogs, 0);
         QCOMPARE(db.scalar("select pd from userk where dm = 'admin'").toString(), before);
         QCOMPARE(operators(), SeedOperators);
@@ -229,11 +224,10 @@ private slots:
 
     void editingWangChangesHisRow()
     {
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         selectCode(&f, "wang");
-        press(&f, "修改");
+        QVERIFY(Drive::click(captioned(&f, "修改")));
         QVERIFY(f.editing());
         QVERIFY(!edit(&f, "DBEdit1")->isReadOnly());
         fill(&f, "DBEdit1", "ADMIN");   // the administrator's code cannot be typed in
@@ -241,8 +235,8 @@ private slots:
         edit(&f, "DBEdit1")->setReadOnly(false);
         fill(&f, "DBEdit1", "wang2");
         fill(&f, "DBEdit2", "王二");
-        script({{{"5"}, "BitBtn1"}});
-        press(&f, "保存");
+        script(m_fx, {{{"5"}, "BitBtn1"}});
+        QVERIFY(Drive::click(captioned(&f, "保存")));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang2|王二|02"}));
         QCOMPARE(grantsOf("wang2").size(), 2);
@@ -251,13 +245,12 @@ private slots:
 
     void cancelDiscardsTheTyping()
     {
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         selectCode(&f, "wang");
-        press(&f, "修改");
+        QVERIFY(Drive::click(captioned(&f, "修改")));
         fill(&f, "DBEdit2", "xx");
-        press(&f, "取消");
+        QVERIFY(Drive::click(captioned(&f, "取消")));
         QVERIFY(!f.editing());
         QCOMPARE(edit(&f, "DBEdit2")->text(), QString("王工"));
         QCOMPARE(operators(), SeedOperators);
@@ -280,12 +273,11 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QStringList, messages);
         QFETCH(bool, changed);
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         selectCode(&f, "wang");
         const QString before = storedPassword("wang");
-        script({{typed, "BitBtn1"}});
+        script(m_fx, {{typed, "BitBtn1"}});
         QVERIFY(Drive::contextMenuItem(&f, QPoint(5, 5), "密码修改"));   // the pop-up menu's item
         QStringList shown;
         for (const Msg::Shown &s : Msg::log())
@@ -297,25 +289,24 @@ private slots:
         // Closing the dialog without confirming changes nothing.
         Msg::clearLog();
         const QString now = storedPassword("wang");
-        script({{{"42", "1", "1"}, "reject"}});
-        press(&f, "密码修改");
+        script(m_fx, {{{"42", "1", "1"}, "reject"}});
+        QVERIFY(Drive::click(captioned(&f, "密码修改")));
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(storedPassword("wang"), now);
     }
 
     void renamingChangesOnlyTheName()
     {
-        TestDb db{QString()};
         seed();
         Tuserfm f;
         selectCode(&f, "wang");
         const QString pd = storedPassword("wang");
-        script({{{"王大"}, "BitBtn1"}});
-        QVERIFY(Drive::press(f.findChild<QPushButton *>("BitBtn8")));
+        script(m_fx, {{{"王大"}, "BitBtn1"}});
+        QVERIFY(Drive::click(&f, "BitBtn8"));
         QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
         QCOMPARE(storedPassword("wang"), pd);
-        script({{{"王三"}, "BitBtn2"}});
-        QVERIFY(Drive::press(f.findChild<QPushButton *>("BitBtn8")));
+        script(m_fx, {{{"王三"}, "BitBtn2"}});
+        QVERIFY(Drive::click(&f, "BitBtn8"));
         QCOMPARE(operators(), (QStringList{"admin|管理员|01", "wang|王大|02"}));
     }
 };

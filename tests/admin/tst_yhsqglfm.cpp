@@ -1,6 +1,5 @@
-#include "uiscript.h"
 #include "uidrive.h"
-#include "testdb.h"
+#include "windowfixture.h"
 #include "operatorseed.h"
 #include "admin/grants.h"
 #include "admin/ui/yhsqglfm.h"
@@ -22,12 +21,6 @@ using namespace OperatorSeed;
 namespace {
 QListWidget *list(QWidget *w, const char *name) { return w->findChild<QListWidget *>(name); }
 QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
-
-void enter(QWidget *widget)
-{
-    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
-    QApplication::sendEvent(widget, &e);
-}
 
 // A group chosen with the mouse.
 void clickGroup(QWidget *w, const QString &name)
@@ -51,13 +44,13 @@ QStringList shownGrants(QWidget *w)
 
 class TstYhsqglfm : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;   // a database without the administrator's row: seed() stores the operators
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start({}, QString()); }
+    void cleanup() { m_fx.stop(); }
 
     void grantsFromEitherListAndShowsThem()
     {
-        TestDb db{QString()};
         seed();
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
@@ -84,7 +77,7 @@ private slots:
         QVERIFY(button(f, "SB1")->isEnabled() && button(f, "sb2")->isEnabled());
         QVERIFY(!button(f, "SB3")->isEnabled() && !button(f, "SB4")->isEnabled());
         QCOMPARE(f->findChild<QLabel *>("Label3")->styleSheet(), QString("color: red"));
-        QVERIFY(Drive::press(button(f, "SB1")));
+        QVERIFY(Drive::click(f, "SB1"));
         const Grants::Item first = Grants::functions("m_czygl").first();
         QVERIFY(grantsOf("wang").contains("m_czygl|操作员管理"));
         QVERIFY(grantsOf("wang").contains(first.name + "|" + first.caption));
@@ -101,10 +94,10 @@ private slots:
         Drive::clickCell(look2, 0, 0);
         QVERIFY(!button(f, "SB1")->isEnabled() && button(f, "SB3")->isEnabled());
         const QString revoked = look2->currentItem()->data(Qt::UserRole).toString();
-        QVERIFY(Drive::press(button(f, "SB3")));
+        QVERIFY(Drive::click(f, "SB3"));
         QVERIFY(!shownGrants(f).join(',').contains(revoked + "|"));
         QCOMPARE(shownGrants(f), grantsOf("wang"));
-        QVERIFY(Drive::press(button(f, "SB4")));
+        QVERIFY(Drive::click(f, "SB4"));
         QCOMPARE(Msg::lastText(), QString("用户权限删除成功！"));
         QVERIFY(grantsOf("wang").isEmpty());
         QVERIFY(look2->count() == 0);
@@ -113,32 +106,35 @@ private slots:
 
     void refusals()
     {
-        TestDb db{QString()};
         seed();
         Tyhsqglfm f;
-        // no operator chosen
-        enter(list(&f, "Look1"));
+        QVERIFY(Drive::showActive(&f));
+        // no operator chosen: the list clicked into, its buttons stay out of reach
+        Drive::clickCell(list(&f, "Look1"), 0, 0);
         QVERIFY(!button(&f, "SB1")->isEnabled());
+        QVERIFY(!Drive::click(&f, "sb2"));
+        QVERIFY(!Drive::click(&f, "SB4"));
+        QVERIFY(Msg::log().isEmpty());
+        // what stands behind those disabled buttons (no person reaches it): run from code
         f.grantAll();
         QCOMPARE(Msg::lastText(), QString("代号不能为空！"));
         f.revokeAll();
         QCOMPARE(Msg::lastText(), QString("代号不能为空！"));
-        emit list(&f, "Look1")->itemDoubleClicked(list(&f, "Look1")->currentItem());
+        Drive::doubleClickCell(list(&f, "Look1"), list(&f, "Look1")->currentRow(), 0);
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(Msg::lastText(), QString("没有选择权限等级，操作无效!"));
         QCOMPARE(Msg::log().last().caption, QString("提示"));
         // the administrator's grants can be extended, not revoked
-        f.findChild<QComboBox *>("ComboBox1")->setCurrentText("admin");
-        enter(list(&f, "Look2"));
-        list(&f, "Look2")->setCurrentRow(0);
-        button(&f, "SB3")->click();
+        QVERIFY(Drive::choose(f.findChild<QComboBox *>("ComboBox1"), "admin"));
+        Drive::clickCell(list(&f, "Look2"), 0, 0);
+        QVERIFY(Drive::click(&f, "SB3"));
         QCOMPARE(Msg::lastText(), QString("超级用户不能修改!"));
         QCOMPARE(Msg::log().last().caption, QString("提示"));
-        button(&f, "SB4")->click();
+        QVERIFY(Drive::click(&f, "SB4"));
         QCOMPARE(Msg::lastText(), QString("超级用户不能修改!"));
         QCOMPARE(grantsOf("admin").size(), 2);
-        enter(list(&f, "Look1"));
-        button(&f, "sb2")->click();
+        Drive::clickCell(list(&f, "Look1"), 0, 0);
+        QVERIFY(Drive::click(&f, "sb2"));
         QCOMPARE(grantsOf("admin").size(), Grants::groups().size() + [] {
             int n = 0;
             for (const Grants::Item &g : Grants::groups())

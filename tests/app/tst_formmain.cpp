@@ -1,7 +1,6 @@
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include <QDir>
-#include "testdb.h"
 #include "app/global.h"
 #include "data/menutable.h"
 #include "app/ui/formmain.h"
@@ -69,13 +68,13 @@ void showOnScreen(TFormmain &w, QSize size)
 
 class TstFormmain : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;   // the main window on screen opens its local database
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void layoutAndTitle()
     {
-        TestDb db;
         TFormmain w;
         QCOMPARE(w.windowTitle(), QString("Velmora液化气体充装销售财务软件"));
         QVERIFY(w.findChild<QWidget *>("ExPanel1"));
@@ -107,7 +106,6 @@ private slots:
     // class or object name.
     void everyWindowHasItsChineseCaption()
     {
-        TestDb db;
         const QRegularExpression asciiOnly(QStringLiteral("^[\\x20-\\x7e]*$"));
         const auto check = [&](const QString &what, const QString &title) {
             QVERIFY2(!asciiOnly.match(title).hasMatch(), qPrintable(what + ": \"" + title + "\""));
@@ -146,15 +144,19 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(bool, enabled);
-        TestDb db;
         TFormmain w;
         const NavButtonDef *def = nullptr;
         for (const auto &b : MenuTable::navButtons())
             if (b.name == button)
                 def = &b;
         QVERIFY(def);
+        TFormmain::setLoginProcedure([](TFormmain *) { return true; });
+        QVERIFY(Drive::showActive(&w));
+        QTRY_VERIFY(w.loginOk());
         w.menuItem(def->checks)->setEnabled(enabled);
-        w.navButton(button)->click();
+        if (!w.navButton(button)->isVisible())
+            w.navButton(button)->show();   // hidden as delivered: what it would take to use it
+        QVERIFY(Drive::click(w.navButton(button)));
         if (enabled) {
             QVERIFY(Msg::log().isEmpty());
             QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
@@ -170,7 +172,6 @@ private slots:
     // where it stands closes it.
     void listButtonsReachableAt1024x768()
     {
-        TestDb db;
         TFormmain w;
         showOnScreen(w, QSize(1024, 768));
         auto *panel = w.findChild<QToolButton *>("ExPanel1Caption");
@@ -211,7 +212,7 @@ private slots:
         for (const char *name : {"btnDelete", "btnExport", "btnClose"})
             QVERIFY2(sales->findChild<QPushButton *>(name)->isVisible(), name);
         QVERIFY(unreachableButtons(w, sales).isEmpty());
-        Drive::clickWhereItStands(sales->findChild<QPushButton *>("btnClose"));
+        QVERIFY(Drive::click(sales, "btnClose"));
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
         QCOMPARE(WindowRegistry::instance("TFormxsckgl"), nullptr);
     }
@@ -219,7 +220,6 @@ private slots:
     // Where the screen is wide enough, the sales list keeps its filters and buttons in one row.
     void listButtonsInOneRowOnAWideScreen()
     {
-        TestDb db;
         TFormmain w;
         showOnScreen(w, QSize(1600, 900));
         QVERIFY(Drive::menu(&w, {"气体进货充装销售管理", "气体销售登记管理"}));
@@ -233,7 +233,6 @@ private slots:
 
     void oneWindowAtATimeAndFreshOnReopen()
     {
-        TestDb db;
         TFormmain w;
         w.menuItem("N18")->setEnabled(true);
         w.menuItem("N5")->setEnabled(true);
@@ -275,7 +274,6 @@ private slots:
         QFETCH(QStringList, path);
         QFETCH(QString, change);
         QFETCH(bool, opens);
-        TestDb db;
         TFormmain w;
         QAction *a = w.menuItem(item);
         if (change == "enable")
@@ -292,27 +290,23 @@ private slots:
 
     void helpOpensTheGuideFolderForEveryone()
     {
-        TestDb db;
         TFormmain w;
-        QString opened;
-        Desktop::setHook([&](const QString &p) { opened = p; return true; });
         QVERIFY(w.menuItem("N9")->isEnabled());
         QVERIFY(Drive::menu(&w, {"在线帮助", "软件操作帮助"}));
-        Desktop::setHook(nullptr);
-        QVERIFY(opened.endsWith("/操作说明"));
+        QCOMPARE(m_fx.opened.size(), 1);
+        QVERIFY(m_fx.opened.first().endsWith("/操作说明"));
     }
 
     // Where the desktop has no program for the guide folder, F1 tells where it is.
     void helpTellsWhereTheGuideIsWhenNothingOpensIt()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         QDir(db.dir()).mkpath("操作说明");
         TFormmain w;
         QVERIFY(Drive::showActive(&w));
-        Desktop::setHook([](const QString &) { return false; });
+        m_fx.desktopOpens = false;
         Msg::clearLog();
         QTest::keyClick(&w, Qt::Key_F1);
-        Desktop::setHook(nullptr);
         QVERIFY2(Msg::lastText().contains(QDir::toNativeSeparators(QDir(db.dir()).filePath("操作说明"))),
                  qPrintable(Msg::lastText()));
     }
@@ -326,7 +320,7 @@ private slots:
     void missingOrForeignLocalFileIsBddataError()
     {
         QFETCH(QByteArray, content);
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.house().closeAll();
         QFile::remove(Tdbhouse::localDbPath());
         if (!content.isEmpty()) {
@@ -342,7 +336,6 @@ private slots:
 
     void failedLoginClosesTheWindow()
     {
-        TestDb db;
         TFormmain w;
         w.show();
         TFormmain::setLoginProcedure([](TFormmain *) { return false; });

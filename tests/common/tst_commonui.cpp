@@ -1,3 +1,4 @@
+#include "uidrive.h"
 #include "common/ui/keyfilters.h"
 #include "common/ui/tbrdateform.h"
 #include "platform/ui/msg.h"
@@ -18,12 +19,6 @@ class TstCommonUi : public QObject {
     Q_OBJECT
 
     static QCalendarWidget *calendar(QDialog *d) { return d->findChild<QCalendarWidget *>("MonthCalendar1"); }
-    static void click(QDialog *d, const char *button)
-    {
-        auto *b = d->findChild<QPushButton *>(button);
-        QVERIFY2(b, button);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static QString labels(QDialog *d)
     {
         return d->findChild<QLabel *>("Label1")->text() + d->findChild<QLabel *>("Label2")->text()
@@ -112,7 +107,8 @@ private slots:
         QFETCH(QDate, expected);
         TBrDateForm f;
         calendar(&f)->setSelectedDate(start);
-        click(&f, qPrintable(button));
+        QVERIFY(Drive::showActive(&f));
+        QVERIFY(Drive::click(&f, qPrintable(button)));
         QCOMPARE(f.GetDate(), expected);
         QCOMPARE(calendar(&f)->yearShown(), expected.year());
         QCOMPARE(calendar(&f)->monthShown(), expected.month());
@@ -139,18 +135,18 @@ private slots:
             sawPicker = qobject_cast<TBrDateForm *>(d) && d->parent() == &owner;
             QCalendarWidget *cal = calendar(d);
             cal->setSelectedDate(QDate(2024, 3, 5));
-            d->show();
-            if (how == "ok") {
-                click(d, "BitBtn5");
-            } else if (how == "close") {
-                click(d, "BitBtn6");
-            } else if (how == "esc") {
-                QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Escape);
-            } else {
-                auto *view = cal->findChild<QTableView *>();
-                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
-            }
-            return d->isVisible() ? -1 : d->result();
+            return Drive::runModal(d, [&](QDialog *d) {
+                if (how == "ok") {
+                    QVERIFY(Drive::click(d, "BitBtn5"));
+                } else if (how == "close") {
+                    QVERIFY(Drive::click(d, "BitBtn6"));
+                } else if (how == "esc") {
+                    QTest::keyClick(cal->findChild<QTableView *>(), Qt::Key_Escape);
+                } else {
+                    auto *view = cal->findChild<QTableView *>();
+                    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->currentIndex()).center());
+                }
+            });
         });
         const bool picked = PickDateInto(field, &owner);
         QVERIFY(sawPicker);

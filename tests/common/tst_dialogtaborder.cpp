@@ -1,6 +1,5 @@
-#include "testdb.h"
 #include "uidrive.h"
-#include "uiscript.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "documents/ui/formrkglyhp.h"
 #include "documents/ui/stockquerywindows.h"
@@ -62,14 +61,10 @@ QWidget *focused()
 
 class TstDialogTabOrder : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 private slots:
-    void init()
-    {
-        startScriptedUi();
-        Session::CurrentOperatorId = QStringLiteral("01");
-        Session::CurrentOperatorName = QStringLiteral("甲");
-    }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void tabFollowsTheFields_data()
     {
@@ -86,7 +81,6 @@ private slots:
     void tabFollowsTheFields()
     {
         QFETCH(Factory, make);
-        TestDb db;
         std::unique_ptr<QDialog> d(make());
         QVERIFY(Drive::showActive(d.get()));
         const QList<QWidget *> expected = readingOrder(d.get());

@@ -338,10 +338,10 @@ private slots:
         const QString pdf = m_dir.filePath("preview-" + orientation + ".pdf");
         int shown = 0;
         int pageOrientation = -1;
-        PrintedPdf::previewsPrintInto(pdf, [&](QPrintPreviewDialog *dlg) {
+        Modal::setHook(PrintedPdf::printingInto(pdf, [&](QPrintPreviewDialog *dlg) {
             ++shown;
             pageOrientation = int(dlg->printer()->pageLayout().orientation());
-        });
+        }));
         PreviewGridEh(&g, "液化气销售明细表", orientation);
         QCOMPARE(shown, 1);
         QCOMPARE(pageOrientation, expected);
@@ -371,7 +371,7 @@ private slots:
         const auto printedPages = [this](DBGrid &g) {
             const QString pdf = m_dir.filePath("footer.pdf");
             QFile::remove(pdf);
-            PrintedPdf::previewsPrintInto(pdf);
+            Modal::setHook(PrintedPdf::printingInto(pdf));
             PreviewGridEh(&g, "客户金额表", "s");
             Modal::clearHook();
             QStringList pages = PrintedPdf::text(pdf).split('\f');

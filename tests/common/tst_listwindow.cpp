@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "common/ui/listwindow.h"
 #include "data/dialect.h"
@@ -22,13 +21,13 @@ public:
     TestList()
     {
         setupList("测试列表", "qspxxcx", "dbgrid1", {{"spbh", "编号"}, {"spmc", "名称"}});
-        Edit1 = addFilter("名称", "Edit1");
+        m_name = addFilter("名称", "Edit1");
         for (Action a : {ActQuery, ActAdd, ActEdit, ActDelete, ActExport, ActClose})
             addStandardButton(a);
         showRecordCount();
         setSelectionFields("spbh", "iid");
     }
-    QLineEdit *Edit1;
+    QLineEdit *m_name;
     QString table = "s_spmcb";
     int edits = 0, deletes = 0, exports = 0;
     std::function<void()> onEdit;
@@ -37,7 +36,7 @@ protected:
     void buildQuery(Query &q) override
     {
         q.setSql(QString("select * from %1 where %2 order by spbh").arg(table, Dialect::ciLike("spmc", ":spmc")));
-        q.bind(":spmc", Dialect::likeContains(Edit1->text()));
+        q.bind(":spmc", Dialect::likeContains(m_name->text()));
     }
     void editRecord() override
     {
@@ -62,13 +61,14 @@ void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
 
 class TstListWindow : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void runsWhenShownAndCounts()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TestList w;
         QVERIFY(!w.query().isOpen());
@@ -77,8 +77,8 @@ private slots:
         QCOMPARE(w.statusBar()->panelText(0), QString("总记录数："));
         QCOMPARE(w.statusBar()->panelText(1), QString("4"));
         QCOMPARE(w.grid()->currentRow(), 0);
-        QVERIFY(Drive::fill(w.Edit1, "烷"));
-        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnQuery")));
+        QVERIFY(Drive::fill(Drive::child<QLineEdit>(&w, "Edit1"), "烷"));
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(w.statusBar()->panelText(1), QString("2"));
         QCOMPARE(w.grid()->verticalHeader()->isVisible(), true);
         QCOMPARE(w.grid()->model()->headerData(1, Qt::Vertical).toInt(), 2);   // row numbers
@@ -86,7 +86,7 @@ private slots:
 
     void clickStoresKeyAndIid()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TestList w;
         QVERIFY(Drive::showActive(&w));
@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QString, selectedKey);
         QFETCH(QString, expectedCode);
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TestList w;
         QVERIFY(Drive::showActive(&w));
@@ -120,7 +120,7 @@ private slots:
             w.relocateToSelectedKey();
         };
         clickRow(w.grid(), 3);
-        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnEdit")));
+        QVERIFY(Drive::click(&w, "btnEdit"));
         QCOMPARE(w.edits, 1);
         QCOMPARE(w.grid()->currentValue("spbh").toString(), expectedCode);
         QCOMPARE(w.grid()->gridModel()->value(2, "spmc").toString(), QString("新名"));
@@ -130,7 +130,7 @@ private slots:
     // the keys go on from there.
     void titleSortKeepsTheSelectedRecord()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TestList w;
         QVERIFY(Drive::showActive(&w));
@@ -152,7 +152,7 @@ private slots:
 
     void relocatesByIid()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TestList w;
         QVERIFY(Drive::showActive(&w));
@@ -173,23 +173,23 @@ private slots:
 
     void actionsOnAnEmptyListAreAbandonedSilently()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         TestList w;
         QVERIFY(Drive::showActive(&w));
         for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
-            w.findChild<QPushButton *>(b)->click();
+            Drive::clickWhereItStands(w.findChild<QPushButton *>(b));   // enabled or not: nothing happens
         QCOMPARE(w.edits + w.deletes + w.exports, 0);
         QVERIFY(Msg::log().isEmpty());
         seed(db);
-        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnQuery")));
+        QVERIFY(Drive::click(&w, "btnQuery"));
         for (const char *b : {"btnEdit", "btnDelete", "btnExport"})
-            QVERIFY(Drive::press(w.findChild<QPushButton *>(b)));
+            QVERIFY(Drive::click(&w, b));
         QCOMPARE(w.edits + w.deletes + w.exports, 3);
     }
 
     void databaseErrorIsShownAndTheWindowStays()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         TestList w;
         w.table = "no_such_table";
         QVERIFY(Drive::showActive(&w));
@@ -197,13 +197,13 @@ private slots:
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
         w.table = "s_spmcb";
         seed(db);
-        w.findChild<QPushButton *>("btnQuery")->click();
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
     }
 
     void returnClosesTheFrameAndTheQuery()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QMdiArea area;
         auto *frame = new QMdiSubWindow(&area);
@@ -211,10 +211,10 @@ private slots:
         QPointer<TestList> w = new TestList;
         frame->setWidget(w);
         area.addSubWindow(frame);
-        area.show();
         frame->show();
+        QVERIFY(Drive::showActive(&area));
         QVERIFY(db.house().q("qspxxcx").isOpen());
-        w->findChild<QPushButton *>("btnClose")->click();
+        QVERIFY(Drive::click(w, "btnClose"));
         QTRY_VERIFY(!w);
         QVERIFY(!db.house().q("qspxxcx").isOpen());
     }

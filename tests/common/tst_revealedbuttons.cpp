@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "app/global.h"
 #include "common/ui/windowregistry.h"
 #include "documents/ui/formxsckgl.h"
@@ -40,24 +39,16 @@ QString moved(const QMap<QWidget *, QRect> &before, const QMap<QWidget *, QRect>
 
 class TstRevealedButtons : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
 
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
+        m_fx.start();
+        m_db = &m_fx.db();
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // A date typed into the period's last field, then a press and release at the centre of
     // the query button where it stands while that field has the focus: the button is clicked
@@ -102,7 +93,7 @@ private slots:
         QVERIFY(revealed->isVisible());
         QCOMPARE(moved(before, places(w.get(), revealed)), QString());
         QSignalSpy clicks(query, &QPushButton::clicked);
-        Drive::clickWhereItStands(query);
+        QVERIFY(Drive::click(query));
         QCOMPARE(clicks.count(), 1);
         QVERIFY(!revealed->isVisible());
         QCOMPARE(moved(before, places(w.get(), revealed)), QString());
@@ -117,7 +108,7 @@ private slots:
         QVERIFY(Drive::showActive(&list));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QVERIFY(Drive::fill(list.findChild<QLineEdit *>("Edit3"), QDate::currentDate().addDays(-4).toString("yyyy-MM-dd")));
-        Drive::clickWhereItStands(list.findChild<QPushButton *>("btnQuery"));
+        QVERIFY(Drive::click(&list, "btnQuery"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
     }
 

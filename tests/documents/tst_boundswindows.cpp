@@ -1,6 +1,6 @@
 #include "salesfixture.h"
 #include "uidrive.h"
-#include "uiscript.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/ui/formxzxsck.h"
@@ -20,8 +20,8 @@ using namespace SalesFixture;
 // and cells.
 class TstBoundsWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::unique_ptr<TFormxzxsck> m_form;
 
     // A pick list: the person double-clicks the 15 kg row of the stock, the customer's one row.
@@ -65,11 +65,10 @@ class TstBoundsWindows : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         withPrices(*m_db);
-        m_global = settingsAndOperator(*m_db);
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
         m_form = std::make_unique<TFormxzxsck>();
         m_form->ini();
         QVERIFY(Drive::showActive(m_form.get()));
@@ -77,10 +76,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
+        m_fx.stop();
     }
 
     // A huge number typed into a cell is refused with a message naming the column; the line
@@ -135,7 +131,7 @@ private slots:
         QTRY_COMPARE(Msg::lastText(), message);
         QCOMPARE(m_form->model()->line(0), before);
 
-        Drive::press(m_form->findChild<QPushButton *>("BitBtn6"));
+        QVERIFY(Drive::click(m_form.get(), "BitBtn6"));
         QCOMPARE(rows("q_xshzb"), 1);
         for (const char *sql : {"select max(abs(xsmpsl)) from q_xsmxb", "select max(abs(dj)) from q_xsmxb",
                                 "select max(abs(je)) from q_xsmxb", "select max(abs(zje)) from q_xshzb",
@@ -153,7 +149,7 @@ private slots:
         firstLine();
         const QString before = snapshot(*m_db);
         Msg::clearLog();
-        Drive::press(m_form->findChild<QPushButton *>("BitBtn6"));
+        QVERIFY(Drive::click(m_form.get(), "BitBtn6"));
         QCOMPARE(Msg::lastText(), QString("客户编号“K0099”没有登记（或已被其他工作站删除），请重新选择客户！本次没有保存任何数据。"));
         QCOMPARE(snapshot(*m_db), before);
         QCOMPARE(rows("q_xshzb"), 0);

@@ -45,14 +45,6 @@ class TstCylinderFlow : public QObject {
 
     static void clickRow(QAbstractItemView *grid, int row, int column = 0) { Drive::clickCell(grid, row, column); }
 
-    static void clickButton(QWidget *w, const QString &name)
-    {
-        auto *b = w->findChild<QPushButton *>(name);
-        QVERIFY2(b, qPrintable(name));
-        QVERIFY2(b->isVisible(), qPrintable(name + " is not visible"));
-        Drive::clickButton(b);
-    }
-
     static void activate(QWidget *w) { QVERIFY(Drive::showActive(w)); }
 
     // The pick lists, the rental dialog and the entry form run modally as in the program
@@ -111,7 +103,7 @@ class TstCylinderFlow : public QObject {
         QVERIFY2(pick, "no visible >>> in the cell");
         m_pickField = "spbh";
         m_pickValue = code;
-        Drive::clickButton(pick);
+        QVERIFY(Drive::click(pick));
         QCoreApplication::processEvents();   // the pick opens once the cell editor has closed
     }
 
@@ -206,26 +198,26 @@ private slots:
             QCOMPARE(f->model()->line(1).value("rkmpsl").toDouble(), 2.5);
             // a date that is no date: the message names the field, nothing is stored
             typeInto(edit(f, "Edit1"), "2026-13-45");
-            clickButton(f, "BitBtn6");
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QVERIFY2(Msg::lastText().startsWith("日期"), qPrintable(Msg::lastText()));
             QCOMPARE(m_db->scalar("select count(*) from q_rkhzb").toInt(), 0);
             QCOMPARE(f->model()->line(1).value("spmc").toString(), QString("氮气"));
             typeInto(edit(f, "Edit1"), "2026-12-17");
-            clickButton(f, "BitBtn5");
+            QVERIFY(Drive::click(f, "BitBtn5"));
             QVERIFY2(m_fx.previewText.contains("长江气源") && m_fx.previewText.contains("氧气") && m_fx.previewText.contains("气体入库单"),
                      qPrintable(m_fx.previewText));
             QCOMPARE(f->model()->rowCount(), 52);
-            clickButton(f, "BitBtn6");
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QVERIFY(edit(f, "Edit2")->text() != number);   // the next document
             QCOMPARE(f->model()->rowCount(), 50);
-            clickButton(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        clickButton(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G01'").toDouble(), 110.0);
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G02'").toDouble(), 52.5);
         QCOMPARE(m_db->scalar("select zje from q_rkhzb where djh = :d", {{"d", number}}).toDouble(), 35000.0);
         edit(&list, "Edit2")->clear();
-        clickButton(&list, "btnQuery");
+        QVERIFY(Drive::click(&list, "btnQuery"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(list.lineGrid()->gridModel()->rowCount(), 2);
         QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("35000"));
@@ -237,13 +229,13 @@ private slots:
             QCOMPARE(edit(f, "Edit3")->text(), QString("长江气源"));
             QCOMPARE(f->model()->rowCount(), 52);
             typeCell(f, 0, "rkmpsl", "4");
-            clickButton(f, "BitBtn6");
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("修改成功！"));
         };
-        clickButton(&list, "btnEdit");
+        QVERIFY(Drive::click(&list, "btnEdit"));
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G01'").toDouble(), 104.0);
 
-        clickButton(&list, "btnDelete");
+        QVERIFY(Drive::click(&list, "btnDelete"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
         QCOMPARE(m_db->scalar("select rksl from q_qtkcb where spbh = 'G01'").toDouble(), 100.0);
@@ -263,7 +255,7 @@ private slots:
                 if (b->isVisible() && b->text().startsWith("导出"))
                     buttons << b->text();
             for (const char *name : {"btnBmp", "btnJpeg", "btnXls"})
-                QVERIFY2(Drive::press(pv->findChild<QPushButton *>(name)), name);
+                QVERIFY(Drive::click(pv, name));
         };
         QString number;
         m_entry = [&](TDocumentEntryForm *f) {
@@ -277,12 +269,12 @@ private slots:
             pickGas(f, 1, "G02");
             typeCell(f, 1, "rkmpsl", "2.5");
             typeCell(f, 1, "dj", "2000");
-            clickButton(f, "BitBtn5");
-            clickButton(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn5"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
         TFormrkglyhpq list;
         activate(&list);
-        clickButton(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(buttons, (QStringList{"导出PDF", "导出BMP", "导出JPEG", "导出Excel"}));
         const QString base = QDir(m_fx.saveDir).filePath("气体入库单_" + number);
         QCOMPARE(m_fx.suggested, (QStringList{"气体入库单_" + number + ".bmp", "气体入库单_" + number + ".jpg",
@@ -332,15 +324,15 @@ private slots:
         QString number;
         m_entry = [&](TDocumentEntryForm *f) {
             number = edit(f, "Edit2")->text();
-            clickButton(f, "BitBtn6");
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("请先输入供货商编号和明细！本次没有保存任何数据。"));
             QCOMPARE(edit(f, "Edit2")->text(), number);
             QCOMPARE(f->model()->rowCount(), 50);
-            clickButton(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
         TFormrkglyhpq list;
         activate(&list);
-        clickButton(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(m_fx.printDialogs, 0);
         QCOMPARE(m_db->scalar("select count(*) from q_rkhzb").toInt(), 0);
     }
@@ -359,19 +351,19 @@ private slots:
             m_pickField = "khbh";
             m_pickValue = "K0001";
             typeInto(edit(f, "Edit21"), "华东");
-            clickButton(f, "BitBtn10");
+            QVERIFY(Drive::click(f, "BitBtn10"));
             QCOMPARE(edit(f, "Edit3")->text(), QString("华东厂"));
             pickGas(f, 0, "G01");
             QCOMPARE(f->model()->line(0).value("dw").toString(), QString("瓶"));
             QCOMPARE(f->grid()->currentIndex().column(), f->model()->columnOf("sl"));
             typeCell(f, 0, "sl", "3");
             pickGas(f, 1, "G02");   // a gas without a count is blank and dropped
-            clickButton(f, "BitBtn6");
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QCOMPARE(m_fx.printDialogs, 1);
             QVERIFY(edit(f, "Edit2")->text() != number);
-            clickButton(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        clickButton(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(m_db->scalar("select hssl from q_khmxb where khbh = 'K0001' and spbh = 'G01'").toDouble(), 7.0);
         QCOMPARE(m_db->scalar("select count(*) from q_zlmxb where djh = :d", {{"d", number}}).toInt(), 1);
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where ddbh = :d", {{"d", number}}).toInt(), 1);
@@ -403,7 +395,7 @@ private slots:
             // untick the second line
             clickRow(d->lineGrid(), 1, 0);
             QCOMPARE(d->tickedLines().size(), 1);
-            clickButton(d, "BitBtn4");
+            QVERIFY(Drive::click(d, "BitBtn4"));
         };
         m_entry = [&](TDocumentEntryForm *f) {
             QCOMPARE(f->windowTitle(), QString("归还管理"));
@@ -411,18 +403,18 @@ private slots:
             QVERIFY(number.startsWith("GH"));
             QVERIFY(edit(f, "Edit21")->isReadOnly());
             QTest::mouseClick(edit(f, "Edit17"), Qt::LeftButton);
-            clickButton(f, "BitBtn10");
+            QVERIFY(Drive::click(f, "BitBtn10"));
             QCOMPARE(edit(f, "Edit17")->text(), QString("ZL2612170010001"));
             QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
             QCOMPARE(f->model()->rowCount(), 51);
             QCOMPARE(f->model()->line(0).value("sl").toDouble(), 10.0);
             typeCell(f, 0, "sl", "3");
-            clickButton(f, "BitBtn5");
+            QVERIFY(Drive::click(f, "BitBtn5"));
             QVERIFY2(m_fx.previewText.contains("华东厂") && m_fx.previewText.contains("氧气"), qPrintable(m_fx.previewText));
-            clickButton(f, "BitBtn6");
-            clickButton(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        clickButton(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(m_db->scalar("select zldjh from q_ghhzb where djh = :d", {{"d", number}}).toString(), QString("ZL2612170010001"));
         QCOMPARE(m_db->scalar("select ljmpsl from q_khmxb where khbh = 'K0001' and spbh = 'G01'").toDouble(), 27.0);
         QCOMPARE(m_db->scalar("select zlsl from q_mpkcb where spbh = 'G01'").toDouble(), 57.0);
@@ -437,14 +429,14 @@ private slots:
         QCOMPARE(m->value(0, "wghsl").toDouble(), 7.0);
         QCOMPARE(m->value(1, "wghsl").toDouble(), 5.0);
         typeInto(edit(&query, "Edit1"), "西北");
-        clickButton(&query, "btnQuery");
+        QVERIFY(Drive::click(&query, "btnQuery"));
         QCOMPARE(m->rowCount(), 0);
 
         // the return deleted from its list: the rental lines are out again
         edit(&list, "Edit2")->clear();
-        clickButton(&list, "btnQuery");
+        QVERIFY(Drive::click(&list, "btnQuery"));
         clickRow(list.grid(), 0);
-        clickButton(&list, "btnDelete");
+        QVERIFY(Drive::click(&list, "btnDelete"));
         QCOMPARE(m_db->scalar("select wghsl from q_zlmxb where djh = 'ZL2612170010001' and spbh = 'G01'").toDouble(), 10.0);
         QCOMPARE(m_db->scalar("select zlsl from q_mpkcb where spbh = 'G01'").toDouble(), 60.0);
     }
@@ -459,13 +451,13 @@ private slots:
         const QString before = snapshot();
         m_rental = [&](TFormdczlxx *d) {
             clickRow(d->lineGrid(), 0, 0);
-            clickButton(d, "BitBtn5");
+            QVERIFY(Drive::click(d, "BitBtn5"));
         };
         TFormxzgh f;
         f.ini();
         activate(&f);
         QTest::mouseClick(edit(&f, "Edit17"), Qt::LeftButton);
-        clickButton(&f, "BitBtn10");
+        QVERIFY(Drive::click(&f, "BitBtn10"));
         QCOMPARE(edit(&f, "Edit17")->text(), QString());
         QCOMPARE(f.model()->line(0).value("spbh").toString(), QString());
         QCOMPARE(snapshot(), before);

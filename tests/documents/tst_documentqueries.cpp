@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "typing.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "printedpdf.h"
 #include "filesizelimit.h"
@@ -26,6 +25,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 using Format = GridFileExport::Format;
@@ -34,10 +35,9 @@ using Format = GridFileExport::Format;
 // by real readers) and the profit statistic.
 class TstDocumentQueries : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     QTemporaryDir m_out;
-    QString m_savePath, m_saveFilter;
-    QStringList m_opened;
 
     static void setPeriod(QWidget &w, const QString &from, const QString &to)
     {
@@ -79,10 +79,8 @@ class TstDocumentQueries : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        if (QTest::currentTestFunction() == QByteArray("extensionRule"))
-            return;   // names only: no database
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         // amounts whose binary sums are not exact; texts a reader must keep as they are
         addSale("XS0001", "2024-03-01", "华东\"一厂\", <总部> & 分厂", "氧气", 10, 0.1);
         addSale("XS0002", "2024-03-02", "=1+2 西北站", "氮气\t液", 3, 0.2);
@@ -91,26 +89,8 @@ private slots:
         m_db->exec("insert into q_rkmxb (djh, drq, gysbh, gysmc, spbh, spmc, xhgg, dw, rkmpsl, dj, je, ssgs, czy) values "
                    "('RK1', '2024-03-03', 'G1', '北方气体', 'S0001', '氧气', '', '吨', 12.5, 800, 10000, '', '李四'), "
                    "('', '2023-03-04', 'G2', '南方气体', '供应商期初欠款', '供应商期初欠款', '', '', 1, 500.55, 500.55, '', '')");
-        m_savePath.clear();
-        m_saveFilter.clear();
-        m_opened.clear();
-        FileDialogs::setHook([this](const FileDialogs::Request &r) {
-            if (r.selectedFilter)
-                *r.selectedFilter = m_saveFilter;
-            return m_savePath;
-        });
-        Desktop::setHook([this](const QString &p) {
-            m_opened << p;
-            return true;
-        });
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void footerFollowsTheFilter()
     {
@@ -118,25 +98,25 @@ private slots:
         w.show();
         QCOMPARE(w.windowTitle(), QString("销售单查询"));
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 3);
         QCOMPARE(w.footer()->text("khmc"), QString("合计："));
         QCOMPARE(w.footer()->text("xsmpsl"), QString("15.5"));
         QCOMPARE(w.footer()->text("je"), QString("0.30"));   // 0.305 exactly: half to even
         QCOMPARE(w.footer()->text("dj"), QString());
         ByHand::type(w.findChild<QLineEdit *>("Edit1"), "华东");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
         QCOMPARE(w.footer()->text("xsmpsl"), QString("12.5"));
         QCOMPARE(w.footer()->text("je"), QString("0.10"));
         // a period with the end date only
         ByHand::retype(w.findChild<QLineEdit *>("Edit1"), "");
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.footer()->text("je"), QString("0.30"));
         // a date that is no date: the message, no rows
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "2024-13-01");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(w.grid()->gridModel()->rowCount(), 0);
     }
@@ -147,7 +127,7 @@ private slots:
         w.show();
         QCOMPARE(w.windowTitle(), QString("气体入库查询"));
         setPeriod(w, "2023-01-01", "2024-12-31");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 2);
         QCOMPARE(w.footer()->text("gysmc"), QString("合计："));
         QCOMPARE(w.footer()->text("rkmpsl"), QString("13.5"));
@@ -164,15 +144,15 @@ private slots:
         TFormckmxcx w;
         w.show();
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         const QString pdf = m_out.filePath("print.pdf");
         int shown = 0;
         QPageLayout::Orientation orientation = QPageLayout::Landscape;
-        PrintedPdf::previewsPrintInto(pdf, [&](QPrintPreviewDialog *dlg) {
+        m_fx.dialogs = PrintedPdf::printingInto(pdf, [&](QPrintPreviewDialog *dlg) {
             ++shown;
             orientation = dlg->printer()->pageLayout().orientation();
         });
-        ByHand::click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QCOMPARE(shown, 1);
         QCOMPARE(orientation, QPageLayout::Portrait);
         QProcess p;
@@ -215,11 +195,11 @@ private slots:
             w = std::make_unique<TFormrkmxcx>();
         w->show();
         setPeriod(*w, from, to);
-        ByHand::click(w.get(), "BitBtn1");
+        QVERIFY(Drive::click(w.get(), "BitBtn1"));
         QCOMPARE(w->footer()->text(sums.first() == "15.5" ? "xsmpsl" : "rkmpsl"), sums.first());
         const QString pdf = m_out.filePath("totals.pdf");
-        PrintedPdf::previewsPrintInto(pdf);
-        ByHand::click(w.get(), "BitBtn3");
+        m_fx.dialogs = PrintedPdf::printingInto(pdf);
+        QVERIFY(Drive::click(w.get(), "BitBtn3"));
         const QString text = PrintedPdf::text(pdf);
         for (const QString &t : texts)
             QVERIFY2(text.contains(t), qPrintable(t + "\n" + text));
@@ -279,14 +259,13 @@ private slots:
         TFormckmxcx w;
         w.show();
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
-        m_saveFilter = filter;
-        m_savePath = m_out.filePath("销售单");
-        ByHand::click(&w, "BitBtn2");
-        const QString path = m_savePath + "." + ext;
+        QVERIFY(Drive::click(&w, "BitBtn1"));
+        m_fx.exportTo(m_out.filePath("销售单"), filter);
+        QVERIFY(Drive::click(&w, "BitBtn2"));
+        const QString path = m_out.filePath("销售单") + "." + ext;
         QVERIFY2(QFile::exists(path), qPrintable(Msg::lastText()));
         QCOMPARE(Msg::lastText(), QString("导出成功  "));
-        QCOMPARE(m_opened, QStringList{m_out.path()});
+        QCOMPARE(m_fx.opened, QStringList{m_out.path()});
         QJsonArray expected = shown(w.grid());
         QJsonArray got = readBack(ext, path);
         if (ext == "xls") {
@@ -325,15 +304,13 @@ private slots:
         TFormckmxcx w;
         w.show();
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
-        const QStringList filters{"Word 文档 (*.rtf)", "HTML file (*.htm)", "Excel 文档 (*.xls)"};
+        QVERIFY(Drive::click(&w, "BitBtn1"));
+        for (const QString &f : {QString("Word 文档 (*.rtf)"), QString("HTML file (*.htm)"), QString("Excel 文档 (*.xls)")}) {
+            m_fx.exportTo(m_out.filePath("lo"), f);
+            QVERIFY(Drive::click(&w, "BitBtn2"));
+        }
         const QStringList infilters{"Rich Text Format (StarCalc)", "HTML (StarCalc)", "MS Excel 95"};
         const QStringList exts{"rtf", "htm", "xls"};
-        for (const QString &f : filters) {
-            m_saveFilter = f;
-            m_savePath = m_out.filePath("lo");
-            ByHand::click(&w, "BitBtn2");
-        }
         // The three files read at once, each by a LibreOffice of its own (its start is the
         // slow part; one run takes one input filter).
         std::vector<std::unique_ptr<QTemporaryDir>> outs;
@@ -363,18 +340,17 @@ private slots:
         TFormckmxcx w;
         w.show();
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         const QString path = m_out.filePath("old.csv");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("old");
         f.close();
-        m_saveFilter = "Comma separated values (*.csv)";
-        m_savePath = path;
+        m_fx.exportTo(path, "Comma separated values (*.csv)");
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
-        ByHand::click(&w, "BitBtn2");
+        QVERIFY(Drive::click(&w, "BitBtn2"));
         QCOMPARE(Msg::lastText(), QString("文件名已存在，是否覆盖   "));
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_fx.opened.isEmpty());
         QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
         // a folder that cannot be written: the system's reason, no file under the name
         const QString locked = m_out.filePath("locked");
@@ -382,9 +358,8 @@ private slots:
         ::chmod(QFile::encodeName(locked).constData(), 0500);
         if (::geteuid() != 0) {
             for (const QString &flt : {QString("Comma separated values (*.csv)"), QString("Excel 文档 (*.xls)")}) {
-                m_saveFilter = flt;
-                m_savePath = locked + "/x";
-                ByHand::click(&w, "BitBtn2");
+                m_fx.exportTo(locked + "/x", flt);
+                QVERIFY(Drive::click(&w, "BitBtn2"));
                 QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
                 QCOMPARE(Msg::log().last().caption, QString("错误"));
                 QVERIFY2(Msg::lastText().contains("Permission denied") || Msg::lastText().contains("权限"), qPrintable(Msg::lastText()));
@@ -393,9 +368,8 @@ private slots:
         }
         // a folder that is a file (also for root): the reason, nothing written, no folder opened
         for (const QString &flt : {QString("Text files (*.txt)"), QString("Excel 文档 (*.xls)")}) {
-            m_saveFilter = flt;
-            m_savePath = path + "/x";
-            ByHand::click(&w, "BitBtn2");
+            m_fx.exportTo(path + "/x", flt);
+            QVERIFY(Drive::click(&w, "BitBtn2"));
             QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
             QCOMPARE(Msg::log().last().caption, QString("错误"));
         }
@@ -411,18 +385,17 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("old");
             old.close();
-            m_saveFilter = flt;
-            m_savePath = full;
+            m_fx.exportTo(full, flt);
             {
                 FileSizeLimit limit(200);
-                ByHand::click(&w, "BitBtn2");
+                QVERIFY(Drive::click(&w, "BitBtn2"));
             }
             QCOMPARE(Msg::log().last().caption, QString("错误"));
             QCOMPARE(Msg::lastText(), FileSizeLimit::message(full));
             QCOMPARE(XlsRead::readFile(full), QByteArray("old"));
         }
         QCOMPARE(QDir(m_out.path()).entryList({"*.tmp*", ".*"}, QDir::Files | QDir::Hidden), QStringList());
-        QVERIFY(m_opened.isEmpty());
+        QVERIFY(m_fx.opened.isEmpty());
     }
 
     void emptyListAndExportFunction()
@@ -430,9 +403,9 @@ private slots:
         TFormckmxcx w;
         w.show();
         ByHand::retype(w.findChild<QLineEdit *>("Edit1"), "无此客户");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         Msg::clearLog();
-        ByHand::click(&w, "BitBtn2");   // the list is empty: nothing at all
+        QVERIFY(Drive::click(&w, "BitBtn2"));   // the list is empty: nothing at all
         QVERIFY(Msg::log().isEmpty());
     }
 
@@ -446,7 +419,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QString("利润统计"));
         QCOMPARE(w.findChild<QLineEdit *>("Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
         setPeriod(w, "2024-03-01", "2024-03-31");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(w.grid()->gridModel()->value(0, "rkje").toDouble(), 100.3);
         QCOMPARE(w.grid()->gridModel()->value(0, "xsje").toDouble(), 300.3);
@@ -455,7 +428,7 @@ private slots:
         QCOMPARE(m_db->localScalar("select count(*) from x_llb").toInt(), 1);
         // a wrong date: the message, x_llb as it was
         ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "2024-02-30");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(m_db->localScalar("select llje from x_llb").toDouble(), 200.0);
         // a period without documents

@@ -1,6 +1,6 @@
 #include "salesfixture.h"
 #include "uidrive.h"
-#include "uiscript.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/ui/formxzxsck.h"
@@ -21,8 +21,8 @@ using namespace SalesFixture;
 // what is no number.
 class TstEntryGrid : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::unique_ptr<TFormxzxsck> m_form;
     QString m_pickField;      // the row of the pick list whose field holds the value is chosen
     QVariant m_pickValue;
@@ -67,13 +67,12 @@ class TstEntryGrid : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         withPrices(*m_db);
-        m_global = settingsAndOperator(*m_db);
         m_picks = 0;
         m_pickField.clear();
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
         m_form = std::make_unique<TFormxzxsck>();
         m_form->ini();
         QVERIFY(Drive::showActive(m_form.get()));
@@ -81,10 +80,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
+        m_fx.stop();
     }
 
     // Three lines typed, picked by the editor's button, by Ctrl+Enter and by the button of the
@@ -134,7 +130,7 @@ private slots:
         QVERIFY(pick->isVisible());
         QCOMPARE(pick->text(), QString(">>>"));
         pickBy("spbh", "G02");
-        Drive::clickButton(pick);
+        QVERIFY(Drive::click(pick));
         QTRY_COMPARE(m_picks, 3);
         QCOMPARE(value(1, "spbh").toString(), QString("G02"));
         QCOMPARE(value(1, "dj").toDouble(), 0.0);   // no customer price for this gas
@@ -156,7 +152,7 @@ private slots:
         Drive::key(Qt::Key_Return);
         QCOMPARE(total(), QString("1990"));   // 1350 + 0 + 8000 × 2 × 40 / 1000
 
-        Drive::clickButton(button("BitBtn6"));
+        QVERIFY(Drive::click(button("BitBtn6")));
         const auto lines = DocumentStore(DocumentProfiles::sales()).storedLines(number);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0].value("xsmpsl").toDouble(), 10.0);

@@ -1,6 +1,6 @@
 #include "salesfixture.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "admin/ui/formqtcs.h"
 #include "common/ui/dialogparts.h"
@@ -34,9 +34,8 @@ using namespace SalesFixture;
 // stays, and one click saves once.
 class TstEntryHabits : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
-    std::function<void()> m_duringPrint;   // what the person does while the printout is asked for
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
 
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
@@ -123,28 +122,18 @@ class TstEntryHabits : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         withPrices(*m_db);
-        m_global = settingsAndOperator(*m_db);
-        m_duringPrint = {};
-        Modal::setHook([this](QDialog *d) {
+        m_fx.dialogs = [](QDialog *d) {
             if (auto *p = qobject_cast<PickListDialog *>(d))
                 return Drive::runModal(p, [](QDialog *dlg) {   // the first row, double-clicked
                     Drive::doubleClickCell(static_cast<PickListDialog *>(dlg)->grid(), 0, 0);
                 });
-            if (d->objectName() == "PrintDialog" && m_duringPrint)
-                m_duringPrint();
             return int(QDialog::Rejected);
-        });
+        };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // On a screen smaller than an entry form's designed size (the test screen is 800 x 600)
     // the form fits on it as it is shown: every button lies on the screen, and "返回" closes
@@ -171,7 +160,7 @@ private slots:
             QVERIFY2(free.contains(at), qPrintable(b->objectName() + " " + b->text()));
             QVERIFY2(f->rect().contains(QRect(b->mapTo(f.get(), QPoint(0, 0)), b->size())), qPrintable(b->text()));
         }
-        Drive::clickWhereItStands(button(f.get(), "BitBtn9"));
+        QVERIFY(Drive::click(f.get(), "BitBtn9"));
         QTRY_VERIFY(!f->isVisible());
     }
 
@@ -206,7 +195,7 @@ private slots:
             if (!stayed)
                 return;
             QCOMPARE(f->model()->line(0).value(count).toDouble(), 3.0);
-            QVERIFY(Drive::press(button(f.get(), "BitBtn9")));
+            QVERIFY(Drive::click(f.get(), "BitBtn9"));
         });
         QVERIFY(stayed);
         QCOMPARE(result, int(QDialog::Rejected));
@@ -217,7 +206,7 @@ private slots:
             Drive::key(Qt::Key_Escape);
             stayed = f->isVisible();
             if (stayed)
-                QVERIFY(Drive::press(button(f.get(), "BitBtn9")));
+                QVERIFY(Drive::click(f.get(), "BitBtn9"));
         });
         QVERIFY(stayed);
 
@@ -296,7 +285,7 @@ private slots:
                 QVERIFY2(field, qPrintable(t));
                 QVERIFY(Drive::fill(field, t.section('=', 1)));
             }
-            QVERIFY(Drive::press(button(d.get(), qPrintable(save))));
+            QVERIFY(Drive::click(d.get(), qPrintable(save)));
             Drive::key(Qt::Key_Escape);
             stayed = d->isVisible();
         });
@@ -344,9 +333,9 @@ private slots:
             QCOMPARE(f->model()->line(0).value("rkmpsl").toDouble(), 3.0);
             Msg::clearLog();
             QPushButton *save = button(f.get(), "BitBtn6");
-            Drive::clickWhereItStands(save);
+            QVERIFY(Drive::click(save));
             QTest::qWait(600);
-            Drive::clickWhereItStands(save);
+            QVERIFY(Drive::click(save));
             for (const Msg::Shown &m : Msg::log())
                 shown << m.text;
             stayed = f->isVisible();
@@ -380,7 +369,7 @@ private slots:
         bool stayed = false;
         Drive::runModal(f.get(), [&](QDialog *) {
             Msg::clearLog();
-            QVERIFY(Drive::press(button(f.get(), "BitBtn6")));
+            QVERIFY(Drive::click(f.get(), "BitBtn6"));
             QCOMPARE(Msg::lastText(), message);
             QCOMPARE(f->model()->rowCount(), 50);
             stayed = f->isVisible();
@@ -394,32 +383,31 @@ private slots:
     void clickWhileSavingSavesNothing()
     {
         Global->str_savedy = "是";
-        QDir().mkpath(m_db->dir() + "/report");
-        QVERIFY(QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_yhpc.rmf", m_db->dir() + "/report/wbq_yhpc.rmf"));
+        m_fx.addReports({"wbq_yhpc.rmf"});
+        QVERIFY(QFile::exists(m_db->dir() + "/report/wbq_yhpc.rmf"));
         auto f = entryForm("sales");
         QPushButton *save = button(f.get(), "BitBtn6");
-        m_duringPrint = [&] {
+        m_fx.printDialogPerson = [&] {
             // The second click is made now; the window system hands it over once the save is done.
             const QPointF at = save->mapToGlobal(QPointF(save->rect().center()));
             const int stamp = QTest::lastMouseTimestamp + 2;
             QWindow *window = save->window()->windowHandle();
             QTimer::singleShot(0, save, [=] {
-                qWarning() << "DBG queued" << QApplication::activeModalWidget() << QApplication::activeWindow() << save->isVisible();
                 qt_handleMouseEvent(window, window->mapFromGlobal(at), at, Qt::LeftButton, Qt::LeftButton,
                                     QEvent::MouseButtonPress, {}, stamp);
                 qt_handleMouseEvent(window, window->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
                                     QEvent::MouseButtonRelease, {}, stamp + 80);
             });
-            m_duringPrint = {};
+            m_fx.printDialogPerson = {};
         };
         Drive::runModal(f.get(), [&](QDialog *) {
             QVERIFY(Drive::fill(edit(f.get(), "Edit21"), "华东"));
             Drive::key(Qt::Key_Return);
             typeSalesLine(f.get());
-            Drive::clickWhereItStands(save);
+            QVERIFY(Drive::click(save));
             QTest::qWait(50);
         });
-        QVERIFY(!m_duringPrint);   // the printout was asked for during the save
+        QVERIFY(!m_fx.printDialogPerson);   // the printout was asked for during the save
         QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
     }
 

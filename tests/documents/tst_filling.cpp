@@ -1,7 +1,6 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "typing.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "documents/filling.h"
@@ -21,11 +20,10 @@
 // clash, the dialog and the list driven by keys and clicks, the print staging.
 class TstFilling : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::function<void(TFormxzqcz *)> m_dialog;
     QString m_pickCode;
-    int m_previews = 0;
 
     double num(const QString &sql, const QVariantMap &p = {}) { return m_db->scalar(sql, p).toDouble(); }
     double filled(const QString &gas, double size)
@@ -49,26 +47,21 @@ class TstFilling : public QObject {
         return r;
     }
 
+    // The gas pick: the person double-clicks the row of `m_pickCode`; the filling dialog: the
+    // person works in it as `m_dialog` says.
     int hook(QDialog *d)
     {
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             const int r = p->grid()->gridModel()->findRow("spbh", m_pickCode);
             if (r < 0)
                 return QDialog::Rejected;
-            p->grid()->selectRow(r);
-            return QDialog::Accepted;
+            return Drive::runModal(p, [p, r](QDialog *) { Drive::doubleClickCell(p->grid(), r, 0); });
         }
-        if (qobject_cast<ReportPreview *>(d)) {
-            ++m_previews;
-            return QDialog::Accepted;
-        }
-        if (auto *f = qobject_cast<TFormxzqcz *>(d)) {
-            f->show();
-            m_dialog(f);
-            return f->result();
-        }
+        if (auto *f = qobject_cast<TFormxzqcz *>(d))
+            return Drive::runModal(f, [this, f](QDialog *) { m_dialog(f); });
         return QDialog::Rejected;
     }
+    int previews() const { return int(m_fx.seen.count("ReportPreview")); }
 
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     static void retypeSize(QComboBox *c, const QString &text) { ByHand::retype(c->lineEdit(), text); }
@@ -76,28 +69,14 @@ class TstFilling : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"wbq_cz.rmf"});
+        m_db = &m_fx.db();
         m_db->exec("insert into s_spmcb (spbh, spmc) values ('G01', '氧气'), ('G02', '氮气')");
         m_db->exec("insert into q_qtkcb (spbh, spmc, rksl, czsl, kcsl, dw, ssgs) values ('G01', '氧气', 30, 0, 0, '吨', '')");
         m_db->exec("insert into q_ggb (xhgg) values (50), (15), (40)");
-        QDir().mkpath(m_db->dir() + "/report");
-        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbq_cz.rmf", m_db->dir() + "/report/wbq_cz.rmf");
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
-        Session::CurrentOperatorName = "操作员甲";
-        Session::CurrentOperatorId = "001";
-        m_previews = 0;
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void tons_data()
     {
@@ -245,7 +224,7 @@ private slots:
         QString code, name;
         bool sizeFocused = false;
         QStringList listed;
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             if (auto *p = qobject_cast<PickListDialog *>(d))
                 return Drive::runModal(p, [&](QDialog *) {
                     const GridModel *m = p->grid()->gridModel();
@@ -258,14 +237,14 @@ private slots:
             if (auto *f = qobject_cast<TFormxzqcz *>(d))
                 return Drive::runModal(f, [&](QDialog *) {
                     QVERIFY(Drive::fill(edit(f, "Edit3"), typed));
-                    QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn5")));
+                    QVERIFY(Drive::click(f, "BitBtn5"));
                     code = edit(f, "Edit3")->text();
                     name = edit(f, "Edit4")->text();
                     sizeFocused = f->sizeBox()->hasFocus();
                 });
             return int(QDialog::Rejected);
-        });
-        QVERIFY(Drive::press(list.findChild<QPushButton *>("spSkinButton2")));
+        };
+        QVERIFY(Drive::click(&list, "spSkinButton2"));
         QVERIFY2(!Msg::lastText().contains("没有查询到"), qPrintable(Msg::lastText()));
         QCOMPARE(listed, QStringList{"S0001"});
         QCOMPARE(code, QString("S0001"));
@@ -285,14 +264,14 @@ private slots:
             QCOMPARE(f->sizeBox()->count(), 3);
             QCOMPARE(f->sizeBox()->itemText(0), QString("15"));
             // validation through the buttons, in its order
-            ByHand::click(f, "BitBtn1");
+            QVERIFY(Drive::click(f, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("气体编号不能为空！"));
             ByHand::type(edit(f, "Edit3"), "氧");
             m_pickCode = "G01";
-            ByHand::click(f, "BitBtn5");
+            QVERIFY(Drive::click(f, "BitBtn5"));
             QCOMPARE(edit(f, "Edit4")->text(), QString("氧气"));
             QCOMPARE(edit(f, "Edit3")->text(), QString("G01"));
-            ByHand::click(f, "BitBtn1");
+            QVERIFY(Drive::click(f, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("充装数量不能为空！"));
             QCOMPARE(f->focusWidget(), edit(f, "Edit5"));
             // the count box drops letters and Enter; the tons follow size and count
@@ -308,20 +287,20 @@ private slots:
             QCOMPARE(edit(f, "Edit6")->text(), QString("0.6"));
             ByHand::type(edit(f, "Edit7"), "夜班");
             // preview: one page and one line with the page key "1"; nothing stored
-            ByHand::click(f, "BitBtn3");
-            QCOMPARE(m_previews, 1);
+            QVERIFY(Drive::click(f, "BitBtn3"));
+            QCOMPARE(previews(), 1);
             QCOMPARE(m_db->localScalar("select count(*) from tb_khb where zdjh = '1' and lxr = '氧气'").toInt(), 1);
             QCOMPARE(m_db->localScalar("select ddsl from tb_mxb where zdjh = '1'").toString(), QString("12"));
             QCOMPARE(m_db->localScalar("select dj from tb_mxb").toDouble(), 0.6);
             QCOMPARE(m_db->localScalar("select gsmc from tb_khb").toString(), QString("长风气体公司"));
             QCOMPARE(m_db->scalar("select count(*) from q_czb").toInt(), 0);
-            ByHand::click(f, "BitBtn1");
+            QVERIFY(Drive::click(f, "BitBtn1"));
             // a new record follows
             QVERIFY(edit(f, "Edit2")->text() != number);
             QCOMPARE(edit(f, "Edit3")->text(), QString());
-            ByHand::click(f, "BitBtn2");
+            QVERIFY(Drive::click(f, "BitBtn2"));
         };
-        ByHand::click(&list, "spSkinButton2");
+        QVERIFY(Drive::click(&list, "spSkinButton2"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(list.grid()->gridModel()->value(0, "djh").toString(), number);
         QCOMPARE(filled("G01", 50), 12.0);
@@ -337,10 +316,10 @@ private slots:
             QCOMPARE(edit(f, "Edit6")->text(), QString("0.6"));
             retypeSize(f->sizeBox(), "15");
             ByHand::retype(edit(f, "Edit5"), "10");
-            ByHand::click(f, "BitBtn1");
+            QVERIFY(Drive::click(f, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("修改成功！"));
         };
-        ByHand::click(&list, "spSkinButton6");
+        QVERIFY(Drive::click(&list, "spSkinButton6"));
         QCOMPARE(filled("G01", 50), 0.0);
         QCOMPARE(filled("G01", 15), 10.0);
         QVERIFY(qFuzzyCompare(bulkFilled("G01"), 0.15));
@@ -348,11 +327,11 @@ private slots:
 
         // delete, refused then confirmed
         Msg::setScript([](const Msg::Shown &) { return false; });
-        ByHand::click(&list, "spSkinButton1");
+        QVERIFY(Drive::click(&list, "spSkinButton1"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        ByHand::click(&list, "spSkinButton1");
+        QVERIFY(Drive::click(&list, "spSkinButton1"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
         QCOMPARE(filled("G01", 15), 0.0);
         QVERIFY(qAbs(bulkFilled("G01")) < 1e-12);

@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "typing.h"
 #include "printedpdf.h"
 #include "common/ui/gridfooter.h"
@@ -34,9 +33,9 @@ class TstListPaging : public QObject {
     Q_OBJECT
     static constexpr int Page = 40;
     static constexpr int Rows = 130;
-    std::unique_ptr<TestDb> m_db;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     QTemporaryDir m_out;
-    QString m_savePath;
 
     static QString number(int i) { return QStringLiteral("XS%1").arg(i, 4, 10, QLatin1Char('0')); }
     static bool rowVisible(DBGrid *g, int row)
@@ -84,25 +83,15 @@ class TstListPaging : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
         ListWindow::setFirstRows(Page);
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         seedSales();
-        m_savePath.clear();
-        FileDialogs::setHook([this](const FileDialogs::Request &r) {
-            if (r.selectedFilter)
-                *r.selectedFilter = QStringLiteral("MS Excel 95");
-            return m_savePath;
-        });
-        Desktop::setHook([](const QString &) { return true; });
     }
     void cleanup()
     {
-        endScriptedUi();
         ListWindow::setFirstRows(200);
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        m_db.reset();
+        m_fx.stop();
     }
 
     void firstPageShowsAndScrollingFetchesTheRest()
@@ -112,7 +101,7 @@ private slots:
         QVERIFY(Drive::showActive(&w));
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
         ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "");
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(Drive::click(&w, "btnQuery"));
         DBGrid *g = w.grid();
         QCOMPARE(g->gridModel()->rowCount(), Page);
         QVERIFY(g->gridModel()->canFetchMore(QModelIndex()));
@@ -152,8 +141,7 @@ private slots:
             return false;
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
         ByHand::retype(w.findChild<QLineEdit *>("Edit3"), "");
-        ByHand::click(&w, "btnQuery");
-        return w.grid()->gridModel()->rowCount() == Page;
+        return Drive::click(&w, "btnQuery") && w.grid()->gridModel()->rowCount() == Page;
     }
     // The wheel turned over the list until it holds `rows` rows or can read no more.
     static void wheelUntil(DBGrid *g, int rows)
@@ -227,7 +215,7 @@ private slots:
         expected << "XS9999";
         QCOMPARE(numbers(g), expected);
 
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(cell(g, 0, "djh"), QString("XS0000"));
         QCOMPARE(g->gridModel()->rowCount(), Page);
     }
@@ -255,7 +243,7 @@ private slots:
         const QString clicked = number(row + 1);
         QCOMPARE(cell(g, row, "djh"), clicked);
         bool opened = false;
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             auto *f = qobject_cast<TFormxzxsck *>(d);
             if (!f)
                 return int(QDialog::Rejected);
@@ -263,11 +251,11 @@ private slots:
                 opened = f->findChild<QLineEdit *>("Edit2")->text() == clicked;
                 if (deletedMeanwhile)
                     m_db->exec("delete from q_xshzb where djh = :a", {{"a", clicked}});
-                QVERIFY(Drive::press(f->findChild<QPushButton *>("BitBtn9")));
+                QVERIFY(Drive::click(f, "BitBtn9"));
             });
-        });
-        QVERIFY(Drive::press(w.findChild<QPushButton *>("btnEdit")));
-        Modal::setHook(nullptr);
+        };
+        QVERIFY(Drive::click(&w, "btnEdit"));
+        m_fx.dialogs = nullptr;
         QVERIFY(opened);
         if (deletedMeanwhile) {
             QCOMPARE(g->currentRow(), 0);
@@ -287,7 +275,7 @@ private slots:
         w.resize(900, 600);
         QVERIFY(Drive::showActive(&w));
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(Drive::click(&w, "btnQuery"));
         DBGrid *g = w.grid();
         QCOMPARE(g->gridModel()->rowCount(), Page);
         m_db->exec("drop table q_xshzb");   // the connection or the table is gone meanwhile
@@ -320,7 +308,7 @@ private slots:
         w.resize(900, 600);
         QVERIFY(Drive::showActive(&w));
         ByHand::retype(w.findChild<QLineEdit *>("Edit2"), "");
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
         DBGrid *g = w.grid();
         Drive::clickCell(g, 5, 0);
@@ -456,20 +444,16 @@ private slots:
         w.resize(900, 600);
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
-        m_savePath = m_out.filePath("many.xls");
-        FileDialogs::setHook([this](const FileDialogs::Request &r) {
-            if (r.selectedFilter)
-                *r.selectedFilter = QStringLiteral("Excel 文档 (*.xls)");
-            return m_savePath;
-        });
+        const QString many = m_out.filePath("many.xls");
+        m_fx.exportTo(many, QStringLiteral("Excel 文档 (*.xls)"));
         Msg::clearLog();
         const qint64 read = Query::rowsRead();
-        ByHand::click(&w, "BitBtn2");
+        QVERIFY(Drive::click(&w, "BitBtn2"));
         QVERIFY(Query::rowsRead() - read < 10);
         QCOMPARE(Msg::log().size(), 1);
         QVERIFY2(Msg::log().last().text.contains("65537") && Msg::log().last().text.contains("65536"),
                  qPrintable(Msg::log().last().text));
-        QVERIFY(!QFile::exists(m_savePath));
+        QVERIFY(!QFile::exists(many));
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
     }
 
@@ -478,28 +462,28 @@ private slots:
         TFormckmxcx w;
         w.resize(900, 600);
         QVERIFY(Drive::showActive(&w));
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
         QVERIFY(rowVisible(w.grid(), 0));
         // 129 x 0.1 + 999, added exactly; the count of cylinders over every line
         QCOMPARE(w.footer()->text("je"), QString("1011.90"));
         QCOMPARE(w.footer()->text("xsmpsl"), QString::number(Rows));
 
-        m_savePath = m_out.filePath("lines.xls");
-        ByHand::click(&w, "BitBtn2");
-        const QJsonArray rows = readBack("xls", m_savePath);
+        m_fx.exportTo(m_out.filePath("lines.xls"), QStringLiteral("MS Excel 95"));
+        QVERIFY(Drive::click(&w, "BitBtn2"));
+        const QJsonArray rows = readBack("xls", m_out.filePath("lines.xls"));
         QCOMPARE(rows.size(), Rows + 1);   // titles and every line
         QVERIFY(rows.last().toArray().contains(number(Rows)));
 
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
         const QString pdf = m_out.filePath("lines.pdf");
-        PrintedPdf::previewsPrintInto(pdf);
-        ByHand::click(&w, "BitBtn3");
-        Modal::setHook(nullptr);
+        m_fx.dialogs = PrintedPdf::printingInto(pdf);
+        QVERIFY(Drive::click(&w, "BitBtn3"));
+        m_fx.dialogs = nullptr;
         QProcess p;
         p.start(pdftotext, {pdf, "-"});
         QVERIFY(p.waitForFinished(30000));
@@ -520,7 +504,7 @@ private slots:
         QCOMPARE(w.statusBar()->panelText(1), QString::number(Rows));
         // the name filter narrows the count as well
         ByHand::type(w.findChild<QLineEdit *>("Edit1"), "气体12");
-        ByHand::click(&w, "btnQuery");
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(w.statusBar()->panelText(1), QString("11"));   // 气体12, 气体120..气体129
         QCOMPARE(w.grid()->gridModel()->rowCount(), 11);
         QVERIFY(!w.grid()->gridModel()->canFetchMore(QModelIndex()));

@@ -1,3 +1,4 @@
+#include "uidrive.h"
 #include "uiscript.h"
 #include "testdb.h"
 #include "filesizelimit.h"
@@ -250,18 +251,22 @@ private slots:
             ++previews;
             name = pv->objectName();
             pageCount = pv->pageCount();
-            pv->findChild<QPushButton *>("btnNext")->click();
-            pv->findChild<QPushButton *>("btnLast")->click();
-            pv->findChild<QPushButton *>("btnNext")->click();
-            lastPage = pv->currentPage();
-            pv->findChild<QPushButton *>("btnZoomIn")->click();
-            zoom = pv->zoom();
-            for (const ReportPage &p : pv->report().pages)
-                for (const ReportElement &e : p.elements)
-                    if (e.type == ReportItem::Type::Text && !e.text.trimmed().isEmpty())
-                        shown << e.text;
-            pv->findChild<QPushButton *>("btnPdf")->click();
-            return int(QDialog::Accepted);
+            // The person pages on, to the end, once more (nothing further), zooms in and saves
+            // the PDF.
+            return Drive::runModal(pv, [&](QDialog *) {
+                QVERIFY(Drive::click(pv, "btnNext"));
+                QVERIFY(Drive::click(pv, "btnLast"));
+                (void)Drive::click(pv, "btnNext");   // on the last page: goes nowhere (or is disabled)
+                lastPage = pv->currentPage();
+                QVERIFY(Drive::click(pv, "btnZoomIn"));
+                zoom = pv->zoom();
+                for (const ReportPage &p : pv->report().pages)
+                    for (const ReportElement &e : p.elements)
+                        if (e.type == ReportItem::Type::Text && !e.text.trimmed().isEmpty())
+                            shown << e.text;
+                QVERIFY(Drive::click(pv, "btnPdf"));
+                pv->accept();
+            });
         });
         QVERIFY(guarded(nullptr, [] { RunReportTemplate(nullptr, "wbq_yhpc", ReportAction::Preview); }));
         QCOMPARE(previews, 1);

@@ -60,7 +60,6 @@ class TstSalesFlow : public QObject {
     }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     // A click on the visible button.
-    static void click(QWidget *w, const char *name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
     static void type(TFormxzxsck *f, int row, const QString &field, const QString &text)
     {
         ScratchModel *m = f->model();
@@ -147,18 +146,18 @@ private slots:
             Drive::key(Qt::Key_Backspace);
             Drive::key(Qt::Key_Tab);
             QCOMPARE(f->model()->line(1).value("spbh").toString(), QString());
-            Drive::clickButton(f->findChild<QPushButton *>("BitBtn5"));
+            QVERIFY(Drive::click(f, "BitBtn5"));
             QVERIFY2(m_fx.previewText.contains("华东厂") && m_fx.previewText.contains("氧气") && m_fx.previewText.contains("长风气体公司"),
                      qPrintable(m_fx.previewText));
             QCOMPARE(f->model()->rowCount(), 51);   // the line and 50 blank lines again
-            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn6"));
             // a new document starts after the save
             QVERIFY(edit(f, "Edit2")->text() != number);
             QCOMPARE(edit(f, "Edit21")->text(), QString());
             QCOMPARE(f->model()->rowCount(), 50);
-            Drive::clickButton(f->findChild<QPushButton *>("BitBtn9"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        Drive::clickButton(list.findChild<QPushButton *>("btnAdd"));
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(list.grid()->currentValue("djh").toString(), number);
         QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("1200"));
@@ -181,15 +180,15 @@ private slots:
             QTest::mouseClick(edit(f, "Edit1"), Qt::LeftButton);
             Drive::key(Qt::Key_A, Qt::ControlModifier);
             Drive::key(Qt::Key_Delete);
-            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("日期不能为空！"));
             QTest::mouseClick(edit(f, "Edit1"), Qt::LeftButton);
             Drive::type("2026-12-01");
-            Drive::clickButton(f->findChild<QPushButton *>("BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn6"));
             QCOMPARE(Msg::lastText(), QString("修改成功！"));
             QCOMPARE(f->result(), int(QDialog::Accepted));
         };
-        Drive::clickButton(list.findChild<QPushButton *>("btnEdit"));
+        QVERIFY(Drive::click(&list, "btnEdit"));
         QCOMPARE(stockSold(*m_db, "G01", 15), 4.0);
         QCOMPARE(held(*m_db, "K0001", "G01").toDouble(), 9.0);
         QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedHeader(number).value("zje").toDouble(), 480.0);
@@ -198,9 +197,9 @@ private slots:
         QTest::mouseClick(edit(&list, "Edit2"), Qt::LeftButton);
         Drive::key(Qt::Key_A, Qt::ControlModifier);
         Drive::key(Qt::Key_Delete);
-        Drive::clickButton(list.findChild<QPushButton *>("btnQuery"));
+        QVERIFY(Drive::click(&list, "btnQuery"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
-        Drive::clickButton(list.findChild<QPushButton *>("btnDelete"));
+        QVERIFY(Drive::click(&list, "btnDelete"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
@@ -229,10 +228,10 @@ private slots:
             Drive::type("2");
             Drive::key(Qt::Key_Tab);
             QCOMPARE(edit(f, "Edit3")->text(), QString());   // nothing was picked
-            click(f, "BitBtn6");
-            click(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        click(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(m_db->scalar("select count(*) from q_xshzb").toInt(), 1);
         const QString stored = "K0002|西北站";
         QCOMPARE(m_db->scalar("select khbh || '|' || khmc || '|' || lxr from q_xshzb").toString(), stored + "|李四");
@@ -243,7 +242,7 @@ private slots:
         QCOMPARE(m_db->scalar("select khbh || '|' || khmc from q_khmxb where spbh = 'G01' and khbh <> 'K0001'").toString(), stored);
         QCOMPARE(held(*m_db, "K0002", "G01").toDouble(), 2.0);
         QVERIFY(Drive::fill(edit(&list, "Edit1"), "西北"));
-        click(&list, "btnQuery");
+        QVERIFY(Drive::click(&list, "btnQuery"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(shownText(list.grid(), "khmc"), QString("西北站"));
     }
@@ -274,10 +273,10 @@ private slots:
             QCOMPARE(f->model()->line(0).value("je").toDouble(), 427.5225);
             QCOMPARE(f->model()->index(0, col("je")).data().toString(), QString("427.52"));
             QCOMPARE(f->findChild<StatusPanels *>("sb1")->panelText(1), QString("427.52"));
-            click(f, "BitBtn6");
-            click(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn6"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        click(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         QCOMPARE(shownText(list.grid(), "zje"), QString("427.52"));
         QCOMPARE(list.findChild<StatusPanels *>("sb1")->panelText(1), QString("427.52"));
@@ -325,7 +324,7 @@ private slots:
         QFETCH(QString, paperTotal);
         QFETCH(QString, capitals);
         QFETCH(QStringList, wrong);
-        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::click(pv, "btnPdf")); };
         TFormxsckgl list;
         QVERIFY(Drive::showActive(&list));
         QStringList shownLines;
@@ -350,10 +349,10 @@ private slots:
                 shownLines << f->model()->index(i, col("je")).data().toString();
             }
             shownTotal = f->findChild<StatusPanels *>("sb1")->panelText(1);
-            click(f, "BitBtn5");
-            click(f, "BitBtn9");
+            QVERIFY(Drive::click(f, "BitBtn5"));
+            QVERIFY(Drive::click(f, "BitBtn9"));
         };
-        click(&list, "btnAdd");
+        QVERIFY(Drive::click(&list, "btnAdd"));
         QCOMPARE(shownLines, screenLines);
         QCOMPARE(shownTotal, screenTotal);
         QCOMPARE(m_fx.suggested.size(), 1);
@@ -391,7 +390,7 @@ private slots:
         const QString number = edit(&f, "Edit2")->text();
         f.model()->setLineValues(0, {{"spbh", "G02"}, {"spmc", "氮气"}, {"xhgg", 15.0}, {"xsmpsl", 2.0}, {"dj", 100.0}});
         f.model()->setLineValues(7, {{"spbh", "G01"}, {"spmc", "氧气"}, {"xhgg", 40.0}, {"xsmpsl", 1.0}, {"dj", 100.0}});
-        click(&f, "BitBtn6");
+        QVERIFY(Drive::click(&f, "BitBtn6"));
         QCOMPARE(m_fx.printDialogs, printed);
         QCOMPARE(DocumentStore(DocumentProfiles::sales()).storedLines(number).size(), 2);
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb where ddbh = :n", {{"n", number}}).toInt(), printed ? 2 : 0);
@@ -488,7 +487,7 @@ private slots:
         QVERIFY(Drive::showActive(&f));
         type(&f, 0, "spmc", "氧气");
         m_fx.previewText = "unchanged";
-        click(&f, "BitBtn5");
+        QVERIFY(Drive::click(&f, "BitBtn5"));
         QCOMPARE(m_fx.previewText, QString("unchanged"));
         QVERIFY(Msg::lastText().contains("ss_dyhs"));
         QCOMPARE(m_db->localScalar("select count(*) from tb_mxb").toInt(), 0);

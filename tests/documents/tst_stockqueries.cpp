@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "typing.h"
+#include "windowfixture.h"
 #include "documents/stockqueries.h"
 #include "documents/ui/stockquerywindows.h"
 #include "platform/ui/dbgrid.h"
@@ -16,7 +15,8 @@
 // row through the dialog, deleting a counter row; driven through the grid's pop-up menu.
 class TstStockQueries : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
     std::function<void(StockCorrectionDialog *)> m_dialog;
 
     // A right click on the row opens the pop-up menu; the item is clicked where it is shown.
@@ -31,7 +31,7 @@ class TstStockQueries : public QObject {
         QTRY_VERIFY(m->isVisible());
         QAction *a = m->findChild<QAction *>(item);
         QVERIFY2(a, item);
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        Drive::clickWhereItStands(m, m->actionGeometry(a).center());
     }
     static QStringList column(DBGrid *g, const QString &field)
     {
@@ -48,8 +48,8 @@ class TstStockQueries : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         m_db->exec("insert into s_spmcb (spbh, spmc, dw, ssgs) values ('S0001', '氧气', '吨', '甲公司'), "
                    "('S0002', '液氧S0001', '吨', ''), ('S0003', '氩气', '吨', '')");
         m_db->exec("insert into q_qtkcb (spbh, spmc, rksl, czsl, kcsl, dw, ssgs) values ('S0001', '氧气', 30, 12.5, 0, '吨', ''), "
@@ -59,20 +59,14 @@ private slots:
         m_db->exec("insert into q_khmxb (khbh, khmc, spbh, spmc, qcqsl, xssl, hssl) values "
                    "('K0001', '华东厂', 'S0001', '氧气', 5, 10, 12), ('K0002', '东华站', 'S0001', '氧气', 0, 4, 1), "
                    "('K0003', '西北站', 'S0003', '氩气', 1, 0, 0)");
-        Modal::setHook([this](QDialog *d) {
+        m_fx.dialogs = [this](QDialog *d) {
             auto *c = qobject_cast<StockCorrectionDialog *>(d);
             if (!c)
                 return int(QDialog::Rejected);
-            c->show();
-            m_dialog(c);
-            return c->result();
-        });
+            return Drive::runModal(c, [this, c](QDialog *) { m_dialog(c); });
+        };
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void bulkGasBalancesAndCorrection()
     {
@@ -91,11 +85,11 @@ private slots:
             QCOMPARE(d->box("Edit3")->text(), QString("30"));
             QCOMPARE(d->box("Edit4")->text(), QString("12.5"));
             ByHand::retype(d->box("Edit3"), "2O");   // a letter O: refused, nothing written
-            ByHand::click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("入库数量“2O”不是有效的数字！"));
             QVERIFY(d->isVisible());
             ByHand::retype(d->box("Edit3"), "20");
-            ByHand::click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
         };
         menuOnRow(w, 0, "N1");
         QCOMPARE(column(w.grid(), "kcsl2"), (QStringList{"7.5", "3"}));
@@ -103,7 +97,7 @@ private slots:
         // "返回" changes nothing
         m_dialog = [](StockCorrectionDialog *d) {
             ByHand::retype(d->box("Edit3"), "99");
-            ByHand::click(d, "BitBtn2");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
         menuOnRow(w, 0, "N1");
         QCOMPARE(column(w.grid(), "kcsl2"), (QStringList{"7.5", "3"}));
@@ -125,13 +119,13 @@ private slots:
         auto *e = w.findChild<QLineEdit *>("Edit1");
         // "S0001" begins a code and is inside the name of S0002; "0001" begins no code
         ByHand::type(e, "s0001");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.grid(), "spbh"), (QStringList{"S0001", "S0002"}));
         ByHand::retype(e, "0001");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.grid(), "spbh"), (QStringList{"S0002"}));
         ByHand::retype(e, "%");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 0);
     }
 
@@ -146,7 +140,7 @@ private slots:
             QCOMPARE(d->box("Edit5")->text(), QString("15"));
             ByHand::retype(d->box("Edit4"), "4x0");   // the box drops the letter
             QCOMPARE(d->box("Edit4")->text(), QString("40"));
-            ByHand::click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
         };
         menuOnRow(w, 0, "N1");
         QCOMPARE(column(w.grid(), "kcpsl2"), (QStringList{"60", "15", "-5"}));
@@ -162,13 +156,13 @@ private slots:
         QVERIFY(!w.popupMenu()->findChild<QAction *>("N3"));
         auto *e = w.findChild<QLineEdit *>("Edit1");
         ByHand::type(e, "东");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0002"}));
         m_dialog = [](StockCorrectionDialog *d) {
             QCOMPARE(d->box("Edit6")->text(), QString("K0002"));
             QCOMPARE(d->box("Edit1")->text(), QString("S0001"));
             ByHand::retype(d->box("Edit5"), "9");
-            ByHand::click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
         };
         menuOnRow(w, 1, "N1");
         QCOMPARE(column(w.grid(), "dqsl2"), (QStringList{"3", "-5"}));
@@ -208,7 +202,7 @@ private slots:
             QTest::keyClick(d->box(box), Qt::Key_Escape);   // by habit
             stayed = d->isVisible();
             kept = d->box(box)->text();
-            ByHand::click(d, "BitBtn2");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
         menuOnRow(*w, 0, "N1");
         QVERIFY(stayed);
@@ -227,11 +221,11 @@ private slots:
         TFormmpkccx w;
         w.show();
         ByHand::type(w.findChild<QLineEdit *>("Edit1"), "无此气体");
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 0);
         Msg::clearLog();
-        ByHand::click(&w, "BitBtn2");
-        ByHand::click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn2"));
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QVERIFY(Msg::log().isEmpty());
     }
 };

@@ -34,13 +34,5 @@ inline void retype(QLineEdit *e, const QString &text)
     type(e, text);
 }
 
-// A mouse click on the named button.
-inline void click(QWidget *w, const char *name)
-{
-    auto *b = w->findChild<QPushButton *>(name);
-    QVERIFY2(b, name);
-    Drive::clickButton(b);
-}
-
 inline void clickRow(QTableView *g, int row) { Drive::clickCell(g, row, 0); }
 }

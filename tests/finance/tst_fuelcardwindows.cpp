@@ -1,6 +1,5 @@
-#include "testdb.h"
 #include "uidrive.h"
-#include "uiscript.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "admin/ui/menurights.h"
 #include "data/menutable.h"
@@ -26,33 +25,19 @@
 // buttons and the grid rows; and the hidden navigation button that leads to them.
 class TstFuelCardWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::function<int(QDialog *)> m_dialog;   // the top-up dialog
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;                   // the fixture's database
+    std::function<void(QDialog *)> m_dialog;  // the top-up dialog
     QString m_pickValue;                      // card pick: the row whose first column holds it
     QStringList m_pickShown;                  // card pick: the first column of its rows
 
-    // A modal dialog worked in by the person; afterwards its owner is the active window again,
-    // as the window manager makes it.
-    int hook(QDialog *d)
+    // The person works in each modal dialog while it runs.
+    int hook(QDialog *d) { return Drive::runModal(d, [this](QDialog *d) { work(d); }); }
+    void work(QDialog *d)
     {
-        const int result = work(d);
-        d->hide();
-        if (QWidget *owner = d->parentWidget() ? d->parentWidget()->window() : nullptr) {
-            QApplication::setActiveWindow(owner);
-            if (!QTest::qWaitForWindowActive(owner))
-                qWarning("the owner did not become active");
-        }
-        return result;
-    }
-    int work(QDialog *d)
-    {
-        d->show();
-        QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d))
-            qWarning("the dialog did not become active");
         if (qobject_cast<TBrDateForm *>(d)) {   // the calendar starts on today: confirmed
-            click(d, "BitBtn5");
-            return d->result();
+            QVERIFY(Drive::click(d, "BitBtn5"));
+            return;
         }
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             DBGrid *g = p->grid();
@@ -64,9 +49,10 @@ class TstFuelCardWindows : public QObject {
                 Drive::clickCell(g, r, 0);
                 QTest::keyClick(g, Qt::Key_Return);
             }
-            return p->result();
+            return;
         }
-        return m_dialog ? m_dialog(d) : int(QDialog::Rejected);
+        if (m_dialog)
+            m_dialog(d);
     }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     static void typeInto(QLineEdit *e, const QString &text)
@@ -90,12 +76,6 @@ class TstFuelCardWindows : public QObject {
         QVERIFY2(c, name);
         typeInto(c->lineEdit(), text);
     }
-    static void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(name);
-        QVERIFY2(b && b->isVisible(), name);
-        Drive::clickButton(b);
-    }
     static QStringList column(DBGrid *g, const QString &field)
     {
         QStringList out;
@@ -109,22 +89,16 @@ class TstFuelCardWindows : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start();
+        m_db = &m_fx.db();
         m_db->exec("insert into w_kxxb (kh, klb, ye) values ('C001', '加油卡', 100), ('C002', '副卡', 12.5), ('D100', '加油卡', 0)");
         m_db->exec("insert into w_jyzmcb (jyzmc, pyzjh) values ('中石化一站', 'zshyz'), ('壳牌', 'kp')");
         m_dialog = nullptr;
         m_pickValue.clear();
-        Modal::setHook([this](QDialog *d) { return hook(d); });
+        m_fx.dialogs = [this](QDialog *d) { return hook(d); };
         TFormmain::setLoginProcedure([](TFormmain *) { return true; });   // logged in already
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     // Top-ups entered in the dialog (refused ones first), listed, exported and deleted.
     void topUpFlow()
@@ -143,20 +117,20 @@ private slots:
                 QCOMPARE(edit(d, "eqye")->text(), QString("0"));
                 QCOMPARE(edit(d, "Edit4")->text(), today.toString("yyyy-MM-dd"));
                 QCOMPARE(d->findChild<QComboBox *>("cbjyzmc")->count(), 2);
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("卡号，不能为空！"));
                 QCOMPARE(QApplication::focusWidget(), edit(d, "Edit1"));
                 // no card matches: said so, nothing picked
                 type(d, "Edit1", "Z9");
                 m_pickShown = {"not shown"};
-                click(d, "BitBtn3");
+                QVERIFY(Drive::click(d, "BitBtn3"));
                 QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
                 QCOMPARE(m_pickShown, QStringList({"not shown"}));
                 QCOMPARE(edit(d, "eqye")->text(), QString("0"));
                 // the pick matches anywhere in the number
                 type(d, "Edit1", "00");
                 m_pickValue = "C002";
-                click(d, "BitBtn3");
+                QVERIFY(Drive::click(d, "BitBtn3"));
                 QCOMPARE(m_pickShown, QStringList({"C001", "C002", "D100"}));
                 QCOMPARE(edit(d, "Edit1")->text(), QString("C002"));
                 QCOMPARE(d->findChild<QComboBox *>("ComboBox1")->currentText(), QString("副卡"));
@@ -164,12 +138,12 @@ private slots:
                 typeCombo(d, "cbjyzmc", "壳牌");
                 type(d, "Edit3", "月初充值");
                 type(d, "Edit2", "5O");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("充值金额“5O”不是有效的数字！"));
                 QCOMPARE(QApplication::focusWidget(), edit(d, "Edit2"));
                 QCOMPARE(topUps(), 0);
                 type(d, "Edit2", "50.05");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("充值成功！"));
                 QCOMPARE(balance("C002"), 62.55);
                 // the dialog stays open, reset, the list behind on its new last row
@@ -180,24 +154,23 @@ private slots:
                 // a card number typed without the pick that no card has
                 type(d, "Edit1", "X999");
                 type(d, "Edit2", "10");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QVERIFY2(Msg::lastText().contains("卡号“X999”不存在"), qPrintable(Msg::lastText()));
                 QCOMPARE(topUps(), 1);
                 QCOMPARE(edit(d, "Edit1")->text(), QString("X999"));   // fields kept
                 // typed without the pick, a card that exists; an empty amount stores 0
                 type(d, "Edit1", "C001");
                 type(d, "Edit2", "");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("充值成功！"));
                 type(d, "Edit1", "d100");
                 type(d, "Edit2", "7");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("充值成功！"));
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(column(list.grid(), "kh"), QStringList({"C002", "C001", "d100"}));
         QCOMPARE(list.grid()->currentRow(), 2);
@@ -207,15 +180,14 @@ private slots:
 
         // the card filter matches the beginning of the number
         type(&list, "Edit1", "c");
-        click(&list, "BitBtn1");
+        QVERIFY(Drive::click(&list, "BitBtn1"));
         QCOMPARE(column(list.grid(), "kh"), QStringList({"C002", "C001"}));
 
         // exported with the list's columns
         XlsRead::python().isEmpty() ? void() : [&] {
             const QString path = m_db->dir() + "/充值.xls";
-            FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-            Desktop::setHook([](const QString &) { return true; });
-            click(&list, "BitBtn4");
+            m_fx.exportTo(path);
+            QVERIFY(Drive::click(&list, "BitBtn4"));
             QString err;
             const QJsonArray sheet = XlsRead::sheet(path, &err);
             QVERIFY2(sheet.size() == 3, qPrintable(err));
@@ -227,11 +199,11 @@ private slots:
         // the first row deleted: its amount comes off the card again; "No" keeps it
         Drive::clickCell(list.grid(), 0, 1);
         Msg::setScript([](const Msg::Shown &) { return false; });
-        click(&list, "BitBtn6");
+        QVERIFY(Drive::click(&list, "BitBtn6"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(topUps(), 3);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        click(&list, "BitBtn6");
+        QVERIFY(Drive::click(&list, "BitBtn6"));
         QCOMPARE(column(list.grid(), "kh"), QStringList({"C001"}));
         QCOMPARE(balance("C002"), 12.5);
         QCOMPARE(topUps(), 2);
@@ -240,7 +212,7 @@ private slots:
         Drive::clickCell(list.grid(), 0, 1);
         m_db->exec("update w_kczb set czje = 9 where kh = 'C001'");
         m_db->exec("delete from w_kczb where kh = 'C001'");
-        click(&list, "BitBtn6");
+        QVERIFY(Drive::click(&list, "BitBtn6"));
         QVERIFY2(Msg::lastText().contains("已经被删除"), qPrintable(Msg::lastText()));
         QCOMPARE(balance("C001"), 100.0);
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
@@ -276,13 +248,12 @@ private slots:
                     kept << typed.left(f.length);
                 }
                 QVERIFY(Drive::fill(edit(d, "Edit2"), "5"));
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("充值成功！"));
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(topUps(), 1);
         for (int i = 0; i < 4; ++i)
@@ -304,7 +275,7 @@ private slots:
         QTest::mouseClick(from, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), from);
         QVERIFY(b7->isVisible() && !b8->isVisible());
-        click(&list, "BitBtn7");
+        QVERIFY(Drive::click(&list, "BitBtn7"));
         QCOMPARE(from->text(), today);
         QCOMPARE(QApplication::focusWidget(), edit(&list, "Edit3"));
         QVERIFY(!b7->isVisible() && b8->isVisible());
@@ -312,11 +283,10 @@ private slots:
         QString picked;
         m_dialog = [&](QDialog *d) {
             type(d, "Edit4", "2020-01-01");
-            click(d, "BitBtn4");
+            QVERIFY(Drive::click(d, "BitBtn4"));
             picked = edit(d, "Edit4")->text();
-            return int(QDialog::Rejected);
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(picked, today);
     }
 
@@ -358,11 +328,11 @@ private slots:
         button->show();
         QVERIFY(button->isVisible());
         ApplyMenuRights(&m, QStringList{"N14", "N24"});
-        Drive::clickButton(button);
+        QVERIFY(Drive::click(button));
         QCOMPARE(Msg::lastText(), QString("您没有此操作权限"));
         QCOMPARE(m.mdiArea()->subWindowList().size(), 0);
         ApplyMenuRights(&m, QStringList{"N14", "m_ykczgl"});
-        Drive::clickButton(button);
+        QVERIFY(Drive::click(button));
         QVERIFY(qobject_cast<TFormkjygl *>(m.currentChild()));
         QCOMPARE(WindowRegistry::instance("TFormkjygl"), m.currentChild());
         QCOMPARE(m.currentChild()->windowTitle(), QString("卡充值管理"));

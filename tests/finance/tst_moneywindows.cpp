@@ -31,7 +31,8 @@ class TstMoneyWindows : public QObject {
     Q_OBJECT
     WindowFixture m_fx;
     TestDb *m_db = nullptr;   // the fixture's database
-    std::function<int(QDialog *)> m_dialog;   // the entry dialogs
+    std::function<void(QDialog *)> m_dialog;  // the entry dialogs
+    std::function<void(TFormdczyxx *, DBGrid *)> m_phrases;   // the phrase list
     QString m_pickValue;                      // pick lists: the row whose first column holds it
 
     static bool showActive(QDialog *d)
@@ -40,23 +41,24 @@ class TstMoneyWindows : public QObject {
         QApplication::setActiveWindow(d);
         return QTest::qWaitForWindowActive(d);
     }
+    // The person works in each modal dialog while it runs: a pick list's row of `m_pickValue`
+    // clicked and taken with Enter, the phrase list as `m_phrases` says, the others as `m_dialog`.
     int hook(QDialog *d)
     {
-        if (auto *p = qobject_cast<PickListDialog *>(d)) {
-            showActive(p);
-            DBGrid *g = p->grid();
-            for (int r = 0; r < g->gridModel()->rowCount(); ++r)
-                if (g->gridModel()->displayText(r, 0) == m_pickValue) {
-                    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->gridModel()->index(r, 0)).center());
-                    QTest::keyClick(g, Qt::Key_Return);
-                    break;
-                }
-            return p->result();
-        }
-        if (m_dialog) {
-            showActive(d);
-            return m_dialog(d);
-        }
+        if (auto *p = qobject_cast<TFormdczyxx *>(d); p && m_phrases)
+            return Drive::runModal(p, [this, p](QDialog *) { m_phrases(p, p->grid()); });
+        if (auto *p = qobject_cast<PickListDialog *>(d))
+            return Drive::runModal(p, [this, p](QDialog *) {
+                DBGrid *g = p->grid();
+                for (int r = 0; r < g->gridModel()->rowCount(); ++r)
+                    if (g->gridModel()->displayText(r, 0) == m_pickValue) {
+                        Drive::clickCell(g, r, 0);
+                        QTest::keyClick(g, Qt::Key_Return);
+                        break;
+                    }
+            });
+        if (m_dialog)
+            return Drive::runModal(d, [this](QDialog *d) { m_dialog(d); });
         return QDialog::Rejected;
     }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
@@ -94,12 +96,6 @@ class TstMoneyWindows : public QObject {
             QTest::keyClick(e, Qt::Key_Backspace);
         keysInto(e, text);
     }
-    static void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(name);
-        QVERIFY2(b && b->isVisible(), name);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static void clickRow(DBGrid *g, int row) { Drive::clickCell(g, row, 0); }
     // A receipt of `amount` from 华东厂 typed into the entry dialog, its customer picked.
     void fillReceipt(QDialog *d, const QString &amount)
@@ -108,21 +104,11 @@ class TstMoneyWindows : public QObject {
         type(d, "Edit2", amount);
         type(d, "Edit4", "华东");
         m_pickValue = "K0001";
-        click(d, "BitBtn5");
+        QVERIFY(Drive::click(d, "BitBtn5"));
     }
     static QString total(QWidget *w) { return w->findChild<StatusPanels *>("sb1")->panelText(1); }
     // The phrase list, once the dialog's "选择" opens it, in a person's hands.
-    static void onPhraseList(const std::function<void(TFormdczyxx *, DBGrid *)> &person)
-    {
-        Modal::setHook([person](QDialog *dlg) -> int {
-            auto *p = qobject_cast<TFormdczyxx *>(dlg);
-            if (!p)
-                return QDialog::Rejected;
-            showActive(p);
-            person(p, p->grid());
-            return p->result();
-        });
-    }
+    void onPhraseList(const std::function<void(TFormdczyxx *, DBGrid *)> &person) { m_phrases = person; }
     // A grid cell typed over: its row clicked, F2, all of it selected, the text, Enter.
     static void typeOverCell(DBGrid *g, int row, const QString &text)
     {
@@ -151,6 +137,7 @@ private slots:
         m_db->exec("insert into q_gyshzb (gysbh, gysmc, lxr) values ('G0001', '天然气公司', '李四'), ('G0002', '氧气站', '赵六')");
         m_db->exec("insert into s_fzb (nr, bz) values ('现金', '结账方式'), ('微信', '结账方式')");
         m_dialog = nullptr;
+        m_phrases = nullptr;
         m_fx.dialogs = [this](QDialog *d) { return hook(d); };
     }
     void cleanup() { m_fx.stop(); }
@@ -174,41 +161,40 @@ private slots:
                 QCOMPARE(number, "CW" + today.toString("yyMMdd") + "00100001");
                 QCOMPARE(edit(d, "Edit3")->text(), today.toString("yyyy-MM-dd"));
                 // the save's checks in their order, nothing written
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("摘要不能为空！"));
                 type(d, "Edit1", "收到货款");
                 type(d, "Edit2", "12a3b4.5x6");   // the key filter drops the letters
                 QCOMPARE(edit(d, "Edit2")->text(), QString("1234.56"));
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("客户编号不能为空！"));
                 QCOMPARE(QApplication::focusWidget(), edit(d, "Edit7"));
                 type(d, "Edit4", "华");
                 m_pickValue = "K0001";
-                click(d, "BitBtn5");
+                QVERIFY(Drive::click(d, "BitBtn5"));
                 QCOMPARE(edit(d, "Edit4")->text(), QString("华东厂"));
                 QCOMPARE(edit(d, "Edit7")->text(), QString("K0001"));
                 type(d, "Edit2", "1.2.3");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("收款金额“1.2.3”不是有效的数字！"));
                 QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 0);
                 QCOMPARE(edit(d, "Edit1")->text(), QString("收到货款"));   // fields kept
                 type(d, "Edit2", "1234.56");
-                click(d, "BitBtn6");
+                QVERIFY(Drive::click(d, "BitBtn6"));
                 QVERIFY2(m_fx.previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_fx.previewText.contains("华东厂")
                              && m_fx.previewText.contains("现金") && m_fx.previewText.contains("长风气体公司"),
                          qPrintable(m_fx.previewText));
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString());
                 QCOMPARE(edit(d, "edjh")->text(), "CW" + today.toString("yyMMdd") + "00100002");
                 // a preview right after the save: nothing to preview
-                click(d, "BitBtn6");
+                QVERIFY(Drive::click(d, "BitBtn6"));
                 QCOMPARE(Msg::lastText(), QString("摘要不能为空！"));
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(column(list.grid(), "zddh"), QStringList{number});
         QCOMPARE(total(&list), QString("1234.56"));
         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 1);
@@ -217,28 +203,28 @@ private slots:
         Session::CurrentOperatorName = "操作员乙";
         m_fx.previewText.clear();
         clickRow(list.grid(), 0);
-        click(&list, "BitBtn17");
+        QVERIFY(Drive::click(&list, "BitBtn17"));
         QVERIFY2(m_fx.previewText.contains("壹仟贰佰叁拾肆元伍角陆分") && m_fx.previewText.contains("操作员乙")
                      && !m_fx.previewText.contains("现金"),
                  qPrintable(m_fx.previewText));
 
         // "按年" fills the year; with no name match nothing is listed and the total is 0
-        QTest::mouseClick(list.findChild<QWidget *>("rbsr2"), Qt::LeftButton);
+        QVERIFY(Drive::click(&list, "rbsr2"));
         QCOMPARE(edit(&list, "Edit3")->text(), QDate(today.year(), 12, 31).toString("yyyy-MM-dd"));
         type(&list, "Edit1", "华北");
-        click(&list, "BitBtn1");
+        QVERIFY(Drive::click(&list, "BitBtn1"));
         QCOMPARE(total(&list), QString("0"));
         type(&list, "Edit1", "");
-        click(&list, "BitBtn1");
+        QVERIFY(Drive::click(&list, "BitBtn1"));
 
         // delete: No keeps it, Yes removes it
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
         clickRow(list.grid(), 0);
-        click(&list, "BitBtn4");
+        QVERIFY(Drive::click(&list, "BitBtn4"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        click(&list, "BitBtn4");
+        QVERIFY(Drive::click(&list, "BitBtn4"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 0);
         QCOMPARE(total(&list), QString("0"));
         QCOMPARE(m_db->scalar("select count(*) from dd_hkb").toInt(), 0);
@@ -253,26 +239,25 @@ private slots:
         m_db->exec("insert into dd_hkb (zddh, sgdh, zy, hkje, djrq, czy, khmc, bz, khbh) values "
                    "('CW2401020010007', '', '旧款', 88, :d, '甲', '华东厂', '应收款', 'K0001')",
                    {{"d", QDate(2024, 1, 2)}});
-        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::click(pv, "btnPdf")); };
         TFormcwszgl list;
         QVERIFY(Drive::showActive(&list));
         QString number;
         m_dialog = [&](QDialog *d) {
             number = edit(d, "edjh")->text();
             fillReceipt(d, "500");
-            click(d, "BitBtn6");
-            click(d, "BitBtn2");
-            return d->result();
+            QVERIFY(Drive::click(d, "BitBtn6"));
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(m_fx.suggested, QStringList{"收款收据_" + number + ".pdf"});
         QVERIFY(QFile::exists(QDir(m_fx.saveDir).filePath("收款收据_" + number + ".pdf")));
 
         type(&list, "Edit2", "2024-01-01");
-        click(&list, "BitBtn1");
+        QVERIFY(Drive::click(&list, "BitBtn1"));
         QCOMPARE(column(list.grid(), "zddh"), QStringList{"CW2401020010007"});
         clickRow(list.grid(), 0);
-        click(&list, "BitBtn17");
+        QVERIFY(Drive::click(&list, "BitBtn17"));
         QCOMPARE(m_fx.suggested.last(), QString("收款收据_CW2401020010007.pdf"));
         QVERIFY(QFile::exists(QDir(m_fx.saveDir).filePath("收款收据_CW2401020010007.pdf")));
         QCOMPARE(QDir(m_fx.saveDir).entryList({"*.pdf"}).size(), 2);
@@ -285,7 +270,7 @@ private slots:
     {
         if (!PrintedPdf::canRead())
             QSKIP("pdftotext is not installed");
-        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::press(pv->findChild<QPushButton *>("btnPdf"))); };
+        m_fx.previewPerson = [](ReportPreview *pv) { QVERIFY(Drive::click(pv, "btnPdf")); };
         auto printed = [this] {
             QString flat = PrintedPdf::text(QDir(m_fx.saveDir).filePath(m_fx.suggested.last()));
             flat.remove(QRegularExpression("\\s"));
@@ -296,13 +281,12 @@ private slots:
         QString fromDialog;
         m_dialog = [&](QDialog *d) {
             fillReceipt(d, "200.005");
-            click(d, "BitBtn6");
+            QVERIFY(Drive::click(d, "BitBtn6"));
             fromDialog = printed();
-            click(d, "BitBtn1");
-            click(d, "BitBtn2");
-            return d->result();
+            QVERIFY(Drive::click(d, "BitBtn1"));
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(list.grid()->gridModel()->rowCount(), 1);
         int amountColumn = -1;
         for (int c = 0; c < list.grid()->gridModel()->columns().size(); ++c)
@@ -311,7 +295,7 @@ private slots:
         QCOMPARE(list.grid()->model()->index(0, amountColumn).data().toString(), QString("200"));
         QCOMPARE(total(&list), QString("200"));
         clickRow(list.grid(), 0);
-        click(&list, "BitBtn17");
+        QVERIFY(Drive::click(&list, "BitBtn17"));
         QCOMPARE(m_fx.suggested.size(), 2);
         const QString fromList = printed();
         for (const QString &flat : {fromDialog, fromList}) {
@@ -330,11 +314,11 @@ private slots:
         m_dialog = [&](QDialog *d) {
             [&] {
                 type(d, "Edit1", "无此摘要");
-                click(d, "BitBtn4");
+                QVERIFY(Drive::click(d, "BitBtn4"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString("无此摘要"));
                 QVERIFY(m_fx.seen.size() == 1 && Msg::log().isEmpty());
                 type(d, "Edit1", "运费");
-                click(d, "BitBtn4");
+                QVERIFY(Drive::click(d, "BitBtn4"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString("预付运费"));
                 QCOMPARE(m_fx.seen.size(), 1);
                 // two matches: the list; the grid row typed over is written when the cursor leaves it
@@ -349,19 +333,18 @@ private slots:
                         QVERIFY(p->isVisible());
                         clickRow(g, shown.indexOf("收到押金"));
                         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到定金'").toInt(), 1);
-                        click(p, "BitBtn3");   // deletes 收到押金 at once
+                        QVERIFY(Drive::click(p, "BitBtn3"));   // deletes 收到押金 at once
                         QCOMPARE(column(g, "zymc"), QStringList({"收到定金"}));
                         QTest::keyClick(g, Qt::Key_Return);
                     }();
                 });
-                click(d, "BitBtn4");
+                QVERIFY(Drive::click(d, "BitBtn4"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString("收到定金"));
                 QCOMPARE(m_db->scalar("select count(*) from x_zyb").toInt(), 2);
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
     }
 
     // A phrase corrected to one that is stored already: a message in Chinese, the grid shows
@@ -390,18 +373,17 @@ private slots:
                         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 1);
                         // typed over once more and chosen at once
                         typeOverCell(g, at, "收到押金");
-                        click(p, "BitBtn1");
+                        QVERIFY(Drive::click(p, "BitBtn1"));
                     }();
                 });
-                click(d, "BitBtn4");
+                QVERIFY(Drive::click(d, "BitBtn4"));
                 QCOMPARE(edit(d, "Edit1")->text(), QString("收到货款"));
                 QCOMPARE(Msg::log().size(), 2);
                 QCOMPARE(m_db->scalar("select count(*) from x_zyb").toInt(), 2);
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
     }
 
     // A phrase typed over in the list stops at the length its column holds: the 201st key
@@ -430,15 +412,14 @@ private slots:
                         QTest::keyClick(g, at == 0 ? Qt::Key_Down : Qt::Key_Up);   // the cursor leaves the row
                         QVERIFY2(Msg::log().isEmpty(), qPrintable(Msg::lastText()));
                         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = :z", {{"z", kept}}).toInt(), 1);
-                        click(p, "BitBtn2");
+                        QVERIFY(Drive::click(p, "BitBtn2"));
                     }();
                 });
-                click(d, "BitBtn4");
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn4"));
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '收到货款'").toInt(), 0);
     }
 
@@ -455,7 +436,7 @@ private slots:
         QVERIFY(search->width() >= search->fontMetrics().horizontalAdvance("收到货款收到货款"));
         QVERIFY(p.grid()->width() > 0);
         QVERIFY(Drive::fill(search, "收到"));
-        QVERIFY(Drive::press(p.findChild<QPushButton *>("spSkinButton1")));
+        QVERIFY(Drive::click(&p, "spSkinButton1"));
         QCOMPARE(column(p.grid(), "zymc").size(), 2);
     }
 
@@ -476,31 +457,30 @@ private slots:
                 type(d, "Edit1", "付气款");
                 type(d, "Edit2", "-");        // no key filter; refused when saving
                 type(d, "Edit4", "供货商");
-                click(d, "BitBtn5");
+                QVERIFY(Drive::click(d, "BitBtn5"));
                 QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
                 type(d, "Edit4", "李四");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("供货商编号不能为空！"));
                 m_pickValue = "G0001";
-                click(d, "BitBtn5");
+                QVERIFY(Drive::click(d, "BitBtn5"));
                 QCOMPARE(edit(d, "Edit4")->text(), QString("天然气公司"));
                 QCOMPARE(edit(d, "Edit7")->text(), QString("G0001"));
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("收款金额“-”不是有效的数字！"));
                 type(d, "Edit2", "0.1");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
                 type(d, "Edit1", "付气款");
                 type(d, "Edit2", "0.2");
                 type(d, "Edit4", "氧气");
                 m_pickValue = "G0002";
-                click(d, "BitBtn5");
-                click(d, "BitBtn1");
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn5"));
+                QVERIFY(Drive::click(d, "BitBtn1"));
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(column(list.grid(), "khbh"), QStringList({"G0001", "G0002"}));
         QCOMPARE(total(&list), QString("0.3"));
         QCOMPARE(m_db->scalar("select count(*) from dd_hkb where bz = '应付款' and czy = '操作员甲'").toInt(), 2);
@@ -508,8 +488,8 @@ private slots:
         // exported with the list's columns
         XLSREAD_OR_SKIP();
         const QString path = m_db->dir() + "/付款.xls";
-        WindowFixture::exportTo(path);
-        click(&list, "BitBtn5");
+        m_fx.exportTo(path);
+        QVERIFY(Drive::click(&list, "BitBtn5"));
         QString err;
         const QJsonArray sheet = XlsRead::sheet(path, &err);
         QVERIFY2(sheet.size() == 3, qPrintable(err));
@@ -536,30 +516,29 @@ private slots:
                 QCOMPARE(edit(d, "Edit2")->text(), stem + "0001");
                 QVERIFY(edit(d, "Edit2")->isReadOnly());
                 type(d, "Edit1", "");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("日期不能为空！"));
                 type(d, "Edit1", QDate::currentDate().toString("yyyy-MM-dd"));
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("费用名称不能为空！"));
                 typeCombo(d, "cbfymc", "停车费");   // not in the list: stored as typed
                 type(d, "Edit3", "停车");
                 type(d, "Edit4", "1.2.3");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("支出金额“1.2.3”不是有效的数字！"));
                 QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 0);
                 type(d, "Edit4", "");
                 typeCombo(d, "cbjbr", "张三");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("新增成功！"));
                 QCOMPARE(edit(d, "Edit2")->text(), stem + "0002");
                 typeCombo(d, "cbfymc", "水费");
                 type(d, "Edit4", "12.5");
-                click(d, "BitBtn1");
-                click(d, "BitBtn2");
+                QVERIFY(Drive::click(d, "BitBtn1"));
+                QVERIFY(Drive::click(d, "BitBtn2"));
             }();
-            return d->result();
         };
-        click(&list, "BitBtn2");
+        QVERIFY(Drive::click(&list, "BitBtn2"));
         QCOMPARE(column(list.grid(), "djh"), QStringList({stem + "0001", stem + "0002"}));
         QCOMPARE(column(list.grid(), "je"), QStringList({"0", "12.5"}));
         QCOMPARE(total(&list), QString("12.5"));
@@ -572,13 +551,12 @@ private slots:
                 QCOMPARE(edit(d, "Edit4")->text(), QString("12.5"));
                 QCOMPARE(d->findChild<QComboBox *>("cbfymc")->currentText(), QString("水费"));
                 type(d, "Edit4", "20");
-                click(d, "BitBtn1");
+                QVERIFY(Drive::click(d, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("修改成功！"));
                 QVERIFY(!d->isVisible());
             }();
-            return d->result();
         };
-        click(&list, "BitBtn3");
+        QVERIFY(Drive::click(&list, "BitBtn3"));
         QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 2);
         QCOMPARE(m_db->scalar("select je from s_rczcb where djh = :n", {{"n", stem + "0002"}}).toDouble(), 20.0);
         QCOMPARE(total(&list), QString("20"));
@@ -588,13 +566,13 @@ private slots:
         for (int i = 0; i < cbzclx->count() && cbzclx->currentText() != "水费"; ++i)
             QTest::keyClick(cbzclx, Qt::Key_Down);
         QCOMPARE(cbzclx->currentText(), QString("水费"));
-        click(&list, "BitBtn1");
+        QVERIFY(Drive::click(&list, "BitBtn1"));
         QCOMPARE(column(list.grid(), "djh"), QStringList{stem + "0002"});
 
         XLSREAD_OR_SKIP();
         const QString path = m_db->dir() + "/支出.xls";
-        WindowFixture::exportTo(path);
-        click(&list, "BitBtn5");
+        m_fx.exportTo(path);
+        QVERIFY(Drive::click(&list, "BitBtn5"));
         QString err;
         const QJsonArray sheet = XlsRead::sheet(path, &err);
         QVERIFY2(sheet.size() == 2, qPrintable(err));
@@ -603,7 +581,7 @@ private slots:
 
         // delete after the question
         clickRow(list.grid(), 0);
-        click(&list, "BitBtn4");
+        QVERIFY(Drive::click(&list, "BitBtn4"));
         QCOMPARE(m_db->scalar("select count(*) from s_rczcb").toInt(), 1);
         QCOMPARE(total(&list), QString("0"));
     }

@@ -50,12 +50,6 @@ class TstPayments : public QObject {
                 QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
-    static void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QPushButton *>(name);
-        QVERIFY2(b && b->isVisible(), name);
-        Drive::clickButton(b);
-    }
     static QStringList column(DBGrid *g, const QString &field)
     {
         QStringList out;
@@ -63,19 +57,17 @@ class TstPayments : public QObject {
             out << g->gridModel()->value(r, field).toString();
         return out;
     }
-    int hook(QDialog *d)
+    // The person works in each modal dialog while it runs.
+    int hook(QDialog *d) { return Drive::runModal(d, [this](QDialog *d) { work(d); }); }
+    void work(QDialog *d)
     {
-        d->show();
-        QApplication::setActiveWindow(d);
-        if (!QTest::qWaitForWindowActive(d))
-            qWarning("dialog not active");
         if (auto *p = qobject_cast<PickListDialog *>(d)) {
             DBGrid *g = p->grid();
             if (qobject_cast<TFormdcysxx *>(d) && !m_lineSearch.isEmpty()) {
                 [&] {
                     QCOMPARE(edit(d, "Edit2")->text(), QDate::currentDate().addDays(-60).toString("yyyy-MM-dd"));
                     type(d, "Edit1", m_lineSearch);
-                    click(d, "BitBtn1");
+                    QVERIFY(Drive::click(d, "BitBtn1"));
                 }();
                 m_linesFound = column(g, "zhdd");
             }
@@ -86,19 +78,20 @@ class TstPayments : public QObject {
                     if (qobject_cast<TFormdcysxx *>(d)) {
                         QTest::keyClick(g, Qt::Key_Return);   // only the button chooses
                         m_returnKeptPick = p->isVisible();
-                        click(d, "BitBtn2");
+                        QVERIFY(Drive::click(d, "BitBtn2"));
                     } else {
                         QTest::keyClick(g, Qt::Key_Return);
                     }
                     break;
                 }
-            return p->result();
+            return;
         }
-        if (qobject_cast<TBrDateForm *>(d))
-            return QDialog::Accepted;
+        if (qobject_cast<TBrDateForm *>(d)) {   // the calendar starts on today: confirmed
+            QVERIFY(Drive::click(d, "BitBtn5"));
+            return;
+        }
         if (m_dialog)
             m_dialog(d);
-        return d->result();
     }
     void showPage(TFormcwszgl &w, int index)
     {
@@ -322,13 +315,13 @@ private slots:
             auto *kind = d->findChild<QComboBox *>("ComboBox5");
             QCOMPARE(kind->currentText(), QString());
             QVERIFY(!d->findChild<QPushButton *>("BitBtn9")->isVisible());   // the fuel-station pick
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("摘要不能为空！"));
             type(d, "Edit1", "运费");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("支出金额不能为空！"));
             type(d, "Edit2", "12a");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("结账方式不能为空！"));
             // the settlement kind by keyboard: Tab from the date field to the drop-down, Down
             type(d, "Edit3", QDate::currentDate().toString("yyyy-MM-dd"));
@@ -337,28 +330,28 @@ private slots:
             QCOMPARE(Drive::focused(), kind);
             Drive::key(Qt::Key_Down);
             QCOMPARE(kind->currentText(), QString("现金"));
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("支出金额“12a”不是有效的数字！"));
             QCOMPARE(count("dd_hkb"), 1);
             type(d, "Edit2", "0.1");
             // the fleet of the chosen vehicle, not its plate
             type(d, "Edit4", "粤B");
             m_pickValue = "粤B100";
-            click(d, "BitBtn5");
+            QVERIFY(Drive::click(d, "BitBtn5"));
             QCOMPARE(edit(d, "Edit4")->text(), QString("顺达车队"));
             QVERIFY(!Session::OwnFleetVehicles);
             // a repair shop that is not there leaves the field alone
-            click(d, "BitBtn8");
+            QVERIFY(Drive::click(d, "BitBtn8"));
             QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
             QCOMPARE(edit(d, "Edit4")->text(), QString("顺达车队"));
             // the transport document: plate and number
             type(d, "Edit5", "c2");
             m_pickValue = "YS02";
-            click(d, "BitBtn11");
+            QVERIFY(Drive::click(d, "BitBtn11"));
             QVERIFY(m_returnKeptPick);
             QCOMPARE(edit(d, "Edit5")->text(), QString("粤C200"));
             QCOMPARE(edit(d, "Edit8")->text(), QString("YS02"));
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
             QCOMPARE(edit(d, "Edit1")->text(), QString());
             QCOMPARE(edit(d, "Edit5")->text(), QString());
@@ -366,11 +359,11 @@ private slots:
             // a second one without counterparty or vehicle
             type(d, "Edit1", "杂费");
             type(d, "Edit2", "0.2");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
-            click(d, "BitBtn2");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
-        click(page, "BitBtn12");
+        QVERIFY(Drive::click(page, "BitBtn12"));
         QVERIFY(m_fx.seen.contains("TFormxzzc") && m_fx.seen.contains("TFormdcysxx"));
         QCOMPARE(column(grid, "zy"), (QStringList{"运费", "杂费"}));
         QCOMPARE(column(grid, "khmc"), (QStringList{"顺达车队", ""}));
@@ -379,18 +372,18 @@ private slots:
 
         // the plate filter: the payment with that transport number only
         type(page, "Edit10", "ys02");
-        click(page, "BitBtn11");
+        QVERIFY(Drive::click(page, "BitBtn11"));
         QCOMPARE(column(grid, "zy"), QStringList{"运费"});
         QCOMPARE(page->findChild<StatusPanels *>("sb2")->panelText(1), QString("0.1"));
 
         // delete: No keeps it, Yes removes it
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
         Drive::clickCell(grid, 0, 0);
-        click(page, "BitBtn14");
+        QVERIFY(Drive::click(page, "BitBtn14"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(count("dd_hkb"), 3);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        click(page, "BitBtn14");
+        QVERIFY(Drive::click(page, "BitBtn14"));
         QCOMPARE(grid->gridModel()->rowCount(), 0);
         QCOMPARE(count("dd_hkb where zy = '运费'"), 0);
         QCOMPARE(count("dd_hkb"), 2);
@@ -415,31 +408,31 @@ private slots:
         QVERIFY(grid && grid->isVisible());
         m_dialog = [&](QDialog *d) {
             QCOMPARE(d->windowTitle(), QString("新增其它开支"));
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("开支项目不能为空！"));
             type(d, "Edit1", "过路费");
             type(d, "Edit3", "");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("登记日期不能为空！"));
-            click(d, "BitBtn3");   // the date picker fills the date
+            QVERIFY(Drive::click(d, "BitBtn3"));   // the date picker fills the date
             QCOMPARE(edit(d, "Edit3")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("开支金额不能为空！"));
             type(d, "Edit2", "abc");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("开支金额“abc”不是有效的数字！"));
             QCOMPARE(count("w_qtkzb"), 0);
             type(d, "Edit2", "12.5");
             type(d, "Edit4", "高速");
             m_pickValue = "YS01";
-            click(d, "BitBtn11");
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn11"));
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
             QCOMPARE(grid->gridModel()->rowCount(), 1);   // the list follows the save
             QCOMPARE(edit(d, "Edit1")->text(), QString());
-            click(d, "BitBtn2");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
-        click(page, "BitBtn22");
+        QVERIFY(Drive::click(page, "BitBtn22"));
         QVERIFY(m_fx.seen.contains("TBrDateForm"));
         QCOMPARE(m_linesFound, QStringList{"港口"});
         QCOMPARE(column(grid, "zy"), QStringList{"过路费"});
@@ -450,12 +443,12 @@ private slots:
         QCOMPARE(m_db->scalar("select count(*) from x_zyb where zymc = '过路费'").toInt(), 1);
 
         type(page, "Edit11", "粤C");
-        click(page, "BitBtn21");
+        QVERIFY(Drive::click(page, "BitBtn21"));
         QCOMPARE(grid->gridModel()->rowCount(), 0);
         type(page, "Edit11", "");
-        click(page, "BitBtn21");
+        QVERIFY(Drive::click(page, "BitBtn21"));
         Drive::clickCell(grid, 0, 0);
-        click(page, "BitBtn24");
+        QVERIFY(Drive::click(page, "BitBtn24"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(grid->gridModel()->rowCount(), 0);
         QCOMPARE(count("w_qtkzb"), 0);
@@ -500,11 +493,11 @@ private slots:
             type(d, "Edit2", "5");
             if (auto *kind = d->findChild<QComboBox *>("ComboBox5"))
                 QVERIFY(Drive::choose(kind, "现金"));
-            click(d, "BitBtn1");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             QCOMPARE(Msg::lastText(), QString("数据保存成功！"));
-            click(d, "BitBtn2");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         };
-        click(tab, qPrintable(add));
+        QVERIFY(Drive::click(tab, qPrintable(add)));
         QCOMPARE(count(table), 1);
         for (int i = 0; i < fields.size(); ++i) {
             const QString column = fields[i].section('=', 1, 1);
@@ -532,8 +525,8 @@ private slots:
         for (const Case &c : cases) {
             showPage(w, c.tab);
             const QString path = m_db->dir() + QString("/%1.xls").arg(c.tab);
-            WindowFixture::exportTo(path);
-            click(w.findChild<QWidget *>(c.page), c.button);
+            m_fx.exportTo(path);
+            QVERIFY(Drive::click(w.findChild<QWidget *>(c.page), c.button));
             QString err;
             const QJsonArray sheet = XlsRead::sheet(path, &err);
             QVERIFY2(sheet.size() == 2, qPrintable(err));

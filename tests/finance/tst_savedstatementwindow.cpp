@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "common/ui/tbrdateform.h"
@@ -32,9 +31,9 @@
 // neither entry point is visible.
 class TstSavedStatementWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
-    std::function<int(QDialog *)> m_dialog;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;                      // the fixture's database
+    std::function<void(QDialog *)> m_person;     // works in the dialog while it runs; none: cancelled
 
     // Clicks into the field, selects its text, erases it and types, key by key.
     static void typeInto(QLineEdit *e, const QString &text)
@@ -48,12 +47,6 @@ class TstSavedStatementWindow : public QObject {
             else
                 QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
-    }
-    static void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QAbstractButton *>(name);
-        QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
-        Drive::clickButton(b);
     }
     static QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
     static QStringList column(DBGrid *g, const QString &field)
@@ -79,7 +72,7 @@ class TstSavedStatementWindow : public QObject {
         QTRY_VERIFY(m->isVisible());
         QAction *a = m->findChild<QAction *>(item);
         QVERIFY2(a, item);
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        Drive::clickWhereItStands(m, m->actionGeometry(a).center());
     }
     int savedCount(const char *table) { return m_db->scalar(QString("select count(*) from ") + table).toInt(); }
     void compute(StatementWindow &w, const QString &from, const QString &to)
@@ -88,15 +81,15 @@ class TstSavedStatementWindow : public QObject {
         typeInto(edit(&w, "Edit4"), "甲厂");
         typeInto(edit(&w, "Edit2"), from);
         typeInto(edit(&w, "Edit3"), to);
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QVERIFY(w.oneGrid()->gridModel()->rowCount() > 0);
     }
 
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"wbqck2w_dz.rmf"});
+        m_db = &m_fx.db();
         TestDb &db = *m_db;
         db.exec("insert into q_khhzb (khbh, khmc) values ('K1', '甲厂')");
         const auto sale = [&](QDate d, const char *djh, double je) {
@@ -107,24 +100,10 @@ private slots:
         sale(QDate(2026, 1, 10), "XS1", 100.1);
         sale(QDate(2026, 2, 10), "XS2", 200.2);
         sale(QDate(2026, 3, 10), "XS3", 300.3);
-        QDir().mkpath(db.dir() + "/report");
-        QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/wbqck2w_dz.rmf", db.dir() + "/report/wbqck2w_dz.rmf");
-        m_global = std::make_unique<TGlobal>(db.dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
-        Session::CurrentOperatorName = "操作员甲";
-        m_dialog = [](QDialog *) { return int(QDialog::Rejected); };
-        Modal::setHook([this](QDialog *d) { return m_dialog(d); });
+        m_person = nullptr;
+        m_fx.dialogs = [this](QDialog *d) { return m_person ? Drive::runModal(d, m_person) : int(QDialog::Rejected); };
     }
-    void cleanup()
-    {
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void deliveredWithoutEntryPoints()
     {
@@ -165,28 +144,28 @@ private slots:
         w.pages()->setTabEnabled(1, true);
 
         // Nothing computed: the save does nothing.
-        click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QVERIFY(Msg::log().isEmpty());
         compute(w, "2026-01-01", "2026-06-30");
         const int lines = w.oneGrid()->gridModel()->rowCount();
-        click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).text, QString("您确定要保存当前的对账数据吗？"));
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).kind, Msg::Kind::Question);
         QCOMPARE(Msg::lastText(), QString("数据保存成功，可以到历史对账查询里查询！"));
-        click(&w, "BitBtn3");   // the same party and period again: still one copy
+        QVERIFY(Drive::click(&w, "BitBtn3"));   // the same party and period again: still one copy
         QCOMPARE(savedCount("x_cwhzb"), 1);
         QCOMPARE(savedCount("x_cwmxb"), lines);
         // Answered No: nothing saved; an empty code: the message.
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
         compute(w, "2026-02-01", "2026-03-31");
-        click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QCOMPARE(savedCount("x_cwhzb"), 1);
         Msg::setScript([](const Msg::Shown &) { return true; });
         typeInto(edit(&w, "Edit1"), "");
-        click(&w, "BitBtn3");
+        QVERIFY(Drive::click(&w, "BitBtn3"));
         QCOMPARE(Msg::lastText(), QString("客户名称不能为空！"));
         typeInto(edit(&w, "Edit1"), "K1");
-        click(&w, "BitBtn3");   // February to March, overlapping January to June: a second statement
+        QVERIFY(Drive::click(&w, "BitBtn3"));   // February to March, overlapping January to June: a second statement
         QCOMPARE(savedCount("x_cwhzb"), 2);
         const int innerLines = w.oneGrid()->gridModel()->rowCount();
 
@@ -197,28 +176,25 @@ private slots:
         QCOMPARE(edit(&w, "Edit6")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
         // The start date's ">>>" shows with its field; the picker's 确定 writes today and
         // moves on to the end date.
-        m_dialog = [](QDialog *d) {
-            auto *f = qobject_cast<TBrDateForm *>(d);
-            if (!f || !Drive::showActive(f))
-                return int(QDialog::Rejected);
-            click(f, "BitBtn5");
-            return f->result();
+        m_person = [](QDialog *d) {
+            if (qobject_cast<TBrDateForm *>(d))
+                QVERIFY(Drive::click(d, "BitBtn5"));
         };
         typeInto(edit(&w, "Edit6"), "2000-01-01");
         QVERIFY(w.findChild<QPushButton *>("BitBtn14")->isVisible());
         QVERIFY(!w.findChild<QPushButton *>("BitBtn15")->isVisible());
-        click(&w, "BitBtn14");
+        QVERIFY(Drive::click(&w, "BitBtn14"));
         QCOMPARE(edit(&w, "Edit6")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
         QTRY_VERIFY(edit(&w, "Edit7")->hasFocus());
         QVERIFY(!w.findChild<QPushButton *>("BitBtn14")->isVisible());
-        m_dialog = [](QDialog *) { return int(QDialog::Rejected); };
+        m_person = nullptr;
         typeInto(edit(&w, "Edit6"), "");
-        click(&w, "BitBtn10");
+        QVERIFY(Drive::click(&w, "BitBtn10"));
         QCOMPARE(Msg::lastText(), QString("账期开始日期不能为空！"));
         typeInto(edit(&w, "Edit5"), "甲");
         typeInto(edit(&w, "Edit6"), "2026-01-01");
         typeInto(edit(&w, "Edit7"), "2026-02-01");
-        click(&w, "BitBtn10");
+        QVERIFY(Drive::click(&w, "BitBtn10"));
         DBGrid *sums = w.savedSummaryGrid(), *saved = w.savedLinesGrid();
         QCOMPARE(column(sums, "ksrq"), (QStringList{"2026-01-01", "2026-02-01"}));
         QCOMPARE(column(sums, "bqxsje"), (QStringList{"600.60", "500.50"}));
@@ -230,28 +206,24 @@ private slots:
 
         // Correct the February line: a text that is no number is refused in the dialog.
         int dialogs = 0;
-        m_dialog = [&](QDialog *d) {
+        m_person = [&](QDialog *d) {
             auto *x = qobject_cast<TFormxgcwdz *>(d);
             if (!x)
-                return int(QDialog::Rejected);
+                return;
             ++dialogs;
-            x->setModal(true);
-            if (!Drive::showActive(x))
-                return int(QDialog::Rejected);
             [&] {
                 QCOMPARE(x->windowTitle(), QString("修改记录"));
                 QCOMPARE(edit(x, "Edit1")->text(), QString("200.2"));
                 QCOMPARE(edit(x, "Edit2")->text(), QString());
                 typeInto(edit(x, "Edit1"), "2OO");
-                click(x, "BitBtn1");
+                QVERIFY(Drive::click(x, "BitBtn1"));
                 QCOMPARE(Msg::lastText(), QString("销售金额“2OO”不是有效的数字！"));
                 QVERIFY(x->isVisible());
                 typeInto(edit(x, "Edit1"), "250.05");
                 typeInto(edit(x, "Edit2"), "0.1");
                 typeInto(edit(x, "Edit4"), "已核对");
-                click(x, "BitBtn1");
+                QVERIFY(Drive::click(x, "BitBtn1"));
             }();
-            return x->result();
         };
         // The summary's cursor moved by key does not change the lines shown, nor which
         // statement they are reloaded from after the edit.
@@ -269,16 +241,15 @@ private slots:
         QCOMPARE(m_db->scalar("select count(*) from x_cwmxb where bzsm = '已核对'").toInt(), 1);
         Drive::clickCell(sums, 1, 0);
         // Cancelled: nothing changes.
-        m_dialog = [](QDialog *) { return int(QDialog::Rejected); };
+        m_person = nullptr;
         menuOnRow(w, 3, "N1");
         QCOMPARE(column(saved, "je").at(3), QString("300.30"));
 
         // Export of the lines, read back.
         if (!XlsRead::python().isEmpty()) {
             const QString file = m_db->dir() + "/lines.xls";
-            FileDialogs::setHook([&](const FileDialogs::Request &) { return file; });
-            Desktop::setHook([](const QString &) { return true; });
-            click(&w, "BitBtn11");
+            m_fx.exportTo(file);
+            QVERIFY(Drive::click(&w, "BitBtn11"));
             QString err;
             const QJsonArray rows = XlsRead::sheet(file, &err);
             QVERIFY2(rows.size() == innerLines + 1, qPrintable(err));
@@ -288,22 +259,15 @@ private slots:
         }
 
         // Print the selected statement, then keep it as a PDF from the preview.
-        const QString pdf = m_db->dir() + "/statement.pdf";
         QString previewText;
-        m_dialog = [&](QDialog *d) {
-            if (auto *f = qobject_cast<QFileDialog *>(d)) {
-                f->selectFile(pdf);
-                return int(QDialog::Accepted);
-            }
-            auto *p = qobject_cast<ReportPreview *>(d);
-            if (!p)
-                return int(QDialog::Rejected);
+        m_fx.previewPerson = [&](ReportPreview *p) {
             previewText = p->report().allText();
-            p->show();
-            click(p, "btnPdf");
-            return int(QDialog::Accepted);
+            QVERIFY(Drive::click(p, "btnPdf"));   // its save dialog keeps the suggested name
+            p->accept();
         };
-        click(&w, "BitBtn13");
+        QVERIFY(Drive::click(&w, "BitBtn13"));
+        QCOMPARE(m_fx.suggested.size(), 1);
+        const QString pdf = QDir(m_fx.saveDir).filePath(m_fx.suggested.first());
         for (const QString &s : {"长风气体公司", "甲厂", "账期：2026-02-01 到 2026-03-31", "250.05", "已核对", "500.50", "操作员甲"})
             QVERIFY2(previewText.contains(s), qPrintable(s + "\n" + previewText));
         QVERIFY(!previewText.contains("2026-01-10"));   // January's sale belongs to the other statement
@@ -321,7 +285,7 @@ private slots:
 
         // Delete the January to June statement: the other one keeps every line.
         Drive::clickCell(sums, 0, 0);
-        click(&w, "BitBtn21");
+        QVERIFY(Drive::click(&w, "BitBtn21"));
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).text, QString("您确定要删除选择的对账数据吗？"));
         QCOMPARE(Msg::lastText(), QString("数据删除成功！"));
         QCOMPARE(column(sums, "ksrq"), QStringList{"2026-02-01"});
@@ -331,24 +295,21 @@ private slots:
 
         // The customer pick searches the customer-name table.
         QTest::mouseClick(edit(&w, "Edit5"), Qt::LeftButton);
-        click(&w, "BitBtn16");
+        QVERIFY(Drive::click(&w, "BitBtn16"));
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
         m_db->exec("insert into w_khmcb (khbh, khmc, pyzjh) values ('K1', '甲厂', 'JC')");
-        m_dialog = [](QDialog *d) {
+        m_person = [](QDialog *d) {
             auto *pick = qobject_cast<PickListDialog *>(d);
             if (!pick)
-                return int(QDialog::Rejected);
-            if (!Drive::showActive(pick))
-                return int(QDialog::Rejected);
+                return;
             Drive::clickCell(pick->grid(), 0, 0);
-            click(pick, qPrintable(pick->profile().confirmButton));
-            return pick->result();
+            QVERIFY(Drive::click(pick, qPrintable(pick->profile().confirmButton)));
         };
         typeInto(edit(&w, "Edit5"), "jc");
-        click(&w, "BitBtn16");
+        QVERIFY(Drive::click(&w, "BitBtn16"));
         QCOMPARE(edit(&w, "Edit5")->text(), QString("甲厂"));
         // "返回" closes the window.
-        click(&w, "BitBtn12");
+        QVERIFY(Drive::click(&w, "BitBtn12"));
         QVERIFY(!w.isVisible());
     }
 };

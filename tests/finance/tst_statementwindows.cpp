@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
 #include "data/dialect.h"
@@ -27,11 +26,8 @@
 // radio buttons and grid rows; the preview's text against the grid's figures.
 class TstStatementWindows : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestDb> m_db;
-    std::unique_ptr<TGlobal> m_global;
-    QString m_template;
-    QString m_previewText;
-    int m_previews = 0;
+    WindowFixture m_fx;
+    TestDb *m_db = nullptr;   // the fixture's database
 
     static void typeInto(QLineEdit *e, const QString &text)
     {
@@ -40,12 +36,7 @@ class TstStatementWindows : public QObject {
         Drive::key(Qt::Key_Delete);
         Drive::type(text);
     }
-    static void click(QWidget *w, const char *name)
-    {
-        auto *b = w->findChild<QAbstractButton *>(name);
-        QVERIFY2(b && b->isVisible() && b->isEnabled(), name);
-        Drive::clickButton(b);
-    }
+    int previews() const { return int(m_fx.seen.count("ReportPreview")); }
     static void clickTab(StatementWindow &w, const char *page)
     {
         const int index = w.pages()->indexOf(w.findChild<QWidget *>(page));
@@ -109,35 +100,11 @@ class TstStatementWindows : public QObject {
 private slots:
     void init()
     {
-        startScriptedUi();
-        m_db = std::make_unique<TestDb>();
+        m_fx.start({"wbqck2w_dz.rmf", "wbqck2w_dzc.rmf"});
+        m_db = &m_fx.db();
         seed();
-        QDir().mkpath(m_db->dir() + "/report");
-        for (const char *t : {"wbqck2w_dz.rmf", "wbqck2w_dzc.rmf"})
-            QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/" + t, m_db->dir() + "/report/" + t);
-        m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
-        Global = m_global.get();
-        Global->s_gsmc = "长风气体公司";
-        Session::CurrentOperatorName = "操作员甲";
-        m_previews = 0;
-        Modal::setHook([this](QDialog *d) {
-            if (qobject_cast<ReportPreview *>(d)) {
-                ++m_previews;
-                m_previewText = PrintPipeline::prepareTemplate(m_template).allText();
-                return int(QDialog::Accepted);
-            }
-            return int(QDialog::Rejected);
-        });
     }
-    void cleanup()
-    {
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-        endScriptedUi();
-        Global = nullptr;
-        m_global.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void oneCustomerThreeMonths()
     {
@@ -153,19 +120,19 @@ private slots:
         QCOMPARE(w.findChild<QLineEdit *>("Edit2")->text(), QDate::currentDate().addDays(-30).toString("yyyy-MM-dd"));
 
         // Empty code, then a date that is no date: the messages, nothing run.
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::lastText(), QString("客户编号不能为空！"));
         QVERIFY(edit1->hasFocus());
         typeInto(edit1, "K1");
         typeInto(w.findChild<QLineEdit *>("Edit4"), "甲厂");
         typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-02-30");
         typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-06-30");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::lastText(), QString("“2026-02-30”不是有效的日期，请按“年-月-日”输入账期开始日期！"));
         QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 0);
 
         typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QVERIFY(!w.running());
         QCOMPARE(column(w.oneGrid(), "strdrq"),
                  (QStringList{"上期余额(欠款)", "2026-01-10", "2026-01-20", "小计", "2026-02-10", "小计", "2026-03-10",
@@ -179,17 +146,17 @@ private slots:
 
         // The printout names the statement computed, whatever the fields hold now.
         typeInto(w.findChild<QLineEdit *>("Edit4"), "别的名字");
-        m_template = "wbqck2w_dz.rmf";
-        click(&w, "BitBtn17");
-        QCOMPARE(m_previews, 1);
+        m_fx.previewTemplate = "wbqck2w_dz.rmf";
+        QVERIFY(Drive::click(&w, "BitBtn17"));
+        QCOMPARE(previews(), 1);
         for (const QString &s : {"长风气体公司", "客户应收款对账单", "甲厂", "账期：2026-01-01 到 2026-06-30", "600.60", "50.60",
                                  "560.00", "300.30", "操作员甲"})
-            QVERIFY2(m_previewText.contains(s), qPrintable(s + "\n" + m_previewText));
-        QVERIFY(!m_previewText.contains("别的名字"));
+            QVERIFY2(m_fx.previewText.contains(s), qPrintable(s + "\n" + m_fx.previewText));
+        QVERIFY(!m_fx.previewText.contains("别的名字"));
 
         // A database error during a run: the driver's reason shown, the statement kept.
         m_db->exec("alter table dd_hkb rename to dd_hkb_away");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QVERIFY2(Msg::lastText().contains("dd_hkb"), qPrintable(Msg::lastText()));
         QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 10);
         QVERIFY(w.findChild<QPushButton *>("BitBtn1")->isEnabled());
@@ -197,7 +164,7 @@ private slots:
 
         // A second run with a bad date keeps the statement on screen.
         typeInto(w.findChild<QLineEdit *>("Edit3"), "abc");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 10);
         QCOMPARE(m_db->localScalar("select count(*) from x_cwmxb").toInt(), 10);
 
@@ -211,26 +178,25 @@ private slots:
             busySeen = w.running() && !w.findChild<QPushButton *>("BitBtn18")->isEnabled()
                        && !w.findChild<QPushButton *>("BitBtn1")->isEnabled();
         });
-        click(&w, "BitBtn18");
+        QVERIFY(Drive::click(&w, "BitBtn18"));
         QVERIFY(busySeen);
         QVERIFY(w.findChild<QPushButton *>("BitBtn18")->isEnabled());
         QCOMPARE(column(w.summaryGrid(), "khbh"), (QStringList{"K1", "K2"}));
         QCOMPARE(column(w.summaryGrid(), "bqjyje"), (QStringList{"560.00", "0.00"}));
         QCOMPARE(column(w.summaryGrid(), "ye"), (QStringList{"0.00", "0.00"}));
         QCOMPARE(column(w.linesGrid(), "strdrq").last(), QString("总计"));
-        click(&w, "rbb3");
+        QVERIFY(Drive::click(&w, "rbb3"));
         QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"K2"});
         // The selected party's lines by code: with its opening, subtotal and total lines.
         QCOMPARE(column(w.linesGrid(), "strdrq"),
                  (QStringList{"上期余额(欠款)", "2026-01-05", "小计", "2026-02-05", "2026-02-06", "小计", "总计"}));
         QCOMPARE(column(w.linesGrid(), "qkje").last(), QString("0.00"));
-        click(&w, "rbb2");
+        QVERIFY(Drive::click(&w, "rbb2"));
         QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"K1"});
         if (!XlsRead::python().isEmpty()) {   // the summary as exported, read back by xlrd
             const QString file = m_db->dir() + "/summary.xls";
-            FileDialogs::setHook([&](const FileDialogs::Request &) { return file; });
-            Desktop::setHook([](const QString &) { return true; });
-            click(&w, "BitBtn19");
+            m_fx.exportTo(file);
+            QVERIFY(Drive::click(&w, "BitBtn19"));
             QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
             QString err;
             const QJsonArray rows = XlsRead::sheet(file, &err);
@@ -239,20 +205,20 @@ private slots:
             QCOMPARE(rows[1].toArray()[0].toObject()["v"].toString(), QString("K1"));
             QCOMPARE(rows[1].toArray()[8].toObject()["v"].toDouble(), 560.0);
         }
-        click(&w, "rbb1");
+        QVERIFY(Drive::click(&w, "rbb1"));
         Drive::clickCell(w.summaryGrid(), 1, 1);
         QCOMPARE(column(w.linesGrid(), "khbhxs")[1], QString("K2"));
-        m_template = "wbqck2w_dz.rmf";
-        click(&w, "BitBtn22");
-        QCOMPARE(m_previews, 2);
-        QVERIFY2(m_previewText.contains("乙厂") && !m_previewText.contains("甲厂"), qPrintable(m_previewText));
+        m_fx.previewTemplate = "wbqck2w_dz.rmf";
+        QVERIFY(Drive::click(&w, "BitBtn22"));
+        QCOMPARE(previews(), 2);
+        QVERIFY2(m_fx.previewText.contains("乙厂") && !m_fx.previewText.contains("甲厂"), qPrintable(m_fx.previewText));
         // The first tab's grid stays empty after the other tab ran.
         clickTab(w, "TabSheet1");
         QCOMPARE(w.oneGrid()->gridModel()->rowCount(), 0);
-        click(&w, "BitBtn17");
-        QCOMPARE(m_previews, 2);
+        QVERIFY(Drive::click(&w, "BitBtn17"));
+        QCOMPARE(previews(), 2);
         clickTab(w, "TabSheet3");
-        click(&w, "BitBtn29");
+        QVERIFY(Drive::click(&w, "BitBtn29"));
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).text, QString("您确定要删除当前对账数据吗？"));
         QCOMPARE(Msg::lastText(), QString("数据删除成功！"));
         QCOMPARE(w.summaryGrid()->gridModel()->rowCount(), 0);
@@ -274,13 +240,13 @@ private slots:
         typeInto(w.findChild<QLineEdit *>("Edit4"), "丙厂");
         typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-01-31");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.oneGrid(), "strdrq"), (QStringList{"上期余额(欠款)", "2026-01-10", "小计", "总计"}));
         QCOMPARE(column(w.oneGrid(), "je"), (QStringList{"0.00", "100.00", "100.00", "100.00"}));
-        m_template = "wbqck2w_dz.rmf";
-        click(&w, "BitBtn17");
-        QCOMPARE(m_previews, 1);
-        QVERIFY2(m_previewText.count("100.00") >= 4 && !m_previewText.contains("100.01"), qPrintable(m_previewText));
+        m_fx.previewTemplate = "wbqck2w_dz.rmf";
+        QVERIFY(Drive::click(&w, "BitBtn17"));
+        QCOMPARE(previews(), 1);
+        QVERIFY2(m_fx.previewText.count("100.00") >= 4 && !m_fx.previewText.contains("100.01"), qPrintable(m_fx.previewText));
     }
 
     // A start after the end is refused on both tabs with the focus on the start, and what
@@ -296,12 +262,12 @@ private slots:
         QVERIFY(Drive::fill(edit1, "K1"));
         QVERIFY(Drive::fill(edit2, "2026-01-01"));
         QVERIFY(Drive::fill(edit3, "2026-06-30"));
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         const QStringList shown = column(w.oneGrid(), "strdrq");
         QCOMPARE(shown.size(), 10);
 
         QVERIFY(Drive::fill(edit2, "2026-07-01"));
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::lastText(), QString("账期开始日期不能晚于截止日期！"));
         QVERIFY(edit2->hasFocus());
         QCOMPARE(column(w.oneGrid(), "strdrq"), shown);
@@ -309,7 +275,7 @@ private slots:
 
         QVERIFY(Drive::fill(edit2, "2026-01-01"));
         QVERIFY(Drive::fill(edit1, "k1 "));
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.oneGrid(), "strdrq"), shown);
         QCOMPARE(column(w.oneGrid(), "khbh")[1], QString("K1"));
         QCOMPARE(column(w.oneGrid(), "qkje").last(), QString("560.00"));
@@ -319,7 +285,7 @@ private slots:
         QVERIFY(Drive::fill(edit8, "2026-06-30"));
         QVERIFY(Drive::fill(w.findChild<QLineEdit *>("Edit9"), "2026-01-01"));
         const int messages = Msg::log().size();
-        click(&w, "BitBtn18");
+        QVERIFY(Drive::click(&w, "BitBtn18"));
         QCOMPARE(Msg::log().size(), messages + 1);
         QCOMPARE(Msg::lastText(), QString("账期开始日期不能晚于截止日期！"));
         QVERIFY(edit8->hasFocus());
@@ -333,28 +299,28 @@ private slots:
         w.resize(1400, 800);
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.windowTitle(), QString("财务应付款对账管理 "));
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(Msg::lastText(), QString("供货商编号不能为空！"));
         typeInto(w.findChild<QLineEdit *>("Edit1"), "G1");
         typeInto(w.findChild<QLineEdit *>("Edit4"), "气源一");
         typeInto(w.findChild<QLineEdit *>("Edit2"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit3"), "2026-04-30");
-        click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         QCOMPARE(column(w.oneGrid(), "spmc"),
                  (QStringList{"", "丙烷", "", "丙烷", "", "付购货款项.", ""}));
         QCOMPARE(column(w.oneGrid(), "strdrq"),
                  (QStringList{"上期余额(欠款)", "2026-01-05", "小计", "2026-03-05", "小计", "2026-02-01", "总计"}));
         QCOMPARE(column(w.oneGrid(), "qkje").last(), QString("800.00"));
-        m_template = "wbqck2w_dzc.rmf";
-        click(&w, "BitBtn17");
-        QCOMPARE(m_previews, 1);
-        QVERIFY2(m_previewText.contains("气源一") && m_previewText.contains("800.00"), qPrintable(m_previewText));
+        m_fx.previewTemplate = "wbqck2w_dzc.rmf";
+        QVERIFY(Drive::click(&w, "BitBtn17"));
+        QCOMPARE(previews(), 1);
+        QVERIFY2(m_fx.previewText.contains("气源一") && m_fx.previewText.contains("800.00"), qPrintable(m_fx.previewText));
         clickTab(w, "TabSheet3");
         typeInto(w.findChild<QLineEdit *>("Edit8"), "2026-01-01");
         typeInto(w.findChild<QLineEdit *>("Edit9"), "2026-04-30");
-        click(&w, "BitBtn18");
+        QVERIFY(Drive::click(&w, "BitBtn18"));
         QCOMPARE(column(w.summaryGrid(), "bqjyje"), QStringList{"800.00"});
-        click(&w, "rbb2");
+        QVERIFY(Drive::click(&w, "rbb2"));
         QCOMPARE(column(w.summaryGrid(), "khbh"), QStringList{"G1"});
     }
 };

@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "xlsread.h"
 #include "filesizelimit.h"
 #include "admin/session.h"
@@ -28,6 +27,7 @@
 // pressed, questions answered; checked against the stored rows and what the list shows.
 class TstEmployeeWindows : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 
     static void seed(TestDb &db)
     {
@@ -58,16 +58,15 @@ class TstEmployeeWindows : public QObject {
     }
     // The next modal dialog of type D runs as in the program while `body` works in it.
     template <typename D>
-    static void onDialog(std::function<void(D *)> body)
+    void onDialog(std::function<void(D *)> body)
     {
-        Modal::setHook([body](QDialog *dlg) -> int {
+        m_fx.dialogs = [body](QDialog *dlg) -> int {
             if (auto *d = qobject_cast<D *>(dlg))
                 return Drive::runModal(d, [body](QDialog *d) { body(static_cast<D *>(d)); });
             return int(QDialog::Rejected);
-        });
+        };
     }
     static void fill(QWidget *field, const QString &text) { QVERIFY(Drive::fill(field, text)); }
-    static void press(QWidget *w, const char *name) { QVERIFY(Drive::press(button(w, name))); }
     static void answer(bool yes)
     {
         Msg::clearLog();
@@ -77,15 +76,10 @@ class TstEmployeeWindows : public QObject {
 private slots:
     void init()
     {
-        Session::reset();
+        m_fx.start();
         answer(true);
     }
-    void cleanup()
-    {
-        endScriptedUi();
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
-    }
+    void cleanup() { m_fx.stop(); }
 
     void listSearchesAndCounts_data()
     {
@@ -103,14 +97,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, contact);
         QFETCH(QStringList, expected);
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        fill(w.Edit1, name);
-        fill(w.Edit2, contact);
-        press(&w, "btnQuery");
+        fill(Drive::child<QLineEdit>(&w, "Edit1"), name);
+        fill(Drive::child<QLineEdit>(&w, "Edit2"), contact);
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QCOMPARE(shownCodes(w), expected);
         QCOMPARE(w.statusBar()->panelText(1), QString::number(expected.size()));
         QVERIFY(Msg::log().isEmpty());
@@ -118,31 +112,31 @@ private slots:
 
     void addSavesResetsAndStandsOnTheNewRow()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         db.exec("update jf_ygb set zw = '' where ygbh = 'Y0002'");
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         onDialog<TFormxzyg>([&](TFormxzyg *d) {
-            QCOMPARE(d->Edit5->text(), QString("Y0004"));
-            QCOMPARE(d->cbzw->count(), 1);   // the stored posts, once each
-            QCOMPARE(d->cbzw->itemText(0), QString("送气工"));
-            QCOMPARE(d->cbzw->currentText(), QString());
-            QVERIFY(d->Edit6->isHidden());
-            fill(d->Edit1, "王小明");
-            QCOMPARE(d->Edit2->text(), QString("wxm"));
-            fill(d->Edit2, "xm");          // typed by hand, kept
-            fill(d->Edit3, "13900000000");
-            fill(d->Edit7, "2024-03-05");
-            fill(d->cbzw, "会计");
-            fill(d->Edit4, "新来的");
-            press(d, "BitBtn2");
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit5")->text(), QString("Y0004"));
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->count(), 1);   // the stored posts, once each
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->itemText(0), QString("送气工"));
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->currentText(), QString());
+            QVERIFY(Drive::child<QLineEdit>(d, "Edit6")->isHidden());
+            fill(Drive::child<QLineEdit>(d, "Edit1"), "王小明");
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit2")->text(), QString("wxm"));
+            fill(Drive::child<QLineEdit>(d, "Edit2"), "xm");          // typed by hand, kept
+            fill(Drive::child<QLineEdit>(d, "Edit3"), "13900000000");
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "2024-03-05");
+            fill(Drive::child<QComboBox>(d, "cbzw"), "会计");
+            fill(Drive::child<QLineEdit>(d, "Edit4"), "新来的");
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::lastText(), QString("保存成功！"));
-            QCOMPARE(d->Edit5->text(), QString("Y0005"));   // ready for the next one
-            QCOMPARE(d->Edit1->text(), QString());
-            QCOMPARE(d->cbzw->count(), 2);
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit5")->text(), QString("Y0005"));   // ready for the next one
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit1")->text(), QString());
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->count(), 2);
         });
-        press(&w, "btnAdd");
+        QVERIFY(Drive::click(&w, "btnAdd"));
         QCOMPARE(db.scalar("select pyzjh from jf_ygb where ygbh = 'Y0004'").toString(), QString("xm"));
         QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0004'").toString(), QString("会计"));
         QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0004'").toDouble(), 0.0);   // empty wage is 0
@@ -178,17 +172,17 @@ private slots:
         QFETCH(QString, wage);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        fill(d.Edit5, code);
-        fill(d.Edit1, name);
-        fill(d.Edit7, date);
-        fill(d.Edit8, wage);
-        QTest::mouseClick(d.Edit3, Qt::LeftButton);
-        press(&d, "BitBtn2");
+        fill(Drive::child<QLineEdit>(&d, "Edit5"), code);
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), name);
+        fill(Drive::child<QLineEdit>(&d, "Edit7"), date);
+        fill(Drive::child<QLineEdit>(&d, "Edit8"), wage);
+        QTest::mouseClick(Drive::child<QLineEdit>(&d, "Edit3"), Qt::LeftButton);
+        QVERIFY(Drive::click(&d, "BitBtn2"));
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(Msg::log().size(), 1);
         // an empty field moves no focus: it stays on the button clicked
@@ -199,16 +193,16 @@ private slots:
 
     void addUnderAStoredCodeReplacesThatEmployee()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormxzyg d;
         d.ini();
         QVERIFY(Drive::showActive(&d));
-        fill(d.Edit5, "Y0002");
-        fill(d.Edit1, "赵六");
-        fill(d.Edit7, "2024-05-01");
-        fill(d.Edit8, "4100.5");
-        press(&d, "BitBtn2");
+        fill(Drive::child<QLineEdit>(&d, "Edit5"), "Y0002");
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), "赵六");
+        fill(Drive::child<QLineEdit>(&d, "Edit7"), "2024-05-01");
+        fill(Drive::child<QLineEdit>(&d, "Edit8"), "4100.5");
+        QVERIFY(Drive::click(&d, "BitBtn2"));
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 1);
         QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0002'").toString(), QString("赵六"));
         QCOMPARE(db.scalar("select jbgz from jf_ygb where ygbh = 'Y0002'").toDouble(), 4100.5);
@@ -217,34 +211,29 @@ private slots:
 
     void nameFillsTheMnemonicAndTheDateButtonPicks()
     {
-        TestDb db;
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        fill(d.Edit1, "液化气");
-        QCOMPARE(d.Edit2->text(), QString("yhq"));
-        fill(d.Edit1, "");
-        QCOMPARE(d.Edit2->text(), QString());
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), "液化气");
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit2")->text(), QString("yhq"));
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), "");
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit2")->text(), QString());
         // ">>>" shows only while the date field has the focus
-        QVERIFY(d.BitBtn1->isHidden());
-        QTest::mouseClick(d.Edit7, Qt::LeftButton);
-        QTRY_VERIFY(d.BitBtn1->isVisible());
-        Modal::setHook([](QDialog *dlg) {
-            if (!qobject_cast<TBrDateForm *>(dlg))
-                return int(QDialog::Rejected);
-            return Drive::runModal(dlg, [](QDialog *dlg) { QVERIFY(Drive::press(dlg->findChild<QPushButton *>("BitBtn5"))); });
-        });
-        press(&d, "BitBtn1");
-        QCOMPARE(d.Edit7->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-        QVERIFY(d.BitBtn1->isHidden());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit8));
-        QTest::mouseClick(d.Edit3, Qt::LeftButton);
-        QTRY_VERIFY(d.BitBtn1->isHidden());
+        QVERIFY(Drive::child<QPushButton>(&d, "BitBtn1")->isHidden());
+        QTest::mouseClick(Drive::child<QLineEdit>(&d, "Edit7"), Qt::LeftButton);
+        QTRY_VERIFY(Drive::child<QPushButton>(&d, "BitBtn1")->isVisible());
+        onDialog<TBrDateForm>([](TBrDateForm *dlg) { QVERIFY(Drive::click(dlg, "BitBtn5")); });
+        QVERIFY(Drive::click(&d, "BitBtn1"));
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit7")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(Drive::child<QPushButton>(&d, "BitBtn1")->isHidden());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Drive::child<QLineEdit>(&d, "Edit8")));
+        QTest::mouseClick(Drive::child<QLineEdit>(&d, "Edit3"), Qt::LeftButton);
+        QTRY_VERIFY(Drive::child<QPushButton>(&d, "BitBtn1")->isHidden());
     }
 
     void editChangesTheRowAndRefusesUnreadableValues()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         db.exec("update jf_ygb set pyzjh = 'zhs', lxr = '老张' where ygbh = 'Y0001'");
         TFormygcx w;
@@ -252,26 +241,26 @@ private slots:
         Drive::clickRow(w.grid(), 0);
         bool rejectedFirst = false;
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            QCOMPARE(d->Edit5->text(), QString("Y0001"));
-            QCOMPARE(d->Edit2->text(), QString("zhs"));   // the stored mnemonic wins
-            QCOMPARE(d->Edit6->text(), QString("老张"));
-            QVERIFY(!d->Edit6->isHidden());
-            QCOMPARE(d->Edit7->text(), QString("2023-01-05"));
-            QCOMPARE(d->Edit8->text(), QString("3000"));
-            QCOMPARE(d->cbzw->count(), 0);                // no post list here
-            QCOMPARE(d->cbzw->currentText(), QString("送气工"));
-            fill(d->Edit8, "3千");
-            QVERIFY(Drive::press(d->BitBtn1));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit5")->text(), QString("Y0001"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit2")->text(), QString("zhs"));   // the stored mnemonic wins
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit6")->text(), QString("老张"));
+            QVERIFY(!Drive::child<QLineEdit>(d, "Edit6")->isHidden());
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit7")->text(), QString("2023-01-05"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit8")->text(), QString("3000"));
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->count(), 0);                // no post list here
+            QCOMPARE(Drive::child<QComboBox>(d, "cbzw")->currentText(), QString("送气工"));
+            fill(Drive::child<QLineEdit>(d, "Edit8"), "3千");
+            QVERIFY(Drive::click(d, "BitBtn1"));
             rejectedFirst = d->result() != QDialog::Accepted && d->isVisible();
             QCOMPARE(Msg::lastText(), QString("基本工资“3千”不是有效的数字！"));
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->Edit8));
-            fill(d->Edit8, "");                         // empty reads as 0
-            fill(d->Edit7, "2023-1-6");
-            fill(d->Edit5, "Y0100");                    // the code may change
-            fill(d->cbzw, "队长");
-            QVERIFY(Drive::press(d->BitBtn1));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Drive::child<QLineEdit>(d, "Edit8")));
+            fill(Drive::child<QLineEdit>(d, "Edit8"), "");                         // empty reads as 0
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "2023-1-6");
+            fill(Drive::child<QLineEdit>(d, "Edit5"), "Y0100");                    // the code may change
+            fill(Drive::child<QComboBox>(d, "cbzw"), "队长");
+            QVERIFY(Drive::click(d, "BitBtn1"));
         });
-        press(&w, "btnEdit");
+        QVERIFY(Drive::click(&w, "btnEdit"));
         QVERIFY(rejectedFirst);
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0001'"), 0);
         QCOMPARE(db.scalar("select zw from jf_ygb where ygbh = 'Y0100'").toString(), QString("队长"));
@@ -282,29 +271,29 @@ private slots:
         // Cancelled: nothing changes.
         Drive::clickRow(w.grid(), 1);
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            fill(d->Edit1, "改了");
-            press(d, "BitBtn2");
+            fill(Drive::child<QLineEdit>(d, "Edit1"), "改了");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         });
-        press(&w, "btnEdit");
+        QVERIFY(Drive::click(&w, "btnEdit"));
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygxm = '改了'"), 0);
     }
 
     void deleteAsksFirstAndRecounts()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         Drive::clickRow(w.grid(), 1);
         answer(false);
-        press(&w, "btnDelete");
+        QVERIFY(Drive::click(&w, "btnDelete"));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除选中的记录吗？"));
         QCOMPARE(count(db, "select count(*) from jf_ygb"), 3);
         answer(true);
-        press(&w, "btnDelete");
+        QVERIFY(Drive::click(&w, "btnDelete"));
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 0);
         QCOMPARE(shownCodes(w), (QStringList{"Y0001", "Y0003"}));
         QCOMPARE(w.statusBar()->panelText(1), QString("2"));
@@ -312,7 +301,7 @@ private slots:
 
     void wheelMovesTheFocusedGridOneRow()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
@@ -332,46 +321,36 @@ private slots:
     // stays, nothing is left beside it and no spreadsheet program is started.
     void exportOnAFullDisk()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QTemporaryDir dir;
         const QString path = dir.filePath("员工.xls");
         QVERIFY(SafeFile::writeAll(path, "old"));
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        QString opened;
-        Desktop::setHook([&](const QString &p) {
-            opened = p;
-            return true;
-        });
+        m_fx.exportTo(path);
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         {
             FileSizeLimit limit(100);
-            press(&w, "btnExport");   // "该文件已经存在，要覆盖吗？" answered Yes
+            QVERIFY(Drive::click(&w, "btnExport"));   // "该文件已经存在，要覆盖吗？" answered Yes
         }
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(Msg::lastText(), FileSizeLimit::message(path));
         QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
         QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"员工.xls"});
-        QVERIFY(opened.isEmpty());
+        QVERIFY(m_fx.opened.isEmpty());
     }
 
     void exportWritesTheShownColumns()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QTemporaryDir dir;
         const QString path = dir.filePath("员工.xls");
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        QString opened;
-        Desktop::setHook([&](const QString &p) {
-            opened = p;
-            return true;
-        });
+        m_fx.exportTo(path);
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
-        press(&w, "btnExport");
-        QCOMPARE(opened, path);
+        QVERIFY(Drive::click(&w, "btnExport"));
+        QCOMPARE(m_fx.opened, QStringList{path});
         if (XlsRead::python().isEmpty())
             QSKIP("python3-xlrd is not installed");
         QString error;
@@ -386,15 +365,15 @@ private slots:
     // told where it is, not that the export failed.
     void exportWithoutASpreadsheetProgramSaysWhereTheFileIs()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QTemporaryDir dir;
         const QString path = dir.filePath("员工.xls");
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        Desktop::setHook([](const QString &) { return false; });
+        m_fx.exportTo(path);
+        m_fx.desktopOpens = false;
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
-        press(&w, "btnExport");
+        QVERIFY(Drive::click(&w, "btnExport"));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Information);
         QVERIFY2(Msg::lastText().startsWith("数据导出完毕！") && Msg::lastText().contains(QDir::toNativeSeparators(path)),

@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyle>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 // The imports over workbooks written by real writers, on both engines: every layout,
 // empty rows inside the data, rows without their key, unreadable numbers and dates,
@@ -59,13 +61,13 @@ class TstExcelImport : public QObject {
     void importThroughTheList(QWidget *list, const QString &menuItem, const char *importButton, const QString &book)
     {
         QVERIFY(Drive::showActive(list));
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return m_books.filePath(book); });
+        m_fx.chooseFile(m_books.filePath(book));
         bool imported = false;
         m_fx.dialogs = [&](QDialog *d) {
             if (!qobject_cast<TExcelImportForm *>(d))
                 return int(QDialog::Rejected);
             return Drive::runModal(d, [&](QDialog *form) {
-                imported = Drive::press(form->findChild<QPushButton *>(importButton));
+                imported = Drive::click(form, importButton);
             });
         };
         if (!menuItem.isEmpty())
@@ -80,7 +82,7 @@ class TstExcelImport : public QObject {
                     }
                 menu->close();
             });
-        QVERIFY(Drive::press(list->findChild<QPushButton *>("btnImport")));
+        QVERIFY(Drive::click(list, "btnImport"));
         QVERIFY(imported);
         QVERIFY2(Msg::lastText().startsWith("导入成功"), qPrintable(Msg::lastText()));
     }
@@ -114,7 +116,7 @@ private slots:
         QVERIFY(writeBooks("/tools/samples/make_samples.py", m_samples.path()));
     }
     void init() { startScriptedUi(); }
-    void cleanup() { m_fx.stop(); endScriptedUi(); FileDialogs::clearHook(); }
+    void cleanup() { m_fx.stop(); endScriptedUi(); }
 
     void gasNames()
     {
@@ -769,35 +771,43 @@ private slots:
     // The window: the open dialog, the read, the message, the progress bar.
     void windowImportsAndReports()
     {
-        TestDb db;
+        m_fx.start();
+        TestDb &db = m_fx.db();
         TFormdrygxx form;
-        FileDialogs::setHook([&](const FileDialogs::Request &req) {
-            return req.filter.contains("*.xlsx") ? m_books.filePath("employee.xls") : QString();
-        });
-        QVERIFY(form.importFile(ExcelImport::Kind::Employee));
+        QVERIFY(Drive::showActive(&form));
+        m_fx.chooseFile(m_books.filePath("employee.xls"));
+        QVERIFY(Drive::click(&form, "BitBtn1"));
+        QCOMPARE(m_fx.asked.size(), 1);
+        QVERIFY(m_fx.asked.first().filter.contains("*.xlsx"));
         QVERIFY(Msg::lastText().startsWith("导入成功"));
+        QVERIFY(!form.isVisible());   // done: the window closed itself
         QCOMPARE(db.scalar("select count(*) from jf_ygb").toInt(), 3);
         QCOMPARE(form.findChild<QProgressBar *>("pg1")->value(), 0);
     }
 
     void windowRefusesUnreadableFilesAndCancel()
     {
-        TestDb db;
+        m_fx.start();
+        TestDb &db = m_fx.db();
         TFormdrcpxx form;
+        QVERIFY(Drive::showActive(&form));
         QTemporaryDir own;
         const QString junk = own.filePath("junk.xls");
         QFile f(junk);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a workbook at all");
         f.close();
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return junk; });
-        QVERIFY(!form.importFile(ExcelImport::Kind::Gas));
+        m_fx.chooseFile(junk);
+        QVERIFY(Drive::click(&form, "BitBtn1"));
+        QVERIFY(form.isVisible());
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
         QVERIFY(Msg::lastText().startsWith("文件不能作为Excel工作簿读取"));
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return QString(); });
+        m_fx.chooseFile(QString());   // the open dialog cancelled
         Msg::clearLog();
-        QVERIFY(!form.importFile(ExcelImport::Kind::Gas));
+        QVERIFY(Drive::click(&form, "BitBtn1"));
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_fx.asked.size(), 2);
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(db.scalar("select count(*) from s_spmcb").toInt(), 0);
     }
@@ -806,15 +816,16 @@ private slots:
     // the operator picks it, nothing written, the window open for another file.
     void windowRefusesAWorkbookThatInflates()
     {
-        TestDb db;
+        m_fx.start();
+        TestDb &db = m_fx.db();
         QTemporaryDir hostile;
         QProcess p;
         p.start("/usr/bin/python3", {QStringLiteral(VELMORA_SOURCE_DIR "/tests/platform/make_workbooks.py"), hostile.path(), "hostile"});
         QVERIFY(p.waitForFinished(180000) && p.exitCode() == 0);
         TFormdrcpxx form;
         QVERIFY(Drive::showActive(&form));
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return hostile.filePath("inflating_cell.xlsx"); });
-        QVERIFY(Drive::press(form.findChild<QPushButton *>("BitBtn1")));
+        m_fx.chooseFile(hostile.filePath("inflating_cell.xlsx"));
+        QVERIFY(Drive::click(&form, "BitBtn1"));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Error);
         QVERIFY2(Msg::lastText().startsWith("文件不能作为Excel工作簿读取"), qPrintable(Msg::lastText()));
@@ -856,7 +867,7 @@ private slots:
 
     void supplierWindowShowsOneOfItsImports()
     {
-        TestDb db;
+        m_fx.start();
         TFormdrgysxx suppliers(false);
         TFormdrgysxx owed(true);
         QVERIFY(!suppliers.button1()->isHidden());
@@ -865,11 +876,16 @@ private slots:
         QVERIFY(!owed.button2()->isHidden());
         QVERIFY(owed.findChild<QLabel *>("Label2")->isHidden());
         QCOMPARE(owed.button2()->text(), QString("导入欠瓶记录"));
-        QString opened;
-        Desktop::setHook([&](const QString &p) { opened = p; return true; });
-        emit suppliers.findChild<QLabel *>("Label2")->linkActivated("#");
-        Desktop::setHook(nullptr);
-        QVERIFY(opened.endsWith("/导入模板"));
+        // A click on the link's text opens the sample folder.
+        QVERIFY(Drive::showActive(&suppliers));
+        auto *link = suppliers.findChild<QLabel *>("Label2");
+        const QString caption = QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+        const QRect text = QStyle::alignedRect(link->layoutDirection(), link->alignment(),
+                                               QSize(link->fontMetrics().horizontalAdvance(caption), link->fontMetrics().height()),
+                                               link->contentsRect());
+        Drive::clickWhereItStands(link, text.center());
+        QCOMPARE(m_fx.opened.size(), 1);
+        QVERIFY(m_fx.opened.first().endsWith("/导入模板"));
     }
 };
 

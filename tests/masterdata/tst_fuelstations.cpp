@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "data/menutable.h"
 #include "app/ui/formmain.h"
@@ -15,32 +14,30 @@
 
 // Fuel stations: new and changed names in the add dialog, the list search, delete, and the
 // hidden navigation button.
-namespace {
-QPushButton *btn(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
-}
 // Typed into a field and a click on a visible button, as a person does.
 #define FILL(field, text) QVERIFY(Drive::fill((field), (text)))
-#define PRESS(w, name) QVERIFY(Drive::press(btn((w), (name))))
+#define PRESS(w, name) QVERIFY(Drive::click((w), (name)))
 
 class TstFuelStations : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void newNameStaysOpenAndEmpty()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         int refills = 0;
         TFormxzjyz d(nullptr, [&] { ++refills; });
         d.ini();
         QVERIFY(Drive::showActive(&d));
-        FILL(d.Edit1, "中石化 1号站");
-        FILL(d.Edit4, "021-1234");
+        FILL(Drive::child<QLineEdit>(&d, "Edit1"), "中石化 1号站");
+        FILL(Drive::child<QLineEdit>(&d, "Edit4"), "021-1234");
         PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
-        QCOMPARE(d.Edit1->text(), QString());
-        QCOMPARE(d.Edit4->text(), QString());
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit1")->text(), QString());
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit4")->text(), QString());
         QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
         QCOMPARE(refills, 1);
         QCOMPARE(db.scalar("select pyzjh from w_jyzmcb where jyzmc = '中石化 1号站'").toString(), QString("zsh1hz"));
@@ -49,7 +46,7 @@ private slots:
 
     void emptyNameIsRefused()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         TFormxzjyz d(nullptr);
         QVERIFY(Drive::showActive(&d));
         PRESS(&d, "BitBtn1");
@@ -67,14 +64,14 @@ private slots:
     void storedNameAsksBeforeReplacing()
     {
         QFETCH(bool, answer);
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化一站', 'zshyz', '111')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化二站', 'zshez', '222')");
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? answer : true; });
         TFormxzjyz d(nullptr);
         QVERIFY(Drive::showActive(&d));
-        FILL(d.Edit1, "中石化一站");
-        FILL(d.Edit4, "999");
+        FILL(Drive::child<QLineEdit>(&d, "Edit1"), "中石化一站");
+        FILL(Drive::child<QLineEdit>(&d, "Edit4"), "999");
         PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().first().caption, QString("询问"));
@@ -86,7 +83,7 @@ private slots:
             QCOMPARE(d.result(), int(QDialog::Accepted));
         } else {
             QCOMPARE(Msg::log().size(), 1);
-            QCOMPARE(d.Edit1->text(), QString("中石化一站"));
+            QCOMPARE(Drive::child<QLineEdit>(&d, "Edit1")->text(), QString("中石化一站"));
         }
     }
 
@@ -103,13 +100,13 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化一站', 'zshyz', '111')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('中石化二站', 'zshez', '222')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('壳牌', 'kp', '333')");
         TFormjyzgl w;
         QVERIFY(Drive::showActive(&w));
-        FILL(w.Edit1, typed);
+        FILL(Drive::child<QLineEdit>(&w, "Edit1"), typed);
         PRESS(&w, "btnQuery");
         QStringList got;
         for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
@@ -123,7 +120,7 @@ private slots:
 
     void deleteAsksFirst()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('A站', 'az', '1')");
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('B站', 'bz', '2')");
         TFormjyzgl w;
@@ -141,27 +138,29 @@ private slots:
 
     void addFromTheListRefreshesIt()
     {
-        TestDb db;
         TFormjyzgl w;
         QVERIFY(Drive::showActive(&w));
-        Modal::setHook([](QDialog *d) {
+        m_fx.dialogs = [](QDialog *d) {
             return Drive::runModal(d, [](QDialog *d) {
-                FILL(qobject_cast<TFormxzjyz *>(d)->Edit1, "新站");
+                FILL(Drive::child<QLineEdit>(d, "Edit1"), "新站");
                 PRESS(d, "BitBtn1");
             });
-        });
+        };
         PRESS(&w, "btnAdd");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
     }
 
     void onlyTheHiddenNavigationButtonOpensIt()
     {
-        TestDb db;
+        TFormmain::setLoginProcedure([](TFormmain *) { return true; });   // logged in already
         TFormmain m;
         QVERIFY(!m.navButton("spSkinButton9")->isVisibleTo(&m));
         for (const MenuItemDef &i : MenuTable::items())
             QVERIFY(i.opens != "TFormjyzgl");
-        m.navigate("spSkinButton9");
+        // What it would take to use it: the button shown, then clicked.
+        QVERIFY(Drive::showActive(&m));
+        m.navButton("spSkinButton9")->show();
+        QVERIFY(Drive::click(m.navButton("spSkinButton9")));
         QVERIFY(qobject_cast<TFormjyzgl *>(m.currentChild()));
         QCOMPARE(WindowRegistry::instance("TFormjyzgl"), m.currentChild());
     }

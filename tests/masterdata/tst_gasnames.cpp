@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
@@ -28,16 +27,10 @@
 // Gas names: the add dialog's checks and codes, the edit and delete of the list, and the
 // master-save steps they use.
 namespace {
-QPushButton *btn(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
 QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(name); }
 // Typed into a field and a click on a visible button, as a person does.
 #define FILL(field, text) QVERIFY(Drive::fill((field), (text)))
-#define PRESS(w, name) QVERIFY(Drive::press(btn((w), (name))))
-// The next modal dialog runs as in the program while `person` works in it.
-void onDialog(const std::function<void(QDialog *)> &person)
-{
-    Modal::setHook([person](QDialog *d) { return Drive::runModal(d, person); });
-}
+#define PRESS(w, name) QVERIFY(Drive::click((w), (name)))
 
 QStringList column(TestDb &db, const QString &sql)
 {
@@ -61,9 +54,17 @@ void seed(TestDb &db)
 
 class TstGasNames : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
+
+    // The next modal dialog runs as in the program while `person` works in it.
+    void onDialog(const std::function<void(QDialog *)> &person)
+    {
+        m_fx.dialogs = [person](QDialog *d) { return Drive::runModal(d, person); };
+    }
+
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void typedNumbers()
     {
@@ -75,7 +76,7 @@ private slots:
     // A replace whose insert fails leaves the stored rows as they were.
     void replaceIsOneTransaction()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QVERIFY_THROWS_EXCEPTION(DbError, MasterSave::replaceByKey("s_spmcb", "spbh", "S0001",
                                                                     {{"spbh", "S0001"}, {"nosuchcolumn", 1}}));
@@ -87,21 +88,21 @@ private slots:
     // Two gases saved in a row get S0001 and S0002; the dialog stays open and empty.
     void addDialogSavesOneAfterAnother()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         int refills = 0;
         Tformxzspxx d(nullptr, [&] { ++refills; });
         d.ini();
         QVERIFY(Drive::showActive(&d));
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0001"));
         FILL(edit(&d, "Edit2"), "丙烷");
-        FILL(d.panel()->cbssgs, "一公司");
+        FILL(Drive::child<QComboBox>(&d, "cbssgs"), "一公司");
         FILL(edit(&d, "Edit4"), "备注");
         PRESS(&d, "BitBtn1");
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0002"));
         QCOMPARE(edit(&d, "Edit2")->text(), QString());
-        QCOMPARE(d.panel()->cbssgs->currentText(), QString());
-        QCOMPARE(d.panel()->cbssgs->count(), 1);   // the companies stored so far
+        QCOMPARE(Drive::child<QComboBox>(&d, "cbssgs")->currentText(), QString());
+        QCOMPARE(Drive::child<QComboBox>(&d, "cbssgs")->count(), 1);   // the companies stored so far
         FILL(edit(&d, "Edit2"), "丙烷");        // the same name again under a new code
         PRESS(&d, "BitBtn1");
         QCOMPARE(refills, 2);
@@ -125,7 +126,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         Tformxzspxx d(nullptr);
         d.ini();
@@ -142,12 +143,12 @@ private slots:
     // After an add the list shows every gas by name though its filter stays; "查询" filters again.
     void listAfterAdd()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        FILL(w.Edit1, "氧");
+        FILL(Drive::child<QLineEdit>(&w, "Edit1"), "氧");
         PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
         onDialog([&](QDialog *d) {
@@ -160,7 +161,7 @@ private slots:
             names << w.grid()->gridModel()->value(r, "spmc").toString();
         QCOMPARE(names, column(db, "select spmc from s_spmcb order by spmc"));
         QCOMPARE(names.size(), 4);
-        QCOMPARE(w.Edit1->text(), QString("氧"));
+        QCOMPARE(Drive::child<QLineEdit>(&w, "Edit1")->text(), QString("氧"));
         QCOMPARE(w.statusBar()->panelText(1), QString("1"));
         PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
@@ -170,7 +171,7 @@ private slots:
     // the list comes back on the row last clicked.
     void editFromTheList()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
@@ -207,7 +208,7 @@ private slots:
 
     void deleteAsksFirst()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
@@ -226,17 +227,18 @@ private slots:
 
     void editAndDeleteOnAnEmptyListDoNothing()
     {
-        TestDb db;
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
         bool opened = false;
-        Modal::setHook([&](QDialog *) {
+        m_fx.dialogs = [&](QDialog *) {
             opened = true;
             return 0;
-        });
-        for (const char *name : {"btnEdit", "btnDelete", "btnExport"})
-            if (btn(&w, name)->isVisible() && btn(&w, name)->isEnabled())
-                Drive::clickButton(btn(&w, name));
+        };
+        for (const char *name : {"btnEdit", "btnDelete", "btnExport"}) {
+            auto *b = w.findChild<QPushButton *>(name);
+            if (b->isVisible() && b->isEnabled())
+                QVERIFY(Drive::click(b));
+        }
         QVERIFY(!opened);
         QVERIFY(Msg::log().isEmpty());
     }
@@ -245,19 +247,16 @@ private slots:
     void exportWritesTheList()
     {
         XLSREAD_OR_SKIP();
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QTemporaryDir dir;
         const QString path = dir.filePath("gas.xls");
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        Desktop::setHook([](const QString &) { return true; });
+        m_fx.exportTo(path);
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
-        FILL(w.Edit1, "气");
+        FILL(Drive::child<QLineEdit>(&w, "Edit1"), "气");
         PRESS(&w, "btnQuery");
         PRESS(&w, "btnExport");
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
         QCOMPARE(Msg::lastText(), QString("数据导出完毕！"));
         QString err;
         const QJsonArray rows = XlsRead::sheet(path, &err);
@@ -272,14 +271,12 @@ private slots:
     // the file it would replace stays, nothing is left beside it, no folder is opened.
     void exportOnAFullDisk()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         QTemporaryDir dir;
         const QString path = dir.filePath("gas.xls");
         QVERIFY(SafeFile::writeAll(path, "old"));
-        FileDialogs::setHook([&](const FileDialogs::Request &) { return path; });
-        QStringList opened;
-        Desktop::setHook([&](const QString &p) { return opened << p, true; });
+        m_fx.exportTo(path);
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
         PRESS(&w, "btnQuery");
@@ -287,24 +284,21 @@ private slots:
             FileSizeLimit limit(100);
             PRESS(&w, "btnExport");
         }
-        FileDialogs::clearHook();
-        Desktop::setHook(nullptr);
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Error);
         QCOMPARE(Msg::lastText(), FileSizeLimit::message(path));
         QCOMPARE(XlsRead::readFile(path), QByteArray("old"));
         QCOMPARE(FileSizeLimit::files(dir.path()), QStringList{"gas.xls"});
-        QVERIFY(opened.isEmpty());
+        QVERIFY(m_fx.opened.isEmpty());
     }
 
     void openedFromTheMenu()
     {
-        TestDb db;
         TFormmain m;
         m.menuItem("N18")->setEnabled(true);
         QVERIFY(Drive::menu(&m, {"基础数据管理", "气体名称管理"}));
         QVERIFY(qobject_cast<TFormspxxcx *>(m.currentChild()));
         QCOMPARE(WindowRegistry::instance("TFormspxxcx"), m.currentChild());
-        btn(m.currentChild(), "btnClose")->click();
+        PRESS(m.currentChild(), "btnClose");
         QTRY_COMPARE(WindowRegistry::instance("TFormspxxcx"), nullptr);
     }
 };

@@ -1,4 +1,4 @@
-#include "testdb.h"
+#include "windowfixture.h"
 #include "masterdata/ui/partydialog.h"
 #include "masterdata/partystore.h"
 #include "admin/session.h"
@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include "uiscript.h"
 #include "uidrive.h"
 
 using namespace PartyStore;
@@ -18,14 +17,13 @@ using namespace PartyStore;
 // buttons pressed and questions answered, checked against the stored rows.
 class TstPartyDialog : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 
     static QLineEdit *field(QWidget *w, int n) { return w->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n)); }
     // Typed into a field as a person does: click, select all, keys.
     static void type(QWidget *w, int n, const QString &text) { QVERIFY(Drive::fill(field(w, n), text)); }
     // Keys typed into a field (a gas code typed this way is no pick).
     static void typeKeys(QWidget *w, int n, const QString &latin) { type(w, n, latin); }
-    // A click on the visible button.
-    static void press(QWidget *w, const QString &name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
     // What a gas pick leaves in the row fields (the pick itself is driven in gasPick).
     static void picked(QWidget *w, const QString &code, const QString &name)
     {
@@ -36,7 +34,7 @@ class TstPartyDialog : public QObject {
     }
     // The gas pick as a person makes it: `text` typed into the code field, a click on the
     // ">>>" it reveals, a double-click on the gas line `code` in the list.
-    static void pickGas(QWidget *w, const QString &text, const QString &code)
+    void pickGas(QWidget *w, const QString &text, const QString &code)
     {
         type(w, 8, text);
         QPushButton *pick = nullptr;
@@ -44,7 +42,7 @@ class TstPartyDialog : public QObject {
             if (b->isVisible())
                 pick = b;
         QVERIFY(pick);
-        Modal::setHook([code](QDialog *dlg) {
+        m_fx.dialogs = [code](QDialog *dlg) {
             auto *p = qobject_cast<PickListDialog *>(dlg);
             if (!p)
                 return int(QDialog::Rejected);
@@ -54,9 +52,9 @@ class TstPartyDialog : public QObject {
                 QVERIFY(row >= 0);
                 Drive::doubleClickCell(g, row, 0);
             });
-        });
-        QVERIFY(Drive::press(pick));
-        Modal::clearHook();
+        };
+        QVERIFY(Drive::click(pick));
+        m_fx.dialogs = nullptr;
         QCOMPARE(field(w, 8)->text(), code);
     }
     static void answer(bool yes)
@@ -67,12 +65,12 @@ class TstPartyDialog : public QObject {
     static int count(TestDb &db, const QString &sql) { return db.scalar(sql).toInt(); }
 
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void newCustomerHeaderOnlyResetsForTheNext()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         TFormxzkhxx d;
         d.ini();
         QVERIFY(Drive::showActive(&d));
@@ -82,7 +80,7 @@ private slots:
         type(&d, 6, "");
         int saved = 0;
         d.setOnSaved([&] { ++saved; });
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(saved, 1);
         QCOMPARE(count(db, "select count(*) from q_khhzb where khbh = 'K0001'"), 1);
@@ -94,7 +92,7 @@ private slots:
 
     void newCustomerWithOwedRowsStaysOnTheCustomer()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', '15', '瓶')");
         db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0002', '丙烷', '', '瓶')");
         TFormxzkhxx d;
@@ -105,7 +103,7 @@ private slots:
         pickGas(&d, "液化", "S0001");
         QCOMPARE(Drive::focused(), field(&d, 11));   // the pick hands on to the count
         Drive::type("3");
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(field(&d, 1)->text(), QString("K0001"));   // header stays
         QCOMPARE(field(&d, 2)->text(), QString("张三"));
@@ -117,7 +115,7 @@ private slots:
         // the second save finds the customer and closes; no question about its own code
         pickGas(&d, "", "S0002");
         type(&d, 11, "2");
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(count(db, "select count(*) from q_khmxb where khbh = 'K0001'"), 2);
@@ -142,7 +140,7 @@ private slots:
         QFETCH(QString, debt);
         QFETCH(QString, gasTyped);
         QFETCH(QString, message);
-        TestDb db;
+        TestDb &db = m_fx.db();
         Header h;
         h.code = "K0001";
         h.name = "张三";
@@ -157,7 +155,7 @@ private slots:
         type(&d, 6, debt);
         if (!gasTyped.isEmpty())
             typeKeys(&d, 8, gasTyped);
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(db.scalar("select khmc from q_khhzb").toString(), QString("张三"));
         QCOMPARE(db.scalar("select je from q_xszlcwb").toDouble(), 80.0);
@@ -181,7 +179,7 @@ private slots:
         QFETCH(bool, customer);
         QFETCH(int, fieldNo);
         QFETCH(QString, message);
-        TestDb db;
+        TestDb &db = m_fx.db();
         std::unique_ptr<PartyDialog> d(customer ? static_cast<PartyDialog *>(new TFormxzkhxx) : new TFormxzgysxx);
         d->ini();
         QVERIFY(Drive::showActive(d.get()));
@@ -191,7 +189,7 @@ private slots:
             typeKeys(d.get(), 6, QStringLiteral("5"));
         }
         typeKeys(d.get(), fieldNo, QStringLiteral("1.2.3"));
-        QTest::mouseClick(d->findChild<QPushButton *>(customer ? "BitBtn7" : "BitBtn6"), Qt::LeftButton);
+        QVERIFY(Drive::click(d.get(), customer ? "BitBtn7" : "BitBtn6"));
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(QApplication::focusWidget(), field(d.get(), fieldNo));
         QCOMPARE(count(db, customer ? "select count(*) from q_khhzb" : "select count(*) from q_gyshzb"), 0);
@@ -199,7 +197,6 @@ private slots:
 
     void gasCodeEditedAfterPickClearsThePick()
     {
-        TestDb db;
         TFormxzkhxx d;
         d.ini();
         QVERIFY(Drive::showActive(&d));
@@ -224,7 +221,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, listed);
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', 'YSP15', '瓶')");
         db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0002', '丙烷', '', '吨')");
         TFormxzkhxx d;
@@ -232,7 +229,7 @@ private slots:
         QVERIFY(Drive::showActive(&d));
         type(&d, 8, text);
         int shown = -1;
-        Modal::setHook([&](QDialog *dlg) {
+        m_fx.dialogs = [&](QDialog *dlg) {
             auto *pick = qobject_cast<PickListDialog *>(dlg);
             if (!pick)
                 return int(QDialog::Rejected);
@@ -241,8 +238,8 @@ private slots:
                 Drive::clickRow(pick->grid(), 0);
                 Drive::key(Qt::Key_Return);   // Enter in the list picks the line
             });
-        });
-        QVERIFY(Drive::press(d.findChild<QPushButton *>("BitBtn5")));   // shown while the code field has the focus
+        };
+        QVERIFY(Drive::click(&d, "BitBtn5"));   // shown while the code field has the focus
         QCOMPARE(dbhouse->q("qdcsp").isOpen(), false);
         if (!listed) {
             QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
@@ -256,7 +253,7 @@ private slots:
         QCOMPARE(field(&d, 12)->text(), QString("YSP15"));
         type(&d, 2, "张三");
         type(&d, 11, "2");
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(db.scalar("select spmc from q_khmxb").toString(), QString("液化气"));
         QVERIFY(db.scalar("select xhgg from q_khmxb").isNull());   // model text, not a size
     }
@@ -270,7 +267,7 @@ private slots:
     void codeTypedOverAnotherCustomer()
     {
         QFETCH(bool, yes);
-        TestDb db;
+        TestDb &db = m_fx.db();
         Header h;
         h.code = "K0001";
         h.name = "张三";
@@ -284,7 +281,7 @@ private slots:
         type(&d, 1, "k0001");
         type(&d, 2, "李四");
         type(&d, 6, "20");
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QVERIFY(Msg::log().first().text.contains("张三"));
@@ -298,7 +295,7 @@ private slots:
 
     void changeStoredCustomerCloses()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         Header h;
         h.code = "K0007";
         h.name = "张三";
@@ -312,7 +309,7 @@ private slots:
         QCOMPARE(field(&d, 6)->text(), QString("10"));
         type(&d, 4, "13900000000");
         type(&d, 6, "33.3");
-        press(&d, "BitBtn7");
+        QVERIFY(Drive::click(&d, "BitBtn7"));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(db.scalar("select lxdh from q_khhzb").toString(), QString("13900000000"));
@@ -338,7 +335,7 @@ private slots:
         QFETCH(bool, confirm);
         QFETCH(QString, message);
         QFETCH(double, firstCount);
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气'), ('S0002', '丙烷')");
         Header h;
         h.code = "K0001";
@@ -356,7 +353,7 @@ private slots:
         Drive::clickRow(grid, 0);
         const int firstIid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
         QCOMPARE(Session::SelectedIid, firstIid);
-        Modal::setHook([&](QDialog *editor) {
+        m_fx.dialogs = [&](QDialog *editor) {
             if (editor->objectName() != "Formxgyhkhxx")
                 return int(QDialog::Rejected);
             return Drive::runModal(editor, [&](QDialog *editor) {
@@ -365,10 +362,10 @@ private slots:
                 if (gas != "S0001")
                     picked(editor, gas, "别的气");
                 type(editor, 11, countText);
-                press(editor, confirm ? "BitBtn1" : "BitBtn2");   // 确定 / 返回
+                QVERIFY(Drive::click(editor, confirm ? "BitBtn1" : "BitBtn2"));   // 确定 / 返回
             });
-        });
-        press(&d, "BitBtn3");
+        };
+        QVERIFY(Drive::click(&d, "BitBtn3"));
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(db.scalar("select qcqsl from q_khmxb where iid = :i", {{"i", firstIid}}).toDouble(), firstCount);
         QCOMPARE(db.scalar("select qcqsl from q_khmxb where spbh = 'S0002'").toDouble(), 4.0);
@@ -378,7 +375,7 @@ private slots:
 
     void supplierDialogHasNoOwedRows()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         Session::CurrentOperatorName = "王五";
         TFormxzgysxx d;
         d.ini();
@@ -387,11 +384,11 @@ private slots:
         QCOMPARE(field(&d, 1)->text(), QString("G0001"));
         QVERIFY(!field(&d, 8)->isVisibleTo(&d));
         QVERIFY(!d.findChild<DBGrid *>("DBGridEh1"));
-        press(&d, "BitBtn6");
+        QVERIFY(Drive::click(&d, "BitBtn6"));
         QCOMPARE(Msg::lastText(), QString("供应商名称不能为空！"));
         type(&d, 2, "气源厂");
         type(&d, 6, "99");
-        press(&d, "BitBtn6");
+        QVERIFY(Drive::click(&d, "BitBtn6"));
         QCOMPARE(count(db, "select count(*) from q_gyshzb"), 1);
         QCOMPARE(db.scalar("select czy from q_rkmxb").toString(), QString("王五"));
         QCOMPARE(db.scalar("select je from q_rkmxb").toDouble(), 99.0);

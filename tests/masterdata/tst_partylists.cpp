@@ -1,4 +1,4 @@
-#include "testdb.h"
+#include "windowfixture.h"
 #include "masterdata/ui/partylists.h"
 #include "masterdata/ui/partydialog.h"
 #include "masterdata/partystore.h"
@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QGroupBox>
 #include <QTest>
-#include "uiscript.h"
 #include "uidrive.h"
 
 using namespace PartyStore;
@@ -21,6 +20,7 @@ using namespace PartyStore;
 // delete (refused while documents name a customer) and the owed-row menu.
 class TstPartyLists : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 
     static void addParty(Party p, const QString &code, const QString &name, const QString &phone,
                          const QVector<OwedRow> &rows = {})
@@ -39,7 +39,6 @@ class TstPartyLists : public QObject {
     {
         QVERIFY(Drive::fill(w->findChild<QLineEdit *>(name), text));
     }
-    static void press(QWidget *w, const char *name) { QVERIFY(Drive::press(w->findChild<QPushButton *>(name))); }
     static QStringList column(DBGrid *g, const QString &field)
     {
         QStringList out;
@@ -71,12 +70,11 @@ class TstPartyLists : public QObject {
     }
 
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void customerListQueryAndOwedRows()
     {
-        TestDb db;
         fixture();
         TFormkhxxgl w;
         QVERIFY(Drive::showActive(&w));
@@ -89,31 +87,31 @@ private slots:
         clickRow(w.grid(), 2);
         QCOMPARE(w.owedGrid()->gridModel()->rowCount(), 0);
         fill(&w, "Edit2", "138");
-        QVERIFY(Drive::press(button(&w, "查询")));
+        QVERIFY(Drive::click(button(&w, "查询")));
         QCOMPARE(column(w.grid(), "khbh"), (QStringList{"K0001", "K0003"}));
         fill(&w, "Edit1", "王");
-        QVERIFY(Drive::press(button(&w, "查询")));
+        QVERIFY(Drive::click(button(&w, "查询")));
         QCOMPARE(column(w.grid(), "khbh"), QStringList{"K0003"});
     }
 
     void addCustomerThroughTheDialog()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         fixture();
         TFormkhxxgl w;
         QVERIFY(Drive::showActive(&w));
         int listRowsWhileOpen = -1;
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             if (d->objectName() != "Formxzkhxx")
                 return int(QDialog::Rejected);
             return Drive::runModal(d, [&](QDialog *d) {
                 fill(d, "Edit2", "赵六");
-                press(d, "BitBtn7");
+                QVERIFY(Drive::click(d, "BitBtn7"));
                 listRowsWhileOpen = w.grid()->gridModel()->rowCount();
-                press(d, "BitBtn4");   // 返回
+                QVERIFY(Drive::click(d, "BitBtn4"));   // 返回
             });
-        });
-        QVERIFY(Drive::press(button(&w, "新增")));
+        };
+        QVERIFY(Drive::click(button(&w, "新增")));
         QCOMPARE(listRowsWhileOpen, 4);   // the list follows each save
         QCOMPARE(column(w.grid(), "khmc").last(), QString("赵六"));
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0004'").toInt(), 1);
@@ -123,12 +121,12 @@ private slots:
     // dialog closes and is destroyed while one of its fields or buttons holds the focus.
     void addExistingCodeKeepThenReturn()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         fixture();
         TFormkhxxgl w;
         QVERIFY(Drive::showActive(&w));
         answer(false);
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             return Drive::runModal(d, [](QDialog *d) {
                 auto *code = d->findChild<QLineEdit *>("Edit1");
                 QTest::mouseClick(code, Qt::LeftButton);
@@ -137,12 +135,12 @@ private slots:
                 QTest::mouseClick(d->findChild<QLineEdit *>("Edit2"), Qt::LeftButton);
                 Drive::type("新客户");
                 QTest::mouseClick(d->findChild<QLineEdit *>("Edit8"), Qt::LeftButton);   // reveals its ">>>"
-                Drive::clickButton(d->findChild<QPushButton *>("BitBtn7"));
-                Drive::clickButton(d->findChild<QPushButton *>("BitBtn4"));
+                QVERIFY(Drive::click(d, "BitBtn7"));
+                QVERIFY(Drive::click(d, "BitBtn4"));
             });
-        });
+        };
         for (int i = 0; i < 20; ++i)
-            Drive::clickButton(button(&w, "新增"));
+            QVERIFY(Drive::click(button(&w, "新增")));
         QCOMPARE(Msg::log().size(), 20);
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
         QCOMPARE(db.scalar("select khmc from q_khhzb where khbh = 'K0001'").toString(), QString("张三"));
@@ -151,33 +149,32 @@ private slots:
     // Every customer code up to K9999 used: adding is refused, changing a customer is not.
     void fullCodeRangeBlocksOnlyAdding()
     {
-        TestDb db;
         fixture();
         addParty(Party::Customer, "K9999", "末位", "1");
         TFormkhxxgl w;
         QVERIFY(Drive::showActive(&w));
         QString shownCode;
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             return Drive::runModal(d, [&](QDialog *d) { shownCode = d->findChild<QLineEdit *>("Edit1")->text(); });
-        });
-        Drive::clickButton(button(&w, "新增"));
+        };
+        QVERIFY(Drive::click(button(&w, "新增")));
         QVERIFY(Msg::lastText().contains("K9999"));
         QCOMPARE(shownCode, QString());
         Msg::clearLog();
         clickRow(w.grid(), 1);
-        Drive::clickButton(button(&w, "修改"));
+        QVERIFY(Drive::click(button(&w, "修改")));
         QCOMPARE(Msg::log().size(), 0);
         QCOMPARE(shownCode, QString("K0002"));
     }
 
     void changeCustomerFillsTheDialog()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         fixture();
         TFormkhxxgl w;
         QVERIFY(Drive::showActive(&w));
         clickRow(w.grid(), 1);
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             return Drive::runModal(d, [&](QDialog *d) {
                 auto *code = d->findChild<QLineEdit *>("Edit1");
                 QCOMPARE(code->text(), QString("K0002"));
@@ -185,10 +182,10 @@ private slots:
                 QCOMPARE(d->findChild<QLineEdit *>("Edit6")->text(), QString("10"));
                 QCOMPARE(d->findChild<DBGrid *>("DBGridEh1")->gridModel()->rowCount(), 1);
                 fill(d, "Edit3", "联系人甲");
-                press(d, "BitBtn7");
+                QVERIFY(Drive::click(d, "BitBtn7"));
             });
-        });
-        QVERIFY(Drive::press(button(&w, "修改")));
+        };
+        QVERIFY(Drive::click(button(&w, "修改")));
         QCOMPARE(db.scalar("select lxr from q_khhzb where khbh = 'K0002'").toString(), QString("联系人甲"));
         QCOMPARE(db.scalar("select count(*) from q_xszlcwb where khbh = 'K0002'").toInt(), 1);
     }
@@ -207,7 +204,7 @@ private slots:
         QFETCH(bool, withDocument);
         QFETCH(bool, yes);
         QFETCH(int, customersLeft);
-        TestDb db;
+        TestDb &db = m_fx.db();
         fixture();
         if (withDocument)
             db.exec("insert into q_xszlcwb (djh, khbh, spbh, sl, je, lx) values ('XS1', 'K0002', 'S0001', 1, 100, '销售')");
@@ -215,7 +212,7 @@ private slots:
         QVERIFY(Drive::showActive(&w));
         clickRow(w.grid(), 1);
         answer(yes);
-        QVERIFY(Drive::press(button(&w, "删除")));
+        QVERIFY(Drive::click(button(&w, "删除")));
         QCOMPARE(Msg::log().first().text, QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Msg::log().first().caption, QString("询问"));
         if (withDocument)
@@ -229,7 +226,7 @@ private slots:
 
     void owedRowMenu()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         fixture();
         db.exec("update q_khmxb set xssl = 4 where khbh = 'K0001' and spbh = 'S0001'");
         TFormkhxxgl w;
@@ -250,7 +247,7 @@ private slots:
 
     void supplierListReturnsToTheClickedSupplier()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气')");
         addParty(Party::Supplier, "G0001", "甲厂", "1", {{"S0001", "液化气", "YSP", "瓶", 2}});
         addParty(Party::Supplier, "G0002", "乙厂", "2");
@@ -262,18 +259,18 @@ private slots:
         QCOMPARE(column(w.owedGrid(), "xhgg"), QStringList{"YSP"});   // for the export only
         clickRow(w.grid(), 2);
         QCOMPARE(Session::SelectedKey, QString("G0003"));
-        Modal::setHook([&](QDialog *d) {
+        m_fx.dialogs = [&](QDialog *d) {
             return Drive::runModal(d, [&](QDialog *d) {
                 fill(d, "Edit2", "丙厂新");
-                press(d, "BitBtn6");
+                QVERIFY(Drive::click(d, "BitBtn6"));
             });
-        });
-        QVERIFY(Drive::press(button(&w, "修改")));
+        };
+        QVERIFY(Drive::click(button(&w, "修改")));
         QCOMPARE(w.grid()->currentValue("gysbh").toString(), QString("G0003"));
         QCOMPARE(w.grid()->currentValue("gysmc").toString(), QString("丙厂新"));
-        Modal::clearHook();
+        m_fx.dialogs = nullptr;
         answer(true);
-        QVERIFY(Drive::press(button(&w, "删除")));
+        QVERIFY(Drive::click(button(&w, "删除")));
         QCOMPARE(db.scalar("select count(*) from q_gyshzb").toInt(), 2);
         QCOMPARE(db.scalar("select count(*) from q_rkmxb").toInt(), 2);
     }
@@ -281,7 +278,6 @@ private slots:
     // The main menu's items, chosen with the mouse, open the lists as business windows.
     void openedByTheMainMenu()
     {
-        TestDb db;
         fixture();
         TFormmain m;
         m.menuItem("s_khzlgl")->setEnabled(true);
@@ -289,7 +285,7 @@ private slots:
         QVERIFY(Drive::menu(&m, {"基础数据管理", "客户资料管理"}));
         auto *customers = qobject_cast<TFormkhxxgl *>(m.currentChild());
         QVERIFY(customers);
-        customers->iniButton()->click();
+        QVERIFY(Drive::click(button(customers, "查询")));
         QCOMPARE(customers->grid()->gridModel()->rowCount(), 3);
         QVERIFY(Drive::menu(&m, {"基础数据管理", "供货商管理"}));
         QVERIFY(qobject_cast<TFormgysxxgl *>(m.currentChild()));

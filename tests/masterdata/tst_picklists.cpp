@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "data/schema.h"
 #include "masterdata/picklists.h"
@@ -76,30 +75,10 @@ QStringList keys(const Query &q, const QString &field)
 
 class TstPickLists : public QObject {
     Q_OBJECT
-    // One database with a member's five rows, kept over the data rows of a test function that
-    // only reads it: made again when the member changes, dropped when another function starts.
-    std::unique_ptr<TestDb> m_seeded;
-    QString m_seededFor;
-    TestDb &seeded(const Member &m)
-    {
-        const QString key = QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('|') + m.cls;
-        if (!m_seeded || m_seededFor != key) {
-            m_seeded.reset();
-            m_seeded = std::make_unique<TestDb>();
-            seed(*m_seeded, m);
-            m_seededFor = key;
-        }
-        return *m_seeded;
-    }
+    WindowFixture m_fx;
 private slots:
-    void init()
-    {
-        if (!m_seededFor.startsWith(QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char('|')))
-            m_seeded.reset();
-        startScriptedUi();
-    }
-    void cleanup() { endScriptedUi(); }
-    void cleanupTestCase() { m_seeded.reset(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     // Each member's own search: typed text as a contains-match, case-insensitive,
     // with %, _ and quotes taken literally.
@@ -124,10 +103,11 @@ private slots:
         QFETCH(QString, cls);
         QFETCH(QString, typed);
         QFETCH(QList<int>, rows);
+        TestDb &db = m_fx.db();
         const Member m = member(cls);
-        TestDb &db = seeded(m);
         if (cls == "TFormdcgysxx" && !hasColumns(db, "q_gyshzb", {"lxr"}))
             QSKIP("q_gyshzb has no contact column yet");
+        seed(db, m);
         const PickListProfile p = PickLists::byClass(cls);
         PickLists::runSearch(p, typed);
         QStringList expected;
@@ -139,7 +119,7 @@ private slots:
 
     void gasSearchAlsoMatchesModelText()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc, xhgg) values ('S0001', '丙烷', '50KG钢瓶')");
         db.exec("insert into s_spmcb (spbh, spmc, xhgg) values ('S0002', '氧气', '40L')");
         PickLists::runSearch(PickLists::dcsp(), "kg");
@@ -148,7 +128,7 @@ private slots:
 
     void vehicleAndSupplierKindFollowTheGlobals()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into w_clxxb (cphm, pz) values ('沪A001', 1.5)");
         db.exec("insert into w_wdclxxb (cphm, sscd, pz) values ('沪B002', '外调一队', 2)");
         PickLists::runSearch(PickLists::dcld(), "");
@@ -168,7 +148,7 @@ private slots:
 
     void oilProductsListOnlyTheirKind()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_fzb (nr, bz) values ('柴油', '油品名称')");
         db.exec("insert into s_fzb (nr, bz) values ('汽油', '油品名称')");
         db.exec("insert into s_fzb (nr, bz) values ('现金', '结账方式')");
@@ -204,12 +184,13 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, chosenKey);
         QFETCH(bool, dialogClosed);
+        TestDb &db = m_fx.db();
         const Member m = member(cls);
-        TestDb &db = seeded(m);
+        seed(db, m);
         const PickListProfile p = PickLists::byClass(cls);
         bool hookRan = false;
         bool accepted = false;
-        Modal::setHook([&](QDialog *d) -> int {
+        m_fx.dialogs = [&](QDialog *d) -> int {
             hookRan = true;
             const int result = Drive::runModal(d, [&](QDialog *d) {
                 auto *pd = qobject_cast<PickListDialog *>(d);
@@ -222,7 +203,7 @@ private slots:
                 auto runOwnSearch = [&](const QString &text) {
                     QVERIFY(Drive::fill(edit, text));
                     if (button(p.searchButton) && button(p.searchButton)->isVisible())
-                        QVERIFY(Drive::press(button(p.searchButton)));
+                        QVERIFY(Drive::click(button(p.searchButton)));
                 };
                 auto pressEnter = [&] {
                     if (grid->gridModel()->rowCount())
@@ -233,7 +214,7 @@ private slots:
                     Drive::key(Qt::Key_Return);
                 };
                 if (step == "confirm") {
-                    QVERIFY(Drive::press(button(p.confirmButton)));
+                    QVERIFY(Drive::click(button(p.confirmButton)));
                 } else if (step == "research") {
                     runOwnSearch("");
                     QCOMPARE(grid->gridModel()->rowCount(), Names.size());
@@ -242,10 +223,10 @@ private slots:
                 } else if (step == "dblclick") {
                     Drive::doubleClickCell(grid, 0, 0);
                 } else if (step == "cancel") {
-                    QVERIFY(Drive::press(button(p.cancelButton)));
+                    QVERIFY(Drive::click(button(p.cancelButton)));
                 } else if (step == "confirmEmpty") {
                     runOwnSearch("zzz");
-                    QVERIFY(Drive::press(button(p.confirmButton)));
+                    QVERIFY(Drive::click(button(p.confirmButton)));
                 } else if (step == "enterEmpty") {
                     runOwnSearch("zzz");
                     QCOMPARE(grid->gridModel()->rowCount(), 0);
@@ -256,7 +237,7 @@ private slots:
                 accepted = !d->isVisible() && d->result() == QDialog::Accepted;
             });
             return result;
-        });
+        };
         const QString typed = step == "none" ? "zzz" : "石油";
         const PickListDialog::Result r = PickListDialog::pickBy(nullptr, p, typed);
         QCOMPARE(int(r.status), status);
@@ -273,9 +254,9 @@ private slots:
 
     void callerMessageAndCallerStatement()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         db.exec("insert into s_fzb (nr, bz) values ('现金', '结账方式')");
-        Modal::setHook([](QDialog *) { return int(QDialog::Accepted); });
+        m_fx.dialogs = [](QDialog *) { return int(QDialog::Accepted); };
         Query &q = db.house().q("qty");
         q.setSql("select * from s_fzb where bz = :bz order by nr");
         q.bind(":bz", "油品名称");
@@ -286,9 +267,9 @@ private slots:
 
     void typingRunsTheEmployeeSearchAtOnce()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db, member("TFormdcryxx"));
-        Modal::setHook([](QDialog *d) {
+        m_fx.dialogs = [](QDialog *d) {
             return Drive::runModal(d, [](QDialog *d) {
                 auto *edit = d->findChild<QLineEdit *>("Edit1");
                 DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
@@ -298,34 +279,33 @@ private slots:
                 Drive::key(Qt::Key_Backspace);
                 QCOMPARE(grid->gridModel()->rowCount(), Names.size());
             });
-        });
+        };
         PickListDialog::pickBy(nullptr, PickLists::dcryxx(), "");
     }
 
     void wheelMovesTheFocusedGridOneRow()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db, member("TFormdcsp"));
         QList<int> seen;
-        Modal::setHook([&](QDialog *d) {
-            d->show();
-            QApplication::setActiveWindow(d);
-            DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
-            Drive::clickRow(grid, 2);
-            if (!QTest::qWaitFor([&] { return grid->hasFocus(); }))
-                return int(QDialog::Rejected);
-            auto wheel = [&](int delta) {
-                const QPointF pos = grid->viewport()->rect().center();
-                QWheelEvent e(pos, grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(grid->viewport(), &e);
-                seen << grid->currentRow();
-            };
-            wheel(240);    // away from the user: one row up, whatever the delta
-            wheel(120);
-            wheel(-360);   // towards the user: one row down
-            return int(QDialog::Rejected);
-        });
+        m_fx.dialogs = [&](QDialog *d) {
+            return Drive::runModal(d, [&](QDialog *d) {
+                DBGrid *grid = d->findChild<DBGrid *>("DBGrid1");
+                Drive::clickRow(grid, 2);
+                if (!QTest::qWaitFor([&] { return grid->hasFocus(); }))
+                    return;
+                auto wheel = [&](int delta) {
+                    const QPointF pos = grid->viewport()->rect().center();
+                    QWheelEvent e(pos, grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(grid->viewport(), &e);
+                    seen << grid->currentRow();
+                };
+                wheel(240);    // away from the user: one row up, whatever the delta
+                wheel(120);
+                wheel(-360);   // towards the user: one row down
+            });
+        };
         PickListDialog::pickBy(nullptr, PickLists::dcsp(), "");
         QCOMPARE(seen, (QList<int>{1, 0, 1}));
     }

@@ -1,6 +1,5 @@
-#include "testdb.h"
-#include "uiscript.h"
 #include "uidrive.h"
+#include "windowfixture.h"
 #include "admin/session.h"
 #include "common/ui/windowregistry.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -18,6 +17,7 @@
 // from their lists, fields typed, buttons pressed; checked against the stored rows.
 class TstPriceWindows : public QObject {
     Q_OBJECT
+    WindowFixture m_fx;
 
     static void seed(TestDb &db)
     {
@@ -60,9 +60,9 @@ class TstPriceWindows : public QObject {
         QString field, value;
         QStringList seen;   // class names of the pick lists opened
     };
-    static void script(Picks *picks, std::function<void(PriceDialog *)> body = {})
+    void script(Picks *picks, std::function<void(PriceDialog *)> body = {})
     {
-        Modal::setHook([picks, body](QDialog *dlg) -> int {
+        m_fx.dialogs = [picks, body](QDialog *dlg) -> int {
             if (auto *p = qobject_cast<PickListDialog *>(dlg)) {
                 picks->seen << p->profile().className;
                 return Drive::runModal(p, [picks](QDialog *d) {
@@ -71,7 +71,7 @@ class TstPriceWindows : public QObject {
                     if (row < 0)
                         return;
                     Drive::clickRow(p->grid(), row);
-                    QVERIFY(Drive::press(p->findChild<QPushButton *>(p->profile().confirmButton)));
+                    QVERIFY(Drive::click(p, qPrintable(p->profile().confirmButton)));
                 });
             }
             if (auto *d = qobject_cast<PriceDialog *>(dlg))
@@ -80,26 +80,25 @@ class TstPriceWindows : public QObject {
                         body(static_cast<PriceDialog *>(d));
                 });
             return int(QDialog::Rejected);
-        });
+        };
     }
     static void fill(QWidget *field, const QString &text) { QVERIFY(Drive::fill(field, text)); }
-    static void press(QAbstractButton *b) { QVERIFY(Drive::press(b)); }
     static void pickParty(PriceDialog *d, Picks &picks, const QString &code)
     {
-        picks.field = d->cblb->currentText() == "客户" ? "khbh" : "gysbh";
+        picks.field = Drive::child<QComboBox>(d, "cblb")->currentText() == "客户" ? "khbh" : "gysbh";
         picks.value = code;
-        press(d->BitBtn4);
+        QVERIFY(Drive::click(d, "BitBtn4"));
     }
     static void pickGas(PriceDialog *d, Picks &picks, const QString &code)
     {
         picks.field = "spbh";
         picks.value = code;
-        press(d->BitBtn5);
+        QVERIFY(Drive::click(d, "BitBtn5"));
     }
 
 private slots:
-    void init() { startScriptedUi(); }
-    void cleanup() { endScriptedUi(); }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void listsOpenFromTheMenuByClassName()
     {
@@ -126,16 +125,16 @@ private slots:
         QFETCH(QString, gas);
         QFETCH(QString, kind);
         QFETCH(QStringList, expected);
-        TestDb db;
+        TestDb &db = m_fx.db();
         seedPrices(db);
         TFormkhspjgcx w;
-        QCOMPARE(w.cblb->currentText(), QString("所有"));
+        QCOMPARE(Drive::child<QComboBox>(&w, "cblb")->currentText(), QString("所有"));
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
-        fill(w.Edit1, party);
-        fill(w.Edit2, gas);
-        QVERIFY(Drive::choose(w.cblb, kind));
-        press(button(&w, "btnQuery"));
+        fill(Drive::child<QLineEdit>(&w, "Edit1"), party);
+        fill(Drive::child<QLineEdit>(&w, "Edit2"), gas);
+        QVERIFY(Drive::choose(Drive::child<QComboBox>(&w, "cblb"), kind));
+        QVERIFY(Drive::click(&w, "btnQuery"));
         QStringList got = shown(w);
         // rows of one party and kind come in the order the engine gives them
         QCOMPARE(got.size(), expected.size());
@@ -153,7 +152,7 @@ private slots:
     // last row; the dialog is ready for the next price with the kind kept.
     void addWithPicksAndOnePricePerPartyGasAndKind()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         seedPrices(db);
         TFormkhspjgcx w;
@@ -161,42 +160,42 @@ private slots:
         Picks picks;
         script(&picks, [&](PriceDialog *d) {
             QCOMPARE(d->windowTitle(), QString("新增价格"));
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
-            fill(d->Edit1, "西城");                        // search text of the party pick
+            QCOMPARE(Drive::child<QComboBox>(d, "cblb")->currentText(), QString("客户"));
+            fill(Drive::child<QLineEdit>(d, "Edit1"), "西城");                        // search text of the party pick
             pickParty(d, picks, "K0002");
-            QCOMPARE(d->Edit1->text(), QString("K0002"));
-            QCOMPARE(d->Edit2->text(), QString("西城医院"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit1")->text(), QString("K0002"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit2")->text(), QString("西城医院"));
             pickGas(d, picks, "S0002");
-            QCOMPARE(d->Edit4->text(), QString("氮气"));
-            QCOMPARE(d->Edit5->text(), QString("40L"));
-            QCOMPARE(d->Edit6->text(), QString("吨"));
-            fill(d->Edit7, "");                            // empty is 0
-            fill(d->Edit8, "月结");
-            press(d->BitBtn2);
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit4")->text(), QString("氮气"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit5")->text(), QString("40L"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit6")->text(), QString("吨"));
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "");                            // empty is 0
+            fill(Drive::child<QLineEdit>(d, "Edit8"), "月结");
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::log().size(), 0);
-            QCOMPARE(d->Edit1->text(), QString());
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit1")->text(), QString());
+            QCOMPARE(Drive::child<QComboBox>(d, "cblb")->currentText(), QString("客户"));
             QCOMPARE(w.grid()->currentRow(), w.grid()->gridModel()->rowCount() - 1);
             QCOMPARE(w.grid()->gridModel()->rowCount(), 5);
 
             // The same party, gas and kind once more is refused ...
-            fill(d->Edit1, "K0002");
+            fill(Drive::child<QLineEdit>(d, "Edit1"), "K0002");
             pickParty(d, picks, "K0002");
             pickGas(d, picks, "S0002");
-            fill(d->Edit7, "30");
-            press(d->BitBtn2);
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "30");
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             // ... the same party and gas as a supplier is another price.
-            QVERIFY(Drive::choose(d->cblb, "供货商"));
-            QCOMPARE(d->Edit2->text(), QString());         // the kind changed: pick again
-            press(d->BitBtn2);
+            QVERIFY(Drive::choose(Drive::child<QComboBox>(d, "cblb"), "供货商"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit2")->text(), QString());         // the kind changed: pick again
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::lastText(), QString("名称不能为空！"));
             db.exec("insert into q_gyshzb (gysbh, gysmc) values ('K0002', '同号供货商')");
             pickParty(d, picks, "K0002");
-            press(d->BitBtn2);
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::log().size(), 2);
         });
-        press(button(&w, "btnAdd"));
+        QVERIFY(Drive::click(&w, "btnAdd"));
         QCOMPARE(picks.seen, (QStringList{"TFormdckh", "TFormdcsp", "TFormdckh", "TFormdcsp", "TFormdcgysxx"}));
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'K0002' and spbh = 'S0002'"), 2);
         QCOMPARE(db.scalar("select dj from q_khspjgb where khbh = 'K0002' and spbh = 'S0002' and bz = '客户'").toDouble(), 0.0);
@@ -225,19 +224,19 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        TestDb db;
+        TestDb &db = m_fx.db();
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
         d.load(0, Price{"K0001", "东方化工", "客户", "S0001", "氧气", "40L", "吨", ""});
-        fill(d.Edit7, price);
+        fill(Drive::child<QLineEdit>(&d, "Edit7"), price);
         if (clear == "cblb")
-            d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+            Drive::child<QComboBox>(&d, "cblb")->setCurrentIndex(-1);   // no kind: a state a person cannot choose
         else if (auto *e = d.findChild<QLineEdit *>(clear); e && e->isReadOnly())
             e->clear();   // a name the pick fills: a person cannot empty it
         else if (e)
             fill(e, "");
-        QTest::mouseClick(d.Edit8, Qt::LeftButton);
-        press(d.BitBtn2);
+        QTest::mouseClick(Drive::child<QLineEdit>(&d, "Edit8"), Qt::LeftButton);
+        QVERIFY(Drive::click(&d, "BitBtn2"));
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::lastText(), message);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -246,66 +245,65 @@ private slots:
 
     void priceKeysAndEditsAfterAPick()
     {
-        TestDb db;
         TFormxzkhspjg add;
         QVERIFY(showActive(&add));
-        QTest::keyClicks(add.Edit7, "a-1.5x");
-        QCOMPARE(add.Edit7->text(), QString("-1.5"));   // digits, ".", "-" only
+        QTest::keyClicks(Drive::child<QLineEdit>(&add, "Edit7"), "a-1.5x");
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit7")->text(), QString("-1.5"));   // digits, ".", "-" only
         TFormxgkhspjg edit;
-        QTest::keyClicks(edit.Edit7, "1y");
-        QCOMPARE(edit.Edit7->text(), QString("1y"));     // no key filter here; the save reads it
-        QVERIFY(edit.BitBtn1->isHidden());
-        QCOMPARE(edit.BitBtn2->text(), QString("确定"));
-        QCOMPARE(edit.BitBtn3->text(), QString("取消"));
+        QTest::keyClicks(Drive::child<QLineEdit>(&edit, "Edit7"), "1y");
+        QCOMPARE(Drive::child<QLineEdit>(&edit, "Edit7")->text(), QString("1y"));     // no key filter here; the save reads it
+        QVERIFY(Drive::child<QPushButton>(&edit, "BitBtn1")->isHidden());
+        QCOMPARE(Drive::child<QPushButton>(&edit, "BitBtn2")->text(), QString("确定"));
+        QCOMPARE(Drive::child<QPushButton>(&edit, "BitBtn3")->text(), QString("取消"));
 
         // A code edited after a pick loses what the pick filled.
         add.load(0, Price{"K0001", "东方化工", "客户", "S0001", "氧气", "40L", "吨", ""});
-        QTest::keyClick(add.Edit1, Qt::Key_Backspace);
-        QCOMPARE(add.Edit2->text(), QString());
-        QTest::keyClick(add.Edit3, Qt::Key_Backspace);
-        QCOMPARE(add.Edit4->text(), QString());
-        QCOMPARE(add.Edit5->text(), QString());
-        QCOMPARE(add.Edit6->text(), QString());
-        press(add.BitBtn1);   // 重填
-        QCOMPARE(add.Edit1->text(), QString());
-        QCOMPARE(add.Edit7->text(), QString());
+        QTest::keyClick(Drive::child<QLineEdit>(&add, "Edit1"), Qt::Key_Backspace);
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit2")->text(), QString());
+        QTest::keyClick(Drive::child<QLineEdit>(&add, "Edit3"), Qt::Key_Backspace);
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit4")->text(), QString());
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit5")->text(), QString());
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit6")->text(), QString());
+        QVERIFY(Drive::click(&add, "BitBtn1"));   // 重填
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit1")->text(), QString());
+        QCOMPARE(Drive::child<QLineEdit>(&add, "Edit7")->text(), QString());
     }
 
     void pickFindsNothingOrAsksForTheKindFirst()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         Picks picks;
         script(&picks);
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
-        d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
-        press(d.BitBtn4);
+        Drive::child<QComboBox>(&d, "cblb")->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+        QVERIFY(Drive::click(&d, "BitBtn4"));
         QCOMPARE(Msg::lastText(), QString("请先选择好是客户还是供货商"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.cblb));
-        QVERIFY(Drive::choose(d.cblb, "供货商"));
-        fill(d.Edit1, "没有这家");
-        press(d.BitBtn4);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Drive::child<QComboBox>(&d, "cblb")));
+        QVERIFY(Drive::choose(Drive::child<QComboBox>(&d, "cblb"), "供货商"));
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), "没有这家");
+        QVERIFY(Drive::click(&d, "BitBtn4"));
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
         QVERIFY(picks.seen.isEmpty());
         // the supplier pick finds by contact too
-        fill(d.Edit1, "赵");
+        fill(Drive::child<QLineEdit>(&d, "Edit1"), "赵");
         pickParty(&d, picks, "G0001");
-        QCOMPARE(d.Edit2->text(), QString("北方气体"));
-        fill(d.Edit3, "XYZ");
-        press(d.BitBtn5);
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit2")->text(), QString("北方气体"));
+        fill(Drive::child<QLineEdit>(&d, "Edit3"), "XYZ");
+        QVERIFY(Drive::click(&d, "BitBtn5"));
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit3));
-        fill(d.Edit3, "s0001");   // code, any case
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Drive::child<QLineEdit>(&d, "Edit3")));
+        fill(Drive::child<QLineEdit>(&d, "Edit3"), "s0001");   // code, any case
         pickGas(&d, picks, "S0001");
-        QCOMPARE(d.Edit4->text(), QString("氧气"));
+        QCOMPARE(Drive::child<QLineEdit>(&d, "Edit4")->text(), QString("氧气"));
     }
 
     // The edit refuses a second price for one party, gas and kind too, keeps the dialog open and
     // stores nothing; a valid change is stored and the list comes back on the changed row.
     void editRefusesDuplicatesAndReturnsToTheRow()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seed(db);
         seedPrices(db);
         TFormkhspjgcx w;
@@ -318,26 +316,26 @@ private slots:
         bool stayed = false;
         script(&picks, [&](PriceDialog *d) {
             QCOMPARE(d->windowTitle(), QString("修改价格"));
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
-            QCOMPARE(d->Edit1->text(), QString("K0001"));
-            QCOMPARE(d->Edit2->text(), QString("东方化工"));
-            QCOMPARE(d->Edit3->text(), QString("S0002"));
-            QCOMPARE(d->Edit7->text(), QString("20"));
-            fill(d->Edit3, "S0001");
+            QCOMPARE(Drive::child<QComboBox>(d, "cblb")->currentText(), QString("客户"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit1")->text(), QString("K0001"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit2")->text(), QString("东方化工"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit3")->text(), QString("S0002"));
+            QCOMPARE(Drive::child<QLineEdit>(d, "Edit7")->text(), QString("20"));
+            fill(Drive::child<QLineEdit>(d, "Edit3"), "S0001");
             pickGas(d, picks, "S0001");
-            press(d->BitBtn2);
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             stayed = d->result() != QDialog::Accepted;
-            fill(d->Edit7, "-");
-            fill(d->Edit3, "S0002");
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "-");
+            fill(Drive::child<QLineEdit>(d, "Edit3"), "S0002");
             pickGas(d, picks, "S0002");
-            press(d->BitBtn2);
+            QVERIFY(Drive::click(d, "BitBtn2"));
             QCOMPARE(Msg::lastText(), QString("单价“-”不是有效的数字！"));
-            fill(d->Edit7, "-2.5");   // a negative price can be given
-            fill(d->Edit8, "折让");
-            press(d->BitBtn2);
+            fill(Drive::child<QLineEdit>(d, "Edit7"), "-2.5");   // a negative price can be given
+            fill(Drive::child<QLineEdit>(d, "Edit8"), "折让");
+            QVERIFY(Drive::click(d, "BitBtn2"));
         });
-        press(button(&w, "btnEdit"));
+        QVERIFY(Drive::click(&w, "btnEdit"));
         QVERIFY(stayed);
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'K0001' and spbh = 'S0001' and bz = '客户'"), 1);
         QCOMPARE(db.scalar("select dj from q_khspjgb where iid = :i", {{"i", iid}}).toDouble(), -2.5);
@@ -348,18 +346,18 @@ private slots:
 
     void deleteAsksAndRunsTheQueryAgain()
     {
-        TestDb db;
+        TestDb &db = m_fx.db();
         seedPrices(db);
         TFormkhspjgcx w;
         QVERIFY(Drive::showActive(&w));
         Drive::clickRow(w.grid(), 0);
         Msg::setScript([](const Msg::Shown &s) { return s.kind != Msg::Kind::Question; });
-        press(button(&w, "btnDelete"));
+        QVERIFY(Drive::click(&w, "btnDelete"));
         QCOMPARE(Msg::lastText(), QString("您确定要删除你选择的这条记录吗？"));
         QCOMPARE(Msg::log().last().caption, QString("询问"));
         QCOMPARE(count(db, "select count(*) from q_khspjgb"), 4);
         Msg::setScript([](const Msg::Shown &) { return true; });
-        press(button(&w, "btnDelete"));
+        QVERIFY(Drive::click(&w, "btnDelete"));
         QCOMPARE(count(db, "select count(*) from q_khspjgb where khbh = 'G0001'"), 0);
         QCOMPARE(w.grid()->gridModel()->rowCount(), 3);
     }

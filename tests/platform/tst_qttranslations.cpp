@@ -38,7 +38,7 @@ FileList readFolder(QDialog *d, const QString &folder, const QStringList &names)
     if (!name || !Drive::fill(name, folder))
         return seen;
     QTest::keyClick(name, Qt::Key_Return);
-    if (!Drive::press(d->findChild<QToolButton *>("detailModeButton")))
+    if (!Drive::click(d, "detailModeButton"))
         return seen;
     auto *view = d->findChild<QTreeView *>("treeView");
     if (!view || !view->isVisible())
@@ -140,7 +140,7 @@ private slots:
         QStringList folderRow, fileRow;
         Modal::setHook([&](QDialog *d) {
             return Drive::runModal(d, [&](QDialog *) {
-                QVERIFY(Drive::press(d->findChild<QToolButton *>("detailModeButton")));
+                QVERIFY(Drive::click(d, "detailModeButton"));
                 auto *view = d->findChild<QTreeView *>("treeView");
                 QVERIFY(view && view->isVisible());
                 auto row = [view](const QString &name) {
@@ -234,10 +234,10 @@ private slots:
                     auto *printers = pd->findChild<QComboBox *>("printers");
                     QVERIFY(printers && printers->count() > 0);
                     QVERIFY(Drive::choose(printers, printers->itemText(printers->count() - 1)));
-                    QVERIFY(Drive::press(pd->findChild<QAbstractButton *>("fileBrowser")));
+                    QVERIFY(Drive::click(pd, "fileBrowser"));
                 });
             if (d == &preview)
-                return Drive::runModal(d, [&](QDialog *) { QVERIFY(Drive::press(preview.findChild<QPushButton *>(button))); });
+                return Drive::runModal(d, [&](QDialog *) { QVERIFY(Drive::click(&preview, qPrintable(button))); });
             return int(QDialog::Rejected);
         });
         Modal::exec(&preview);

@@ -6,6 +6,7 @@
 #include "platform/report/ui/reportdesigner.h"
 #include "platform/ui/msg.h"
 #include "uidrive.h"
+#include "uiscript.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -86,16 +87,6 @@ void drag(QWidget *w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
     QTest::mouseRelease(w, Qt::LeftButton, mods, to);
 }
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget *w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
-
 using Ref = ReportCanvas::Ref;
 }
 
@@ -112,7 +103,7 @@ class TstReportDesigner : public QObject {
             qWarning("designer window not active");
         QApplication::processEvents();
         // 100 % through the zoom box, as a person picks it.
-        auto *zoom = child<QComboBox>(d.get(), "cbZoom");
+        auto *zoom = Drive::child<QComboBox>(d.get(), "cbZoom");
         zoom->setFocus();
         for (int i = 0; i < 3 && zoom->isEnabled(); ++i)
             QTest::keyClick(zoom, Qt::Key_Down);
@@ -127,9 +118,8 @@ private slots:
     }
     void init()
     {
-        Msg::clearLog();
-        Msg::setScript([](const Msg::Shown &) { return true; });
-        Modal::setHook([](QDialog *) { return 0; });
+        startScriptedUi();
+        Modal::setHook([](QDialog *) { return 0; });   // no dialog of its own is answered
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath("wbq_yhpc.rmf");
         QFile::remove(m_path);
@@ -138,11 +128,7 @@ private slots:
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
         m_original = readAll(m_path);
     }
-    void cleanup()
-    {
-        Msg::clearScript();
-        Modal::clearHook();
-    }
+    void cleanup() { endScriptedUi(); }
 
     // Every shipped template reads and writes back to the same bytes, and the copy compiled
     // in for "恢复默认模板" is the delivered file.
@@ -280,14 +266,14 @@ private slots:
         QVERIFY(writeAll(m_path, text));
         const int line = lineOf(text, "[qdddb_s.spbh]");
         auto d = open();
-        auto *tabs = child<QTabWidget>(d.get(), "tabs");
+        auto *tabs = Drive::child<QTabWidget>(d.get(), "tabs");
         QCOMPARE(tabs->currentIndex(), 1);
         QVERIFY(!tabs->isTabEnabled(0));
         QCOMPARE(d->faultLine(), line);
-        const QString fault = child<QLabel>(d.get(), "lblFault")->text();
+        const QString fault = Drive::child<QLabel>(d.get(), "lblFault")->text();
         QVERIFY2(fault.contains(QStringLiteral("第%1行").arg(line)) && fault.contains("x 不是数字"), qPrintable(fault));
         // Mending the value by typing on that line opens the page again.
-        auto *edit = child<QWidget>(d.get(), "edTemplate");
+        auto *edit = Drive::child<QWidget>(d.get(), "edTemplate");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Home);
         for (int i = 0; i < 200 && !qobject_cast<QPlainTextEdit *>(edit)->textCursor().block().text().contains("\"x\": \"10\""); ++i)
@@ -353,31 +339,31 @@ private slots:
 
         // The panel: font size 18 and not bold for the company name.
         QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, name));
-        auto *size = child<QDoubleSpinBox>(d.get(), "edFontSize");
+        auto *size = Drive::child<QDoubleSpinBox>(d.get(), "edFontSize");
         QCOMPARE(size->value(), 16.0);
         size->setFocus();
         QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(size, "18");
         QTest::keyClick(size, Qt::Key_Return);
         QCOMPARE(itemAt(name.band, 0).font.size, 18.0);
-        QTest::mouseClick(child<QCheckBox>(d.get(), "chkBold"), Qt::LeftButton);
+        QVERIFY(Drive::click(d.get(), "chkBold"));
         QVERIFY(!itemAt(name.band, 0).font.bold);
 
         // Undo twice, redo once: size 18 again, bold again.
-        click(d.get(), "btnUndo");
+        QVERIFY(Drive::click(d.get(), "btnUndo"));
         QVERIFY(itemAt(name.band, 0).font.bold);
         QCOMPARE(itemAt(name.band, 0).font.size, 18.0);
         c->setFocus();
         QTest::keyClick(c, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(itemAt(name.band, 0).font.size, 16.0);
         QCOMPARE(size->value(), 16.0);
-        click(d.get(), "btnRedo");
+        QVERIFY(Drive::click(d.get(), "btnRedo"));
         QCOMPARE(itemAt(name.band, 0).font.size, 18.0);
         QVERIFY(itemAt(name.band, 0).font.bold);
         QVERIFY(d->canRedo());
 
         // Save: written, the shipped version kept beside it.
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY2(Msg::lastText().contains("模板已保存"), qPrintable(Msg::lastText()));
         QVERIFY(!d->modified());
         QCOMPARE(readAll(ReportFiles::backupPath(m_path)), m_original);
@@ -418,9 +404,9 @@ private slots:
         };
         drag(c, at(40, 7.5), at(95, 14));
         QCOMPARE(c->selection().size(), 3);
-        click(d.get(), "btnSameWidth");
+        QVERIFY(Drive::click(d.get(), "btnSameWidth"));
         QCOMPARE(t.bands[footer].items[4].w, 45.0);
-        click(d.get(), "btnAlignTop");
+        QVERIFY(Drive::click(d.get(), "btnAlignTop"));
         QCOMPARE(t.bands[footer].items[4].y, 8.0);
 
         // Copy one item and paste it: a copy 2 mm off.
@@ -442,16 +428,16 @@ private slots:
         QCOMPARE(t.bands[footer].height, 20.0);
 
         // A summary band added from the list and removed again.
-        auto *add = child<QComboBox>(d.get(), "cbAddBand");
+        auto *add = Drive::child<QComboBox>(d.get(), "cbAddBand");
         add->setFocus();
         QTest::keyClick(add, Qt::Key_Down);
         QVERIFY(t.bands[ReportTemplate::Summary].present);
         QCOMPARE(c->currentBand(), int(ReportTemplate::Summary));
-        click(d.get(), "btnRemoveBand");
+        QVERIFY(Drive::click(d.get(), "btnRemoveBand"));
         QVERIFY(!t.bands[ReportTemplate::Summary].present);
         // All of it undone step by step gives the file as it was.
         while (d->canUndo())
-            click(d.get(), "btnUndo");
+            QVERIFY(Drive::click(d.get(), "btnUndo"));
         QCOMPARE(d->templateText().toUtf8(), m_original);
     }
 
@@ -510,21 +496,21 @@ private slots:
         QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, name));
         QCOMPARE(c->selection(), QVector<Ref>{name});
 
-        auto *top = child<QDoubleSpinBox>(d.get(), "edY");
+        auto *top = Drive::child<QDoubleSpinBox>(d.get(), "edY");
         QVERIFY(Drive::fill(top, "500"));
         Drive::key(Qt::Key_Return);
         QCOMPARE(item().y + item().h, t.bands[name.band].height);
         QCOMPARE(top->value(), item().y);
         QVERIFY2(d->statusText().contains("已改为"), qPrintable(d->statusText()));
 
-        auto *width = child<QDoubleSpinBox>(d.get(), "edW");
+        auto *width = Drive::child<QDoubleSpinBox>(d.get(), "edW");
         QVERIFY(Drive::fill(width, "999"));
         Drive::key(Qt::Key_Tab);   // leaving the field takes the value as Enter does
         QCOMPARE(item().x + item().w, t.pageSize.width() - t.margins.left());
         QCOMPARE(width->value(), item().w);
 
         // Typed to the left of the paper: it starts at the paper's left edge.
-        auto *left = child<QDoubleSpinBox>(d.get(), "edX");
+        auto *left = Drive::child<QDoubleSpinBox>(d.get(), "edX");
         QVERIFY(Drive::fill(left, "-100"));
         Drive::key(Qt::Key_Return);
         QCOMPARE(item().x, -t.margins.left());
@@ -571,7 +557,7 @@ private slots:
         QTest::mouseClick(c, Qt::LeftButton, {},
                           QPoint(qRound(c->pageOrigin().x() + t.pageSize.width() * dpm + 30), qRound(c->bandBottomY(detail) - 2)));
         QCOMPARE(c->currentBand(), detail);
-        auto *height = child<QDoubleSpinBox>(d.get(), "edBandHeight");
+        auto *height = Drive::child<QDoubleSpinBox>(d.get(), "edBandHeight");
         QVERIFY(height->isVisible());
         QVERIFY(Drive::fill(height, "267"));
         Drive::key(Qt::Key_Return);
@@ -594,7 +580,7 @@ private slots:
         QTest::mouseClick(c, Qt::LeftButton, {},
                           QPoint(qRound(c->pageOrigin().x() + 100 * dpm), qRound(c->pageOrigin().y() + 130 * dpm)));
         QCOMPARE(c->currentBand(), -1);
-        auto *paperWidth = child<QDoubleSpinBox>(d.get(), "edPageWidth");
+        auto *paperWidth = Drive::child<QDoubleSpinBox>(d.get(), "edPageWidth");
         QVERIFY(paperWidth->isVisible());
         QVERIFY(Drive::fill(paperWidth, "150"));
         Drive::key(Qt::Key_Return);
@@ -602,7 +588,7 @@ private slots:
 
         bool answer = false;
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? answer : true; });
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Question);
         const QString asked = Msg::lastText();
         QVERIFY2(asked.contains("打印出来会缺少") && asked.contains("页眉 文字“[qkhdb_s.gsmc]”"), qPrintable(asked));
@@ -611,7 +597,7 @@ private slots:
         QVERIFY(d->modified());
 
         answer = true;
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY2(Msg::lastText().contains("模板已保存"), qPrintable(Msg::lastText()));
         QVERIFY(readAll(m_path).contains(R"("width": 150)"));
     }
@@ -622,7 +608,7 @@ private slots:
     {
         QVERIFY(QFile::remove(m_path));
         auto d = open();
-        click(d.get(), "btnRestore");
+        QVERIFY(Drive::click(d.get(), "btnRestore"));
         QVERIFY(Msg::log().size() >= 2);
         const QString asked = Msg::log().at(Msg::log().size() - 2).text;
         QCOMPARE(Msg::log().at(Msg::log().size() - 2).kind, Msg::Kind::Question);
@@ -632,7 +618,7 @@ private slots:
         QVERIFY(!QFile::exists(ReportFiles::backupPath(m_path)));
 
         // Restored once more over the same text: still nothing kept, nothing promised.
-        click(d.get(), "btnRestore");
+        QVERIFY(Drive::click(d.get(), "btnRestore"));
         const QString again = Msg::log().at(Msg::log().size() - 2).text;
         QVERIFY2(!again.contains(".bak") && again.contains("和默认模板相同"), qPrintable(again));
         QVERIFY(!QFile::exists(ReportFiles::backupPath(m_path)));
@@ -657,7 +643,7 @@ private slots:
         const Ref price{ReportTemplate::Detail, 7};
         QCOMPARE(t.bands[price.band].items[7].text, QString("[FORMAT(qdddb_s.dj, \"0.00\")]"));
         QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, price));
-        auto *format = child<QComboBox>(d.get(), "cbFormat");
+        auto *format = Drive::child<QComboBox>(d.get(), "cbFormat");
         QCOMPARE(format->currentText(), QString("0.00"));
         format->setFocus();
         QTest::keyClick(format, Qt::Key_Down);   // 0.## next
@@ -666,28 +652,28 @@ private slots:
         QCOMPARE(t.bands[price.band].items[7].text, QString("[qdddb_s.dj]"));
 
         // A field typed into the text that the staging table does not have.
-        auto *text = child<QLineEdit>(d.get(), "edText");
+        auto *text = Drive::child<QLineEdit>(d.get(), "edText");
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, "[qdddb_s.nosuch]");
         QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(t.bands[price.band].items[7].text, QString("[qdddb_s.nosuch]"));
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY2(Msg::lastText().contains("没有保存") && Msg::lastText().contains("nosuch"), qPrintable(Msg::lastText()));
         QCOMPARE(readAll(m_path), m_original);
 
         // Inserting a field from the list.
         text->selectAll();
         QTest::keyClick(text, Qt::Key_Delete);
-        auto *field = child<QComboBox>(d.get(), "cbField");
+        auto *field = Drive::child<QComboBox>(d.get(), "cbField");
         field->setCurrentIndex(field->findText("qdddb_s.dj"));
-        click(d.get(), "btnInsertField");
+        QVERIFY(Drive::click(d.get(), "btnInsertField"));
         QCOMPARE(t.bands[price.band].items[7].text, QString("[qdddb_s.dj]"));
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY(Msg::lastText().contains("模板已保存"));
         QVERIFY(readAll(m_path) != m_original);
 
-        click(d.get(), "btnRestore");
+        QVERIFY(Drive::click(d.get(), "btnRestore"));
         QVERIFY2(Msg::lastText().contains("已恢复默认模板"), qPrintable(Msg::lastText()));
         QCOMPARE(readAll(m_path), m_original);
         QVERIFY(readAll(ReportFiles::backupPath(m_path)).contains("[qdddb_s.dj]"));
@@ -709,10 +695,10 @@ private slots:
                           QPoint(qRound(c->pageOrigin().x() + t.pageSize.width() * dpm + 30), qRound(c->bandBottomY(footer) - 5)));
         QCOMPARE(c->currentBand(), footer);
         QVERIFY(c->selection().isEmpty());
-        click(d.get(), "btnAddText");
+        QVERIFY(Drive::click(d.get(), "btnAddText"));
         QCOMPARE(t.bands[footer].items.size(), 5);
         QCOMPARE(c->selection(), (QVector<Ref>{Ref{footer, 4}}));
-        auto *text = child<QLineEdit>(d.get(), "edText");
+        auto *text = Drive::child<QLineEdit>(d.get(), "edText");
         text->setFocus();
         text->selectAll();
         QTest::keyClick(text, Qt::Key_Delete);
@@ -721,22 +707,22 @@ private slots:
         QApplication::sendEvent(text, &chinese);
         QTest::keyClicks(text, "[qkhdb_s.czy]");
         QTest::keyClick(text, Qt::Key_Return);
-        QTest::mouseClick(child<QCheckBox>(d.get(), "chkFrameB"), Qt::LeftButton);
-        auto *align = child<QComboBox>(d.get(), "cbAlign");
+        QVERIFY(Drive::click(d.get(), "chkFrameB"));
+        auto *align = Drive::child<QComboBox>(d.get(), "cbAlign");
         align->setFocus();
         QTest::keyClick(align, Qt::Key_Down);
-        auto *x = child<QDoubleSpinBox>(d.get(), "edX");
+        auto *x = Drive::child<QDoubleSpinBox>(d.get(), "edX");
         x->setFocus();
         QTest::keyClick(x, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(x, "100");
         QTest::keyClick(x, Qt::Key_Return);
-        click(d.get(), "btnAddLine");
-        auto *pen = child<QDoubleSpinBox>(d.get(), "edPenWidth");
+        QVERIFY(Drive::click(d.get(), "btnAddLine"));
+        auto *pen = Drive::child<QDoubleSpinBox>(d.get(), "edPenWidth");
         pen->setFocus();
         QTest::keyClick(pen, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(pen, "0.5");
         QTest::keyClick(pen, Qt::Key_Return);
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY2(Msg::lastText().contains("模板已保存"), qPrintable(Msg::lastText()));
         const QString saved = QString::fromUtf8(readAll(m_path));
         QVERIFY2(saved.contains(R"({"type": "text", "x": 100, "y": 0, "w": 30, "h": 6, "text": "经办：[qkhdb_s.czy]", "align": "center", )"
@@ -744,12 +730,12 @@ private slots:
                  qPrintable(saved));
         QVERIFY2(saved.contains(R"({"type": "line", "x1": 0, "y1": 0, "x2": 30, "y2": 0, "width": 0.5})"), qPrintable(saved));
 
-        auto *tabs = child<QTabWidget>(d.get(), "tabs");
+        auto *tabs = Drive::child<QTabWidget>(d.get(), "tabs");
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         QCOMPARE(tabs->currentIndex(), 1);
-        QVERIFY(!child<QPushButton>(d.get(), "btnAddText")->isEnabled());
+        QVERIFY(!Drive::child<QPushButton>(d.get(), "btnAddText")->isEnabled());
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-        QVERIFY(child<QPushButton>(d.get(), "btnAddText")->isEnabled());
+        QVERIFY(Drive::child<QPushButton>(d.get(), "btnAddText")->isEnabled());
     }
 
     // A save that does not fit on the disk: the want of room is told, the template and its
@@ -763,7 +749,7 @@ private slots:
         QTest::keyClick(c, Qt::Key_Down);
         {
             FileSizeLimit limit(1024);
-            click(d.get(), "btnSave");
+            QVERIFY(Drive::click(d.get(), "btnSave"));
         }
         QCOMPARE(Msg::log().last().kind, Msg::Kind::Warning);
         // (the previous version, kept first, is what did not fit)
@@ -782,7 +768,7 @@ private slots:
         QTest::mouseClick(c, Qt::LeftButton, {}, centre(c, Ref{ReportTemplate::PageHeader, 1}));
         QTest::keyClick(c, Qt::Key_Down);
         QCOMPARE(d->currentTemplate().bands[ReportTemplate::PageHeader].items[1].y, 10.0);
-        click(d.get(), "btnSave");
+        QVERIFY(Drive::click(d.get(), "btnSave"));
         QVERIFY2(Msg::lastText().startsWith("模板没有保存") && Msg::lastText().count('\n') == 1,
                  qPrintable(Msg::lastText()));   // the path, then the system's reason
         QCOMPARE(readAll(m_path), m_original);

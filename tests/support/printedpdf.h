@@ -12,11 +12,12 @@
 // Printouts read back as a person reads them: the grid print preview printed to a PDF file,
 // the PDF's text as pdftotext extracts it.
 namespace PrintedPdf {
-// Every grid print preview that opens prints its pages into `pdf`, as its print button does
-// with a PDF printer chosen; `seen` looks at each preview first (its printer as set up).
-inline void previewsPrintInto(const QString &pdf, std::function<void(QPrintPreviewDialog *)> seen = {})
+// A person at every grid print preview that opens: it prints its pages into `pdf`, as its
+// print button does with a PDF printer chosen; `seen` looks at each preview first (its printer
+// as set up). For a window test's dialogs (WindowFixture::dialogs) or the dialog hook.
+inline std::function<int(QDialog *)> printingInto(const QString &pdf, std::function<void(QPrintPreviewDialog *)> seen = {})
 {
-    Modal::setHook([pdf, seen](QDialog *d) {
+    return [pdf, seen](QDialog *d) {
         if (auto *dlg = qobject_cast<QPrintPreviewDialog *>(d)) {
             if (seen)
                 seen(dlg);
@@ -25,7 +26,7 @@ inline void previewsPrintInto(const QString &pdf, std::function<void(QPrintPrevi
             dlg->findChild<QPrintPreviewWidget *>()->print();
         }
         return 0;
-    });
+    };
 }
 
 inline bool canRead() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }

@@ -102,11 +102,16 @@ inline void mouseAt(QWindow *window, QPointF global, QEvent::Type type, int time
                         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton, type, {},
                         timestamp);
 }
-// False (and nothing sent) when `w` is not on screen: its window is hidden or not yet there.
+// False (and nothing sent) when `w` is not on screen: its window is hidden or does not come
+// (a window just shown is waited for, as a person waits for it to appear).
 inline bool onScreen(QWidget *w)
 {
+    if (!w->isVisible())
+        return false;
     QWindow *window = w->window()->windowHandle();
-    if (!window || !window->isExposed() || !w->isVisible())
+    if (window && !window->isExposed())
+        (void)QTest::qWaitForWindowExposed(w->window());
+    if (!window || !window->isExposed())
         return false;
     // A click into a window that is not active activates it first.
     if (!w->window()->isActiveWindow()) {
@@ -198,16 +203,68 @@ inline void doubleClickWhereItStands(QWidget *w)
     clock.clicked(stamp - 60, started);
 }
 
-inline void clickButton(QAbstractButton *b) { clickWhereItStands(b); }
-
-// A click on a button a person can see and use; false (and no click) when it is hidden,
-// disabled or missing.
-inline bool press(QAbstractButton *b)
+namespace detail {
+// False, with the reason in the test's log, when a person could not click `b` now.
+inline bool clickable(QAbstractButton *b, const char *name)
 {
-    if (!b || !b->isVisible() || !b->isEnabled())
+    const auto refuse = [b, name](const char *why) {
+        qWarning("Drive::click: button %s %s", name ? name : qPrintable(b ? b->objectName() : QString()), why);
         return false;
-    clickButton(b);
+    };
+    if (!b)
+        return refuse("is missing");
+    if (!b->isVisible())
+        return refuse("is hidden");
+    if (!b->isEnabled())
+        return refuse("is disabled");
+    if (!onScreen(b))
+        return refuse("is not on screen");
+    QWidget *top = b->window();
+    QWidget *under = top->childAt(top->mapFromGlobal(b->mapToGlobal(b->rect().center())));
+    if (top != b && under != b && !b->isAncestorOf(under))
+        return refuse("is covered at its centre");
     return true;
+}
+}
+
+// The click of the window tests on a button: the pointer goes to the centre of `b` where it
+// stands on screen at this moment and presses there, and the window hands the press and the
+// release to whatever is under the pointer (clickWhereItStands): a button that moves away
+// between the two gets no click. False, and no click (the reason in the test's log), when the
+// button is missing, hidden, disabled, not on screen or covered at its centre:
+//     QVERIFY(Drive::click(dialog, "BitBtn2"));
+[[nodiscard]] inline bool click(QAbstractButton *b)
+{
+    if (!detail::clickable(b, nullptr))
+        return false;
+    clickWhereItStands(b);
+    return true;
+}
+
+// The same on the button of that objectName in `in`.
+[[nodiscard]] inline bool click(QWidget *in, const char *name)
+{
+    auto *b = in ? in->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+    if (!detail::clickable(b, name))
+        return false;
+    clickWhereItStands(b);
+    return true;
+}
+
+// The widget of that objectName in `in`, as a person finds it on the window; a test that
+// asks for one the window does not have fails there (and stops: nothing can go on).
+template <class T>
+T *child(QObject *in, const char *name)
+{
+    T *c = in ? in->findChild<T *>(QLatin1String(name)) : nullptr;
+    if (!c) {
+        QTest::qFail(qPrintable(QStringLiteral("no %1 named %2 in %3")
+                                    .arg(QLatin1String(T::staticMetaObject.className()), QLatin1String(name),
+                                         in ? QLatin1String(in->metaObject()->className()) : QLatin1String("nothing"))),
+                     __FILE__, __LINE__);
+        qFatal("Drive::child: no widget %s", name);
+    }
+    return c;
 }
 
 // What a person does to put `text` into a field: a click into it, everything selected, the

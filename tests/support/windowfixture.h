@@ -27,7 +27,10 @@
 //   - a save dialog: the person keeps the suggested name and saves into `saveDir`;
 //   - the print preview: `previewPerson` works in it, or (unset) it is closed and its text
 //     is what `previewTemplate` prepares;
-//   - the print dialog: counted and cancelled.
+//   - the print dialog: counted, `printDialogPerson` (when set) acts while it is asked for,
+//     then it is cancelled.
+// The desktop opens nothing: what it was asked to open is recorded in `opened`. The file
+// dialogs of exports and imports answer what `chooseFile` / `exportTo` say.
 // Afterwards real boxes, dialogs, file dialogs and desktop again.
 class WindowFixture {
 public:
@@ -39,15 +42,17 @@ public:
     QString previewTemplate;                      // the template whose text a closed preview shows
     QString previewText;
     int printDialogs = 0;
+    std::function<void()> printDialogPerson;
+    QList<FileDialogs::Request> asked;            // the file dialogs asked for (chooseFile)
+    QStringList opened;                           // what the desktop was asked to open
+    bool desktopOpens = true;                     // its answer: whether a program opened it
 
-    void start(const QStringList &reports = {})
+    // `adminPassword` empty: the database has no administrator row (TestDb).
+    void start(const QStringList &reports = {}, const QString &adminPassword = QStringLiteral("1234"))
     {
         startScriptedUi();
-        m_db = std::make_unique<TestDb>();
-        if (!reports.isEmpty())
-            QDir().mkpath(m_db->dir() + "/report");
-        for (const QString &t : reports)
-            QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/" + t, m_db->dir() + "/report/" + t);
+        m_db = std::make_unique<TestDb>(adminPassword);
+        addReports(reports);
         m_global = std::make_unique<TGlobal>(m_db->dir() + "/velmora.ini");
         Global = m_global.get();
         Global->s_gsmc = QStringLiteral("长风气体公司");
@@ -61,6 +66,14 @@ public:
         previewTemplate = reports.value(0);
         previewText.clear();
         printDialogs = 0;
+        printDialogPerson = nullptr;
+        asked.clear();
+        opened.clear();
+        desktopOpens = true;
+        Desktop::setHook([this](const QString &p) {
+            opened << p;
+            return desktopOpens;
+        });
         routeDialogs();
     }
 
@@ -75,6 +88,16 @@ public:
     }
 
     TestDb &db() { return *m_db; }
+    TGlobal &settings() { return *m_global; }   // the program's settings (Global)
+
+    // The named delivered report templates in the program's report folder.
+    void addReports(const QStringList &reports)
+    {
+        if (!reports.isEmpty())
+            QDir().mkpath(m_db->dir() + "/report");
+        for (const QString &t : reports)
+            QFile::copy(QString(VELMORA_SOURCE_DIR) + "/delivered/report/" + t, m_db->dir() + "/report/" + t);
+    }
 
     // Every modal dialog through the hook above again (after a test put its own in place).
     void routeDialogs()
@@ -82,12 +105,21 @@ public:
         Modal::setHook([this](QDialog *d) { return route(d); });
     }
 
-    // An export: its file dialog answers `path`, and the desktop opens what was written.
-    static void exportTo(const QString &path)
+    // Every file dialog (open or save) answers `path` (empty: cancelled), and the format
+    // `filter` where it offers several; each is recorded in `asked`.
+    void chooseFile(const QString &path, const QString &filter = {})
     {
-        FileDialogs::setHook([path](const FileDialogs::Request &) { return path; });
-        Desktop::setHook([](const QString &) { return true; });
+        FileDialogs::setHook([this, path, filter](const FileDialogs::Request &r) {
+            asked << r;
+            if (r.selectedFilter && !filter.isEmpty())
+                *r.selectedFilter = filter;
+            return path;
+        });
     }
+
+    // An export: its file dialog answers `path` (and the format `filter` where it offers
+    // several); the desktop opens what was written (see `opened`).
+    void exportTo(const QString &path, const QString &filter = {}) { chooseFile(path, filter); }
 
 private:
     int route(QDialog *d)
@@ -103,6 +135,8 @@ private:
         }
         if (d->objectName() == QLatin1String("PrintDialog")) {
             ++printDialogs;
+            if (printDialogPerson)
+                printDialogPerson();
             return QDialog::Rejected;
         }
         return dialogs ? dialogs(d) : int(QDialog::Rejected);
