@@ -423,7 +423,7 @@ private slots:
                 && !s.contains("where 1 = 0"))
                 whole << sql;
         });
-        ByHand::click(&w, "BitBtn1");
+        QVERIFY(Drive::click(&w, "BitBtn1"));
         StatementWatch::set({});
         QCOMPARE(w.grid()->gridModel()->rowCount(), Page);
         QCOMPARE(w.footer()->text("je"), amount);
