@@ -233,8 +233,3 @@ bool Tdbhouse::businessOpen() const
 {
     return QSqlDatabase::contains(adoacccon) && QSqlDatabase::database(adoacccon, false).isOpen();
 }
-
-bool Tdbhouse::localOpen() const
-{
-    return QSqlDatabase::contains(bdado) && QSqlDatabase::database(bdado, false).isOpen();
-}

@@ -244,7 +244,6 @@ QStringList holdAll(Kind kind, const QStringList &codes)
 }
 
 QString fieldName(Kind kind) { return names(kind).field; }
-QString recordName(Kind kind) { return names(kind).what; }
 
 void require(Kind kind, const QString &code)
 {

@@ -2,7 +2,6 @@
 #include "data/dbhouse.h"
 #include "data/collision.h"
 #include "data/storedcodes.h"
-#include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "masterdata/picklists.h"
 
@@ -184,6 +183,4 @@ void setGasPick(Query &q, const QString &text)
                                      + QStringLiteral(" order by spbh, spmc"),
                                  {QStringLiteral(":spmc"), QStringLiteral(":xhgg"), QStringLiteral(":spbh")}, text);
 }
-
-bool readPrice(const QString &text, double *value) { return ReadTypedNumber(text, value); }
 }
