@@ -1,6 +1,7 @@
 #include "data/query.h"
 #include "data/dbhouse.h"
 #include "data/preparedstatements.h"
+#include "platform/decimal.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlError>
@@ -527,6 +528,19 @@ int Query::exec()
 {
     run(false);
     return m_affected;
+}
+
+QString SumAmounts(Query &q)
+{
+    q.open();
+    Decimal sum;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QVariant v = q.value(r, 0);
+        if (v.isValid() && !v.isNull())
+            sum += v.toDouble();
+    }
+    q.close();
+    return rd2(sum).toString();
 }
 
 namespace {

@@ -140,6 +140,11 @@ private:
     int m_affected = 0;
 };
 
+// Opens the query (a statement selecting amounts in its first column), sums them exactly
+// (null adds nothing), closes it and returns the sum rounded to cents in its shortest form:
+// "0" when no row, "1234.5", "-0.03".
+QString SumAmounts(Query &q);
+
 // A point inside the open transaction of a connection. rollback() undoes what came after
 // it, a failed statement included, and the transaction goes on; release() keeps it.
 // Left alive, it is released.

@@ -1,6 +1,6 @@
 #include "finance/expenses.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
+#include "data/query.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
 #include "data/collision.h"

@@ -1,6 +1,5 @@
 #include "finance/payments.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
