@@ -3,7 +3,7 @@
 
 QStringList ReadGrants(const QString &operatorCode)
 {
-    Query &q = dbhouse->q(QStringLiteral("pub"));
+    Query q(QStringLiteral("pub"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select * from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":tjq1")));
     q.bind(QStringLiteral(":tjq1"), operatorCode);
     q.open();
@@ -20,7 +20,7 @@ namespace {
 QVector<Item> read(const QString &sql, const QString &param, const QString &value,
                    const QString &nameField, const QString &captionField)
 {
-    Query &q = dbhouse->q(QStringLiteral("cx"));
+    Query q(QStringLiteral("cx"), Tdbhouse::adoacccon);
     q.setSql(sql);
     if (!param.isEmpty())
         q.bind(param, value);
@@ -33,7 +33,7 @@ QVector<Item> read(const QString &sql, const QString &param, const QString &valu
 
 void insert(const QString &code, const Item &item)
 {
-    Query &q = dbhouse->q(QStringLiteral("pub"));
+    Query q(QStringLiteral("pub"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("insert into yhqxb(loginuser,funcename,funccname) values(:t0,:t1,:t2)"));
     q.bind(QStringLiteral(":t0"), code);
     q.bind(QStringLiteral(":t1"), item.name);
@@ -44,7 +44,7 @@ void insert(const QString &code, const Item &item)
 // One grant row: the operator's earlier row for the item goes first, so each item is held once.
 void put(const QString &code, const Item &item)
 {
-    Query &q = dbhouse->q(QStringLiteral("pub"));
+    Query q(QStringLiteral("pub"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("funcename"), QStringLiteral(":fdde"))
              + QStringLiteral(" and ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":user")));
     q.bind(QStringLiteral(":fdde"), item.name);
@@ -64,7 +64,7 @@ QString refusal(const QString &code, bool revoking)
 
 void deleteAll(const QString &code)
 {
-    Query &q = dbhouse->q(QStringLiteral("pub"));
+    Query q(QStringLiteral("pub"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":swqdqq")));
     q.bind(QStringLiteral(":swqdqq"), code);
     q.exec();
@@ -151,7 +151,7 @@ QString revoke(const QString &code, const QString &functionName)
 {
     if (QString r = refusal(code, true); !r.isEmpty())
         return r;
-    Query &q = dbhouse->q(QStringLiteral("pub"));
+    Query q(QStringLiteral("pub"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":u"))
              + QStringLiteral(" and ") + Dialect::ciEquals(QStringLiteral("funcename"), QStringLiteral(":f")));
     q.bind(QStringLiteral(":u"), code.trimmed());

@@ -15,13 +15,6 @@ const QString kEmpty = QStringLiteral("请输和用户名和密码");
 const QString kNotNumeric = QStringLiteral("密码必须为数字值！");
 const QString kUnknown = QStringLiteral("用户或密码输入不对！");
 const QString kWrong = QStringLiteral("口令错误!,请核对后重新输入！");
-
-// Drops a shared query's text and bound values (a password's stored form) when it goes.
-struct ForgetBindings {
-    Query &q;
-    ~ForgetBindings() { q.setSql(QString()); }
-};
-
 }
 
 LoginCheck::LoginCheck(WorkstationSettings &settings, Connector connector)
@@ -121,7 +114,7 @@ QString LoginCheck::rememberCode(const QString &code)
 LoginCheck::Result LoginCheck::check(const QString &code, const QString &password)
 {
     Result r;
-    Query &u = dbhouse->q(QStringLiteral("userk"));
+    Query u(QStringLiteral("userk"), Tdbhouse::adoacccon);
     u.setSql(QStringLiteral("select * from userk where ") + Dialect::ciEquals(QStringLiteral("dm"), QStringLiteral(":tj1")));
     u.bind(QStringLiteral(":tj1"), code);
     u.open();
@@ -145,8 +138,7 @@ LoginCheck::Result LoginCheck::check(const QString &code, const QString &passwor
     {
         Transaction t(Tdbhouse::adoacccon);
         if (plain) {
-            Query &up = dbhouse->q(QStringLiteral("qup"));
-            const ForgetBindings forget{up};
+            Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
             up.setSql(QStringLiteral("update userk set pd=:pd where dm=:dm and pd=:old"));
             up.bind(QStringLiteral(":pd"), PasswordHash::hash(password));
             up.bind(QStringLiteral(":dm"), dm);
@@ -154,7 +146,7 @@ LoginCheck::Result LoginCheck::check(const QString &code, const QString &passwor
             up.exec();
         }
         const QString at = QStringLiteral("登录时间：") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        Query &ins = dbhouse->q(QStringLiteral("qins"));
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
         ins.setSql(QStringLiteral("insert into yhczrz (yhmc, sbsj, xbsj, drq) values (:yhmc, :sbsj, :xbsj, :drq)"));
         ins.bind(QStringLiteral(":yhmc"), dm);
         ins.bind(QStringLiteral(":sbsj"), at);

@@ -12,7 +12,7 @@ Refusal refuse(const QString &message, Field field = Field::None) { return Refus
 // The stored code of the operator with this code (any letter case); empty when none.
 QString storedCode(const QString &code)
 {
-    Query &q = dbhouse->q(QStringLiteral("cx"));
+    Query q(QStringLiteral("cx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select dm from userk where ") + Dialect::ciEquals(QStringLiteral("dm"), QStringLiteral(":dm")));
     q.bind(QStringLiteral(":dm"), code);
     q.open();
@@ -26,7 +26,7 @@ bool sameCode(const QString &a, const QString &b)
 
 void deleteGrants(const QString &code)
 {
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from yhqxb where ") + Dialect::ciEquals(QStringLiteral("loginuser"), QStringLiteral(":u")));
     q.bind(QStringLiteral(":u"), code);
     q.exec();
@@ -45,7 +45,7 @@ QString passwordRule() { return QStringLiteral("密码为数字,且最长不超�
 
 int count()
 {
-    Query &q = dbhouse->q(QStringLiteral("cx"));
+    Query q(QStringLiteral("cx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select count(*) as n from userk"));
     q.open();
     return q.value(QStringLiteral("n")).toInt();
@@ -68,7 +68,7 @@ Refusal checkSave(const QString &stored, const Operator &op)
     if (op.id.size() != 2)
         return refuse(QStringLiteral("输入用户ID号长度应为2位!"), Field::Id);
     // Two operators with one id would share document numbers.
-    Query &q = dbhouse->q(QStringLiteral("cx"));
+    Query q(QStringLiteral("cx"), Tdbhouse::adoacccon);
     QString sql = QStringLiteral("select dm from userk where ") + Dialect::ciEquals(QStringLiteral("userid"), QStringLiteral(":userid"));
     if (!stored.isEmpty())
         sql += QStringLiteral(" and not (") + Dialect::ciEquals(QStringLiteral("dm"), QStringLiteral(":dm")) + QLatin1Char(')');
@@ -105,7 +105,7 @@ Refusal save(const QString &stored, const Operator &op, const QString &password)
     if (codeChanged && !storedCode(op.code).isEmpty())
         return refuse(QStringLiteral("用户重复，请重新输入!"), Field::Code);
 
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     if (existing.isEmpty()) {
         q.setSql(QStringLiteral("insert into userk (dm, loginuser, pd, userid, yfjejx, ckmc) "
                                 "values (:dm, :loginuser, :pd, :userid, :yfjejx, :ckmc)"));
@@ -145,7 +145,7 @@ Refusal remove(const QString &code)
     Transaction t(Tdbhouse::adoacccon);
     const QString existing = storedCode(code);
     if (!existing.isEmpty()) {
-        Query &q = dbhouse->q(QStringLiteral("qup"));
+        Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("delete from userk where dm=:dm"));
         q.bind(QStringLiteral(":dm"), existing);
         q.exec();
@@ -159,7 +159,7 @@ Refusal changePassword(const QString &code, const QString &oldPassword, const QS
 {
     if (!validPassword(newPassword))
         return refuse(passwordRule(), Field::Password);
-    Query &q = dbhouse->q(QStringLiteral("cx"));
+    Query q(QStringLiteral("cx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select dm, pd from userk where ") + Dialect::ciEquals(QStringLiteral("dm"), QStringLiteral(":dm")));
     q.bind(QStringLiteral(":dm"), code);
     q.open();
@@ -167,7 +167,7 @@ Refusal changePassword(const QString &code, const QString &oldPassword, const QS
     if (q.isEmpty() || !PasswordHash::verify(oldPassword, q.str(QStringLiteral("pd")), &plain))
         return refuse(QStringLiteral("原密码输入不对！"));
     const QString existing = q.str(QStringLiteral("dm"));
-    Query &u = dbhouse->q(QStringLiteral("qup"));
+    Query u(QStringLiteral("qup"), Tdbhouse::adoacccon);
     u.setSql(QStringLiteral("update userk set pd=:aaspd where dm=:qdsm"));
     u.bind(QStringLiteral(":aaspd"), PasswordHash::hash(newPassword));
     u.bind(QStringLiteral(":qdsm"), existing);
@@ -177,7 +177,7 @@ Refusal changePassword(const QString &code, const QString &oldPassword, const QS
 
 void rename(const QString &code, const QString &name)
 {
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("update userk set loginuser= :loginuser where ")
              + Dialect::ciEquals(QStringLiteral("dm"), QStringLiteral(":dm")));
     q.bind(QStringLiteral(":loginuser"), name);

@@ -5,7 +5,7 @@ namespace OtherParameters {
 namespace {
 void run(const QString &sql, const QString &param, const QVariant &value)
 {
-    Query &q = dbhouse->q(QStringLiteral("qins"));
+    Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
     q.setSql(sql);
     q.bind(param, value);
     q.exec();

@@ -70,7 +70,7 @@ QVector<Stage> deliveredStages()
 void clearBusinessData(const std::function<void(int)> &progress)
 {
     const QVector<Stage> todo = deliveredStages();
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     {
         Transaction t(Tdbhouse::adoacccon);
         for (const Stage &s : todo) {

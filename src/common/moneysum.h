@@ -5,13 +5,6 @@
 #include <QStringList>
 #include <QVariant>
 
-class Query;
-
-// Opens the query (a statement selecting amounts in its first column), sums them exactly
-// (null adds nothing), closes it and returns the sum rounded to cents in its shortest form:
-// "0" when no row, "1234.5", "-0.03".
-QString SumAmounts(Query &q);
-
 // The exact sum of a floating column over many rows, worked out by the database as Decimal
 // sums the stored values, when every value has at most four decimals as Decimal reads it
 // (amounts and quantities as typed): they are added up there as whole ten-thousandths.

@@ -90,7 +90,7 @@ qint64 sequenceOf(const QString &stored, const QString &stem, int digits)
 // the index holds and `stems` the spellings to probe.
 qint64 highestInRange(const Shape &s, const QString &column, const QString &stem, const QStringList &stems)
 {
-    Query &q = dbhouse->q(QStringLiteral("qlsh"));
+    Query q(QStringLiteral("qlsh"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select %1 as expr1000 from %2 where %1 >= :lo and %1 < :hi "
                             "order by %1 desc limit 1")
                  .arg(column, QString::fromLatin1(s.table)));
@@ -174,7 +174,7 @@ QString freeMasterCode(Master kind, const QString &code, const QString &proposed
     if (proposed.isEmpty() || Dialect::asciiCiKey(code) != Dialect::asciiCiKey(proposed))
         return code;
     const Shape s = shapeOf(kind);
-    Query &q = dbhouse->q(QStringLiteral("qlsh"));
+    Query q(QStringLiteral("qlsh"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select count(*) from %1 where %2")
                  .arg(QString::fromLatin1(s.table), Dialect::ciEquals(QString::fromLatin1(s.column), QStringLiteral(":code"))));
     q.bind(QStringLiteral(":code"), code);

@@ -19,6 +19,10 @@ const QString Tdbhouse::localServerName = QStringLiteral("(local)");
 namespace {
 QString g_programDir;
 
+// The shared queries by name. Stores and their actions own their queries (a local Query on
+// the connection); what still reads these are the windows and pick lists that hand one query
+// between a dialog, its grid and the functions that set its text. Each is to move to a query
+// of its own, and the names go with the last of them.
 const QStringList kBusinessQueries = {
     "qcx", "qins", "qup", "qsum", "qlsh", "userk", "pub", "qy", "quserk", "funk", "subfunk",
     "yhgrant", "cx", "qck", "qgg", "qkhzlcx", "qspxxcx", "qygcx", "qsty", "qdckh", "qdcsp", "qty",
@@ -232,9 +236,4 @@ void Tdbhouse::closeAll()
 bool Tdbhouse::businessOpen() const
 {
     return QSqlDatabase::contains(adoacccon) && QSqlDatabase::database(adoacccon, false).isOpen();
-}
-
-bool Tdbhouse::localOpen() const
-{
-    return QSqlDatabase::contains(bdado) && QSqlDatabase::database(bdado, false).isOpen();
 }

@@ -41,7 +41,6 @@ public:
     void closeAll();
 
     bool businessOpen() const;
-    bool localOpen() const;
     Engine businessEngine() const { return m_businessEngine; }
 
     // A shared query by name (qcx, qins, qup, qsum, qlsh, ... on adoacccon;

@@ -59,6 +59,14 @@ std::unordered_map<QString, Kept> &kept()
 }
 }
 
+bool LockUntilSteady(int attempts, const std::function<bool()> &attempt)
+{
+    for (int i = 0; i < attempts; ++i)
+        if (attempt())
+            return true;
+    return false;
+}
+
 PreparedStatement::PreparedStatement(const QString &connection, const QString &sql)
     : m_connection(connection), m_sql(sql), m_q(QSqlDatabase::database(connection, false))
 {
@@ -225,11 +233,12 @@ QVector<QVariantMap> PreparedStatements::lock(const QString &table, const QStrin
     if (!onPostgres())
         return select(lockSql, values);
     const QString countSql = QStringLiteral("select count(*) from %1 where %2").arg(table, where);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QVector<QVariantMap> rows = select(lockSql, values);
-        if (scalar(countSql, values).toInt() == rows.size())
-            return rows;
-    }
+    QVector<QVariantMap> rows;
+    if (LockUntilSteady(100, [&] {
+            rows = select(lockSql, values);
+            return scalar(countSql, values).toInt() == rows.size();
+        }))
+        return rows;
     throw DbError::conflict(QStringLiteral("%1: 记录正被其他工作站反复修改").arg(table));
 }
 

@@ -8,8 +8,15 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <unordered_map>
+
+// Locks rows and looks again while a row was replaced (deleted and inserted again) while the
+// lock was awaited: `attempt` locks, reads what it needs and tells whether what it locked is
+// what is stored. At most `attempts` tries; false when the rows kept changing. On SQLite the
+// transaction holds the whole file, so one try does.
+bool LockUntilSteady(int attempts, const std::function<bool()> &attempt);
 
 // One statement text prepared on one connection, run as often as needed. Its named
 // parameters (`:name`) are found once, in the order they first appear, and every run binds

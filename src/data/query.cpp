@@ -1,81 +1,33 @@
 #include "data/query.h"
 #include "data/dbhouse.h"
 #include "data/preparedstatements.h"
+#include "platform/decimal.h"
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QHash>
-#include <QRegularExpression>
-#include <algorithm>
-#include <limits>
 
-namespace {
-qint64 s_rowsRead = 0;
+Query::Query(const QString &name, const QString &connection) : m_name(name) { m_statement.connection = connection; }
 
-// The rows of an executed select, appended to `rows`.
-void readRows(QSqlQuery &q, QVector<QVariantList> &rows)
-{
-    const int columns = q.record().count();
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << q.value(i);
-        rows.append(row);
-        ++s_rowsRead;
-    }
-}
-
-// The field names and every row of an executed select.
-void readResult(QSqlQuery &q, QStringList &fields, QVector<QVariantList> &rows)
-{
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        fields << rec.fieldName(i);
-    readRows(q, rows);
-}
-}
-
-Query::Query(const QString &name, const QString &connection) : m_name(name), m_connection(connection) {}
-
-QSqlDatabase Query::database() const { return QSqlDatabase::database(m_connection, false); }
+QSqlDatabase Query::database() const { return QSqlDatabase::database(m_statement.connection, false); }
 
 void Query::setSql(const QString &sql)
 {
     close();
-    m_sql = sql;
-    m_binds.clear();
-    m_bindAt.clear();
+    m_statement.sql = sql;
+    m_statement.clearBindings();
 }
 
 Query &Query::bind(const QString &param, const QVariant &value)
 {
-    const QString p = param.startsWith(QLatin1Char(':')) ? param : QLatin1Char(':') + param;
-    const auto at = m_bindAt.constFind(p);
-    if (at != m_bindAt.constEnd()) {
-        m_binds[*at].second = value;
-        return *this;
-    }
-    m_bindAt.insert(p, m_binds.size());
-    m_binds.append({p, value});
+    m_statement.bind(param, value);
     return *this;
 }
 
 void Query::close()
 {
     m_open = false;
-    m_partial = false;
-    m_base.clear();
-    m_order.clear();
-    m_ownBase.clear();
-    m_ownOrder.clear();
-    m_ownFields.clear();
-    m_last.clear();
-    m_first.clear();
-    m_before = false;
-    m_page = 0;
-    m_read = 0;
+    m_paged.reset();
     m_fields.clear();
     m_rows.clear();
     m_pos = 0;
@@ -101,8 +53,6 @@ QVariant Query::value(int row, const QString &field) const
 }
 
 namespace {
-const QString LimitParam = QStringLiteral(":qfirstrows");
-
 // Data statements only: their result shape cannot change within the transaction.
 bool cacheable(const QString &sql)
 {
@@ -110,396 +60,55 @@ bool cacheable(const QString &sql)
     return head.startsWith(QLatin1String("insert")) || head.startsWith(QLatin1String("update"))
         || head.startsWith(QLatin1String("delete")) || head.startsWith(QLatin1String("select"));
 }
-
-// A plain select that a limit appended to its text restricts to its first rows.
-bool limitable(const QString &sql)
-{
-    const QString s = sql.simplified().toLower();
-    return s.startsWith(QLatin1String("select ")) && !s.contains(QLatin1String(" limit "))
-        && !s.contains(QLatin1String(" for update")) && !s.endsWith(QLatin1Char(';'));
 }
 
-// A statement that ends in an order of plain columns (each perhaps named with its table, and
-// followed by asc or desc): the text before the order, and the columns with their direction.
-// False for any other statement.
-bool splitOrder(const QString &sql, QString &base, QVector<QPair<QString, bool>> &columns)
-{
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression column(
-        QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(asc|desc))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch last;
-    for (auto it = orderBy.globalMatch(sql); it.hasNext();)
-        last = it.next();
-    if (!last.hasMatch())
-        return false;
-    columns.clear();
-    for (const QString &part : sql.mid(last.capturedEnd()).split(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = column.match(part);
-        if (!m.hasMatch())
-            return false;
-        columns.append({m.captured(1), m.captured(2).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0});
-    }
-    base = sql.left(last.capturedStart());
-    return true;
-}
-
-// The index of the one field of that name (case-insensitive); -1 when there is none or more.
-int onlyField(const QStringList &fields, const QString &name)
-{
-    int at = -1;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (at >= 0)
-            return -1;
-        at = i;
-    }
-    return at;
-}
-}
-
-qint64 Query::rowsRead() { return s_rowsRead; }
-
-// The bound values of the statement, with `more` and the limit of its first rows; a value
-// the statement does not name is left aside (a caller may bind more than one form of its
-// statement uses).
-QVariantList Query::valuesFor(const PreparedStatement &s, int limit, const QVariantMap &more) const
-{
-    QVariantList values(s.params().size());
-    for (const auto &b : m_binds)
-        if (const int at = s.param(b.first); at >= 0)
-            values[at] = b.second;
-    for (auto it = more.begin(); it != more.end(); ++it)
-        if (const int at = s.param(it.key()); at >= 0)
-            values[at] = it.value();
-    if (const int at = s.param(LimitParam); at >= 0 && limit >= 0)
-        values[at] = limit;
-    return values;
-}
-
-std::unique_ptr<PreparedStatement> Query::execute(const QString &sql, int limit, const QVariantMap &more) const
-{
-    auto s = std::make_unique<PreparedStatement>(m_connection, limit >= 0 ? sql + QStringLiteral(" limit ") + LimitParam : sql);
-    s->run(valuesFor(*s, limit, more));
-    return s;
-}
+qint64 Query::rowsRead() { return RowsRead(); }
 
 void Query::openFirst(int rows)
 {
-    if (rows <= 0 || !limitable(m_sql)) {
+    if (rows <= 0 || !PagedQuery::pageable(m_statement.sql)) {
         open();
         return;
     }
     close();
-    QString base;
-    QVector<QPair<QString, bool>> order;
     try {
-        if (splitOrder(m_sql, base, order)) {
-            // The result's fields, to find the order's columns among them and the iid that
-            // gives every row its own place in it.
-            const auto probe = execute(QStringLiteral("select * from (%1) qpage where 1 = 0").arg(base));
-            QStringList fields;
-            QVector<QVariantList> none;
-            readResult(probe->result(), fields, none);
-            QVector<OrderColumn> columns;
-            QStringList named;
-            for (const auto &c : order) {
-                columns.append({c.first, onlyField(fields, c.first), c.second});
-                named << c.first;
-            }
-            if (!named.contains(QStringLiteral("iid"), Qt::CaseInsensitive))
-                columns.append({QStringLiteral("iid"), onlyField(fields, QStringLiteral("iid")), false});
-            if (std::all_of(columns.begin(), columns.end(), [](const OrderColumn &c) { return c.at >= 0; })) {
-                m_fields = m_ownFields = fields;
-                m_base = m_ownBase = base;
-                m_order = m_ownOrder = columns;
-            }
-        }
-        m_page = rows;
+        m_paged.emplace(m_statement);
+        m_rows = m_paged->openFirst(rows);
+        m_fields = m_paged->fields();
         m_open = true;
-        m_partial = true;
-        m_rows = nextRows(rows);
     } catch (const DbError &) {
         close();
         throw;
     }
 }
 
-bool Query::nullsFirst(const OrderColumn &c) const
-{
-    // SQLite sorts nulls before every value, PostgreSQL after every value.
-    return (database().driverName() == QLatin1String("QPSQL")) == c.descending;
-}
-
-// The condition on the columns of `order` from `column` on that holds for the rows after
-// `key` (the order's values of a row), among those equal to it in the columns before; the
-// row itself too when `inclusive`. Its values go into `values`.
-QString Query::after(const QVector<OrderColumn> &order, const QVariantList &key, int column, bool inclusive,
-                     QVariantMap &values) const
-{
-    const OrderColumn &c = order[column];
-    const QVariant &v = key[column];
-    const QString p = QStringLiteral(":qk%1").arg(column);
-    const bool more = column + 1 < order.size();
-    const QString beyond = (c.descending ? QStringLiteral("<") : QStringLiteral(">")) + (inclusive && !more ? QStringLiteral("=") : QString());
-    if (!v.isNull())
-        values.insert(p, v);
-    if (column == 0) {
-        // The first column keeps to the rows of the key's kind, null or not (readAfter reads
-        // the others), and bounds the rest from the key's value, as an index is read.
-        if (v.isNull())
-            return c.field + (more ? QStringLiteral(" is null and (%1)").arg(after(order, key, 1, inclusive, values))
-                                   : (inclusive ? QStringLiteral(" is null") : QStringLiteral(" is null and 1 = 0")));
-        if (!more)
-            return QStringLiteral("%1 %2 %3").arg(c.field, beyond, p);
-        return QStringLiteral("%1 %2= %3 and (%1 %2 %3 or (%1 = %3 and (%4)))")
-            .arg(c.field, beyond.left(1), p, after(order, key, 1, inclusive, values));
-    }
-    QStringList either;
-    if (v.isNull()) {
-        if (nullsFirst(c))
-            either << c.field + QStringLiteral(" is not null");
-        if (more)
-            either << QStringLiteral("(%1 is null and (%2))").arg(c.field, after(order, key, column + 1, inclusive, values));
-        else if (inclusive)
-            either << c.field + QStringLiteral(" is null");
-    } else {
-        either << (nullsFirst(c) ? QStringLiteral("%1 %2 %3").arg(c.field, beyond, p)
-                                 : QStringLiteral("(%1 %2 %3 or %1 is null)").arg(c.field, beyond, p));
-        if (more)
-            either << QStringLiteral("(%1 = %2 and (%3))").arg(c.field, p, after(order, key, column + 1, inclusive, values));
-    }
-    return either.isEmpty() ? QStringLiteral("1 = 0") : either.join(QStringLiteral(" or "));
-}
-
-void Query::readPage(const QVector<OrderColumn> &order, const QString &condition, const QVariantMap &values, int rows,
-                     QVector<QVariantList> &out) const
-{
-    QStringList by;
-    for (const OrderColumn &c : order)
-        by << (c.descending ? c.field + QStringLiteral(" desc") : c.field);
-    QString sql = QStringLiteral("select * from (%1) qpage").arg(m_base);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" where ") + condition;
-    sql += QStringLiteral(" order by ") + by.join(QStringLiteral(", "));
-    readRows(execute(sql, rows, values)->result(), out);
-}
-
-// The rows after `key` in `order` (from the start when `key` is empty): those among the rows
-// whose first order value is null (or is not) as the key's, then, when the others come later
-// in the order, those from their start.
-void Query::readAfter(const QVector<OrderColumn> &order, const QVariantList &key, bool inclusive, int rows,
-                      QVector<QVariantList> &out) const
-{
-    if (key.isEmpty()) {
-        readPage(order, QString(), {}, rows, out);
-        return;
-    }
-    QVariantMap values;
-    readPage(order, after(order, key, 0, inclusive, values), values, rows, out);
-    const OrderColumn &first = order.first();
-    const bool keyNull = key.first().isNull();
-    if ((rows < 0 || out.size() < rows) && keyNull == nullsFirst(first))
-        readPage(order, first.field + (keyNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {},
-                 rows < 0 ? -1 : rows - int(out.size()), out);
-}
-
-// The number of rows after `key` in `order`, without reading them.
-int Query::countAfter(const QVector<OrderColumn> &order, const QVariantList &key) const
-{
-    QVariantMap values;
-    int n = countWhere(after(order, key, 0, false, values), values);
-    const OrderColumn &first = order.first();
-    const bool keyNull = key.first().isNull();
-    if (keyNull == nullsFirst(first))
-        n += countWhere(first.field + (keyNull ? QStringLiteral(" is not null") : QStringLiteral(" is null")), {});
-    return n;
-}
-
-// The order read backwards: every column the other way round (nulls too, on both engines).
-QVector<Query::OrderColumn> Query::reversedOrder() const
-{
-    QVector<OrderColumn> back = m_order;
-    for (OrderColumn &c : back)
-        c.descending = !c.descending;
-    return back;
-}
-
-QVariantList Query::keyOf(const QVariantList &row) const
-{
-    QVariantList key;
-    for (const OrderColumn &c : m_order)
-        key << row.at(c.at);
-    return key;
-}
-
-// Notes where `rows` (read in order) stand: `before` rows may come before them, `after` after.
-void Query::keep(const QVector<QVariantList> &rows, bool before, bool after)
-{
-    m_before = before;
-    m_partial = after;
-    if (rows.isEmpty())
-        return;
-    if (!m_order.isEmpty()) {
-        m_first = keyOf(rows.first());
-        m_last = keyOf(rows.last());
-    }
-}
-
-QVector<QVariantList> Query::nextRows(int rows)
-{
-    QVector<QVariantList> out;
-    if (!m_partial || rows == 0)
-        return out;
-    if (m_order.isEmpty()) {
-        // Rows without a place of their own in the order are counted off.
-        const auto s = execute(m_sql + QStringLiteral(" limit %1 offset :qoffset").arg(LimitParam), -1,
-                               {{LimitParam, rows < 0 ? std::numeric_limits<int>::max() : rows}, {QStringLiteral(":qoffset"), m_read}});
-        if (m_fields.isEmpty())
-            readResult(s->result(), m_fields, out);
-        else
-            readRows(s->result(), out);
-    } else {
-        readAfter(m_order, m_last, false, rows, out);
-    }
-    m_partial = rows > 0 && out.size() >= rows;
-    m_read += out.size();
-    if (!out.isEmpty() && !m_order.isEmpty()) {
-        if (m_first.isEmpty())
-            m_first = keyOf(out.first());
-        m_last = keyOf(out.last());
-    }
-    return out;
-}
-
-QVector<QVariantList> Query::previousRows(int rows)
-{
-    QVector<QVariantList> out;
-    if (!m_before || rows == 0 || m_order.isEmpty() || m_first.isEmpty())
-        return out;
-    readAfter(reversedOrder(), m_first, false, rows, out);
-    std::reverse(out.begin(), out.end());
-    m_before = rows > 0 && out.size() >= rows;
-    if (!out.isEmpty())
-        m_first = keyOf(out.first());
-    return out;
-}
-
-QVector<QVariantList> Query::seekFirst(int rows)
-{
-    QVector<QVariantList> out;
-    readAfter(m_order, {}, false, rows, out);
-    m_first.clear();
-    m_last.clear();
-    keep(out, false, rows > 0 && out.size() >= rows);
-    return out;
-}
-
-QVector<QVariantList> Query::seekLast(int rows)
-{
-    QVector<QVariantList> out;
-    readAfter(reversedOrder(), {}, false, rows, out);
-    std::reverse(out.begin(), out.end());
-    m_first.clear();
-    m_last.clear();
-    keep(out, rows > 0 && out.size() >= rows, false);
-    return out;
-}
-
-QVector<QVariantList> Query::seekAt(const QString &field, const QVariant &value, int rows)
-{
-    QVector<QVariantList> at;
-    if (!value.isNull())
-        readPage(m_order, field + QStringLiteral(" = :qat"), {{QStringLiteral(":qat"), value}}, 1, at);
-    if (at.isEmpty())
-        return seekFirst(rows);
-    QVector<QVariantList> out;
-    readAfter(m_order, keyOf(at.first()), true, rows, out);
-    if (out.isEmpty())
-        return seekFirst(rows);
-    keep(out, true, rows > 0 && out.size() >= rows);
-    m_first = keyOf(out.first());
-    m_last = keyOf(out.last());
-    return out;
-}
-
-int Query::countBefore() const
-{
-    if (!m_before || m_order.isEmpty() || m_first.isEmpty())
-        return 0;
-    return countAfter(reversedOrder(), m_first);
-}
-
-Query Query::reordered(const QString &key, bool descending) const
-{
-    Query q(*this);
-    q.m_rows.clear();
-    q.m_pos = 0;
-    q.m_read = 0;
-    q.m_first.clear();
-    q.m_last.clear();
-    q.m_before = false;
-    q.m_partial = true;
-    q.m_base = m_ownBase;
-    q.m_fields = m_ownFields;
-    QVector<OrderColumn> order;
-    const int plain = onlyField(m_ownFields, key);
-    if (plain >= 0) {
-        order.append({m_ownFields[plain], plain, descending});
-    } else {
-        // The key worked out by the database beside the result's columns, so that a page
-        // goes on from its value.
-        q.m_base = QStringLiteral("select qsrc.*, %1 as qsortkey from (%2) qsrc").arg(key, m_ownBase);
-        q.m_fields << QStringLiteral("qsortkey");
-        order.append({QStringLiteral("qsortkey"), int(q.m_fields.size()) - 1, descending});
-    }
-    for (const OrderColumn &c : m_ownOrder)
-        if (c.at != order.first().at)
-            order.append(c);
-    q.m_order = order;
-    return q;
-}
+QVector<QVariantList> Query::nextRows(int rows) { return m_paged ? m_paged->nextRows(rows) : QVector<QVariantList>(); }
 
 void Query::fetchRest()
 {
-    if (m_partial)
+    if (isPartial())
         m_rows += nextRows(-1);
 }
 
 const Query &Query::whole() const
 {
-    if (m_partial)
+    if (isPartial())
         const_cast<Query *>(this)->fetchRest();
     return *this;
 }
 
-int Query::countAll() const
-{
-    if (!m_partial && m_order.isEmpty())
-        return m_rows.size();
-    return countWhere(QString(), {});
-}
+PagedQuery Query::pages() const { return m_paged ? *m_paged : PagedQuery::whole(m_statement, m_fields, int(m_rows.size())); }
+
+int Query::countAll() const { return m_paged ? m_paged->countAll() : int(m_rows.size()); }
 
 int Query::countWhere(const QString &condition, const QVariantMap &values) const
 {
-    QString sql = QStringLiteral("select count(*) from (%1) qall").arg(m_base.isEmpty() ? m_sql : m_base);
-    if (!condition.isEmpty())
-        sql += QStringLiteral(" where ") + condition;
-    return execute(sql, -1, values)->firstValue().toInt();
+    return pages().countWhere(condition, values);
 }
 
 void Query::scan(const QStringList &fields, const std::function<void(const QVariantList &)> &row) const
 {
-    const auto s = execute(QStringLiteral("select %1 from (%2) qall").arg(fields.join(QStringLiteral(", ")), m_sql));
-    QSqlQuery &q = s->result();
-    QVariantList values;
-    while (q.next()) {
-        values.clear();
-        for (int i = 0; i < fields.size(); ++i)
-            values << q.value(i);
-        row(values);
-    }
+    PagedQuery(m_statement).scan(fields, row);
 }
 
 void Query::run(bool select)
@@ -507,15 +116,16 @@ void Query::run(bool select)
     close();
     std::unique_ptr<PreparedStatement> own;
     PreparedStatement *s;
-    if (Transaction::active(m_connection) && cacheable(m_sql)) {
-        s = &PreparedStatements::ofTransaction(m_connection).prepare(m_sql);
+    const QString &connection = m_statement.connection;
+    if (Transaction::active(connection) && cacheable(m_statement.sql)) {
+        s = &PreparedStatements::ofTransaction(connection).prepare(m_statement.sql);
     } else {
-        own = std::make_unique<PreparedStatement>(m_connection, m_sql);
+        own = std::make_unique<PreparedStatement>(connection, m_statement.sql);
         s = own.get();
     }
-    QSqlQuery &q = s->run(valuesFor(*s));
+    QSqlQuery &q = s->run(m_statement.valuesFor(*s));
     if (select || q.isSelect()) {
-        readResult(q, m_fields, m_rows);
+        ReadResult(q, m_fields, m_rows);
         m_open = true;
     }
     m_affected = s->affected();   // the result released; a kept statement runs again
@@ -527,6 +137,19 @@ int Query::exec()
 {
     run(false);
     return m_affected;
+}
+
+QString SumAmounts(Query &q)
+{
+    q.open();
+    Decimal sum;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const QVariant v = q.value(r, 0);
+        if (v.isValid() && !v.isNull())
+            sum += v.toDouble();
+    }
+    q.close();
+    return rd2(sum).toString();
 }
 
 namespace {

@@ -129,7 +129,7 @@ void deleteByIid(const QString &table, QVariantList iids)
 {
     constexpr int Chunk = 50;
     std::sort(iids.begin(), iids.end(), [](const QVariant &a, const QVariant &b) { return a.toLongLong() < b.toLongLong(); });
-    Query &d = dbhouse->q(QStringLiteral("qup"));
+    Query d(QStringLiteral("qup"), Tdbhouse::adoacccon);
     for (int from = 0; from < iids.size(); from += Chunk) {
         const QVariantList chunk = iids.mid(from, Chunk);
         d.setSql(QStringLiteral("delete from %1 where iid in %2").arg(table, placeholders(QStringLiteral(":i"), chunk.size())));

@@ -58,8 +58,9 @@ QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringLi
     // iid, the columns, then whether the row matches each code
     const int firstMatch = 1 + int(columns.size());
     const QVariantList values(codes.begin(), codes.end());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QVector<QVariantMap> out(codes.size());
+    QVector<QVariantMap> out;
+    const bool steady = LockUntilSteady(100, [&] {
+        out.fill(QVariantMap(), codes.size());
         found.fill(false, codes.size());
         QSqlQuery &q = st.open(lock, values);
         while (q.next()) {
@@ -77,7 +78,7 @@ QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringLi
         }
         q.finish();
         if (!pg || !found.contains(false))
-            return out;
+            return true;
         QStringList missing;
         for (int i = 0; i < codes.size(); ++i)
             if (!found[i])
@@ -90,9 +91,10 @@ QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringLi
                                           QVariantList(missing.begin(), missing.end()))
                                     .value(0)
                                     .value(QStringLiteral("n"));
-        if (stored.toInt() == 0)
-            return out;
-    }
+        return stored.toInt() == 0;
+    });
+    if (steady)
+        return out;
     throw DbError(QStringLiteral("%1%2正被其他工作站反复修改，本次操作没有保存任何数据，请稍后再做一次。").arg(n.what, codes.join(QLatin1Char(','))),
                   DbError::Kind::Conflict);
 }
@@ -224,8 +226,9 @@ QStringList holdAll(Kind kind, const QStringList &codes)
             const int count = std::min<int>(g_keyChunk, int(codes.size()) - from);
             const QVariantList values(keys.begin() + from, keys.begin() + from + count);
             PreparedStatement &lock = st.prepare(heldText(kind, count, pg));
-            // A row replaced while the lock was awaited is found by the next statement.
-            for (int attempt = 0; attempt < 3; ++attempt) {
+            // A row replaced while the lock was awaited is found by the next statement; a code
+            // still missing after a few looks is not stored (an import names many such codes).
+            LockUntilSteady(3, [&] {
                 QHash<QString, QString> stored;   // key -> code as stored
                 QSqlQuery &q = st.open(lock, values);
                 while (q.next())
@@ -236,9 +239,8 @@ QStringList holdAll(Kind kind, const QStringList &codes)
                     held[i] = codes[i].trimmed().isEmpty() ? QString() : stored.value(keys[i]);
                     missing = missing || held[i].isEmpty();
                 }
-                if (!pg || !missing)
-                    break;
-            }
+                return !pg || !missing;
+            });
         }
         return 0;
     });
@@ -246,7 +248,6 @@ QStringList holdAll(Kind kind, const QStringList &codes)
 }
 
 QString fieldName(Kind kind) { return names(kind).field; }
-QString recordName(Kind kind) { return names(kind).what; }
 
 void require(Kind kind, const QString &code)
 {

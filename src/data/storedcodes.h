@@ -35,9 +35,8 @@ QStringList keys(const QStringList &codes);
 // stored row spells it ("kh00001  " -> "KH00001"), empty when it is not stored, in the order
 // of `codes`.
 QStringList holdAll(Kind kind, const QStringList &codes);
-// The field and the kind of record a code of this kind names ("气体编号", "气体").
+// The field a code of this kind names ("气体编号").
 QString fieldName(Kind kind);
-QString recordName(Kind kind);
 
 // Codes one lookup statement names: hundreds.
 constexpr int KeyChunk = 500;

@@ -1,6 +1,5 @@
 #include "documents/documentlist.h"
 #include "documents/fieldmapping.h"
-#include "common/moneysum.h"
 #include "data/dialect.h"
 #include "data/query.h"
 

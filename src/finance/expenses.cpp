@@ -1,6 +1,6 @@
 #include "finance/expenses.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
+#include "data/query.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
 #include "data/collision.h"
@@ -49,7 +49,7 @@ void setListQuery(Query &q, const Filter &f)
 
 QString total(const Filter &f)
 {
-    Query &q = dbhouse->q(QStringLiteral("qsum"));
+    Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select je from s_rczcb where ") + where(f));
     bindFilter(q, f);
     return SumAmounts(q);
@@ -91,7 +91,7 @@ Result save(const Entry &e, const QString &loadedNumber)
         if (!st.lock(QStringLiteral("s_rczcb"), QStringLiteral("djh = :djh"), {{"djh", res.number}}).isEmpty()) {
             if (res.number == loadedNumber.trimmed()) {
                 // The expense the dialog was opened on: replaced, in this transaction.
-                Query &up = dbhouse->q(QStringLiteral("qup"));
+                Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
                 up.setSql(QStringLiteral("delete from s_rczcb where djh = :djh"));
                 up.bind(QStringLiteral(":djh"), res.number);
                 up.exec();
@@ -105,7 +105,7 @@ Result save(const Entry &e, const QString &loadedNumber)
                 res.number = GetNextExpenseNo();
             }
         }
-        Query &q = dbhouse->q(QStringLiteral("qins"));
+        Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("insert into s_rczcb (djh, drq, fymc, zy, je, jbr, czy, bzsm, lx) "
                                 "values (:djh, :drq, :fymc, :zy, :je, :jbr, :czy, :bzsm, :lx)"));
         q.bind(QStringLiteral(":djh"), res.number);

@@ -1,7 +1,8 @@
 #include "finance/moneyjournal.h"
 #include "data/storedcodes.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
+#include "data/query.h"
+#include "platform/decimal.h"
 #include "common/helpers.h"
 #include "common/numbering.h"
 #include "common/typedvalues.h"
@@ -44,7 +45,7 @@ void bindFilter(Query &q, const Profile &p, const Filter &f)
 
 bool numberTaken(const QString &number)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select count(*) as expr1000 from dd_hkb where zddh = :zddh"));
     q.bind(QStringLiteral(":zddh"), number);
     q.open();
@@ -55,7 +56,7 @@ bool numberTaken(const QString &number)
 
 void insertRow(const Row &r)
 {
-    Query &q = dbhouse->q(QStringLiteral("qins"));
+    Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("insert into dd_hkb (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs, cphm, ysdjh) "
                             "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs, :cphm, :ysdjh)"));
     q.bind(QStringLiteral(":zddh"), FieldMapping::text(r.zddh));
@@ -119,7 +120,7 @@ void setListQuery(Query &q, const Profile &p, const Filter &f)
 
 QString total(const Profile &p, const Filter &f)
 {
-    Query &q = dbhouse->q(QStringLiteral("qsum"));
+    Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select hkje from dd_hkb where ") + where(f));
     bindFilter(q, p, f);
     return SumAmounts(q);
@@ -198,10 +199,10 @@ PrintRow reprintRow(const QVariantMap &stored)
 void fillPrintTable(const PrintRow &r)
 {
     Transaction t(Tdbhouse::bdado);
-    Query &up = dbhouse->q(QStringLiteral("qupbd"));
+    Query up(QStringLiteral("qupbd"), Tdbhouse::bdado);
     up.setSql(QStringLiteral("delete from dd_hkbdy"));
     up.exec();
-    Query &q = dbhouse->q(QStringLiteral("qinsbd"));
+    Query q(QStringLiteral("qinsbd"), Tdbhouse::bdado);
     q.setSql(QStringLiteral("insert into dd_hkbdy (zddh, sgdh, qkdh, zy, hkje, djrq, czy, lxdh, khmc, bz, bzsm, khbh, skfs, jedx) "
                             "values (:zddh, :sgdh, :qkdh, :zy, :hkje, :djrq, :czy, :lxdh, :khmc, :bz, :bzsm, :khbh, :skfs, :jedx)"));
     const QString empty(QLatin1String(""));
@@ -225,7 +226,7 @@ void fillPrintTable(const PrintRow &r)
 
 QStringList settlementKinds()
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select nr from s_fzb where bz = :bz order by nr"));
     q.bind(QStringLiteral(":bz"), QStringLiteral("结账方式"));
     q.open();

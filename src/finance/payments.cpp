@@ -1,6 +1,5 @@
 #include "finance/payments.h"
 #include "admin/session.h"
-#include "common/moneysum.h"
 #include "common/typedvalues.h"
 #include "data/dbhouse.h"
 #include "data/dberror.h"
@@ -129,7 +128,7 @@ void setListQuery(Query &q, const Filter &f)
 
 QString total(const Filter &f)
 {
-    Query &q = dbhouse->q(QStringLiteral("qsum"));
+    Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select je from w_qtkzb where ") + where(f));
     bindFilter(q, f);
     return SumAmounts(q);
@@ -152,7 +151,7 @@ void save(const Entry &e)
     QDate date;
     if (const PaymentProblem p = check(e, &amount, &date))
         throw DbError(p.message);
-    Query &q = dbhouse->q(QStringLiteral("qins"));
+    Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("insert into w_qtkzb (drq, zy, je, bzsm, cphm, ysdjh) values (:drq, :zy, :je, :bzsm, :cphm, :ysdjh)"));
     q.bind(QStringLiteral(":drq"), Dialect::dateParam(date));
     q.bind(QStringLiteral(":zy"), FieldMapping::text(e.item));

@@ -24,7 +24,7 @@ void remember(const QString &text)
     if (text.isEmpty())
         return;
     try {
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select count(*) as expr1000 from x_zyb where zymc = :zymc"));
         q.bind(QStringLiteral(":zymc"), text);
         q.open();
@@ -32,7 +32,7 @@ void remember(const QString &text)
         q.close();
         if (stored)
             return;
-        Query &ins = dbhouse->q(QStringLiteral("qins"));
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
         ins.setSql(QStringLiteral("insert into x_zyb (zymc) values (:zymc)"));
         ins.bind(QStringLiteral(":zymc"), text);
         ins.exec();
@@ -47,7 +47,7 @@ void rename(int iid, const QString &text)
 {
     RetryCollisions([&] {
         Transaction t(Tdbhouse::adoacccon);
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select count(*) as expr1000 from x_zyb where zymc = :zymc and iid <> :iid"));
         q.bind(QStringLiteral(":zymc"), text);
         q.bind(QStringLiteral(":iid"), iid);
@@ -56,7 +56,7 @@ void rename(int iid, const QString &text)
         q.close();
         if (taken)
             throw DbError(QStringLiteral("摘要名称“%1”已经存在，不能改成这个名称！").arg(text));
-        Query &up = dbhouse->q(QStringLiteral("qup"));
+        Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
         up.setSql(QStringLiteral("update x_zyb set zymc = :zymc where iid = :iid"));
         up.bind(QStringLiteral(":zymc"), text);
         up.bind(QStringLiteral(":iid"), iid);

@@ -42,11 +42,11 @@ QString add(const Employee &e, const QString &proposed)
         t.lockTable(QStringLiteral("jf_ygb"));
         Employee stored = e;
         stored.ygbh = Numbering::freeMasterCode(Numbering::Master::Employee, e.ygbh, proposed);
-        Query &up = dbhouse->q(QStringLiteral("qup"));
+        Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
         up.setSql(QStringLiteral("delete from jf_ygb where ") + Dialect::ciEquals(QStringLiteral("ygbh"), QStringLiteral(":ygbh")));
         up.bind(QStringLiteral(":ygbh"), stored.ygbh);
         up.exec();
-        Query &ins = dbhouse->q(QStringLiteral("qins"));
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
         ins.setSql(QStringLiteral("insert into jf_ygb (ygbh, ygxm, pyzjh, lxr, lxdh, rzdrq, zw, jbgz, bzsm) "
                                   "values (:ygbh, :ygxm, :pyzjh, :lxr, :lxdh, :rzdrq, :zw, :jbgz, :bzsm)"));
         bindFields(ins, stored);
@@ -58,7 +58,7 @@ QString add(const Employee &e, const QString &proposed)
 
 void update(int iid, const Employee &e)
 {
-    Query &up = dbhouse->q(QStringLiteral("qup"));
+    Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
     up.setSql(QStringLiteral("update jf_ygb set ygxm = :ygxm, pyzjh = :pyzjh, lxr = :lxr, lxdh = :lxdh, rzdrq = :rzdrq, "
                              "zw = :zw, jbgz = :jbgz, bzsm = :bzsm, ygbh = :ygbh where iid = :iid"));
     bindFields(up, e);
@@ -68,7 +68,7 @@ void update(int iid, const Employee &e)
 
 void remove(int iid)
 {
-    Query &up = dbhouse->q(QStringLiteral("qup"));
+    Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
     up.setSql(QStringLiteral("delete from jf_ygb where iid = :iid"));
     up.bind(QStringLiteral(":iid"), iid);
     up.exec();
@@ -76,7 +76,7 @@ void remove(int iid)
 
 QStringList posts()
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select distinct zw from jf_ygb where zw is not null and zw <> '' order by zw"));
     q.open();
     QStringList out;

@@ -90,7 +90,7 @@ class StoredCodes {
 public:
     StoredCodes(const QString &table, const QString &column)
     {
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select %1 as code, %2 as ckey from %3 order by iid")
                      .arg(column, Dialect::ciKey(column), table));
         q.scan({QStringLiteral("code"), QStringLiteral("ckey")}, [&](const QVariantList &row) {
@@ -113,21 +113,20 @@ private:
     QHash<QString, QString> m_codes;
 };
 
-Query &qup() { return dbhouse->q(QStringLiteral("qup")); }
-Query &qins() { return dbhouse->q(QStringLiteral("qins")); }
-
 void writeGas(const QStringList &c)
 {
-    qup().setSql(QStringLiteral("delete from s_spmcb where ") + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")));
-    qup().bind(QStringLiteral(":spbh"), c[0]);
-    qup().exec();
-    qins().setSql(QStringLiteral("insert into s_spmcb (spbh, spmc, bzsm, ssgs, dw) values (:spbh, :spmc, :bzsm, :ssgs, :dw)"));
-    qins().bind(QStringLiteral(":spbh"), c[0]);
-    qins().bind(QStringLiteral(":spmc"), c[1]);
-    qins().bind(QStringLiteral(":bzsm"), c[3]);
-    qins().bind(QStringLiteral(":ssgs"), c[2]);
-    qins().bind(QStringLiteral(":dw"), QStringLiteral("吨"));
-    qins().exec();
+    Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
+    up.setSql(QStringLiteral("delete from s_spmcb where ") + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh")));
+    up.bind(QStringLiteral(":spbh"), c[0]);
+    up.exec();
+    Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
+    ins.setSql(QStringLiteral("insert into s_spmcb (spbh, spmc, bzsm, ssgs, dw) values (:spbh, :spmc, :bzsm, :ssgs, :dw)"));
+    ins.bind(QStringLiteral(":spbh"), c[0]);
+    ins.bind(QStringLiteral(":spmc"), c[1]);
+    ins.bind(QStringLiteral(":bzsm"), c[3]);
+    ins.bind(QStringLiteral(":ssgs"), c[2]);
+    ins.bind(QStringLiteral(":dw"), QStringLiteral("吨"));
+    ins.exec();
 }
 
 PartyStore::Header partyHeader(const QStringList &c)
@@ -149,7 +148,7 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
 {
     const PartyStore::Tables &t = PartyStore::tables(p);
     const QVariant size = p == PartyStore::Party::Customer ? PartyStore::cylinderSizeParam(c[4]) : QVariant(c[4]);
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     const QString pair = Dialect::ciEquals(t.code, QStringLiteral(":code")) + QStringLiteral(" and ")
         + Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":spbh"));
     q.setSql(QStringLiteral("select count(*) as n from %1 where %2").arg(t.owed, pair));
@@ -158,7 +157,7 @@ void writeOwed(PartyStore::Party p, const QStringList &c)
     q.open();
     const bool exists = q.value(QStringLiteral("n")).toInt() > 0;
     q.close();
-    Query &w = exists ? qup() : qins();
+    Query w(exists ? QStringLiteral("qup") : QStringLiteral("qins"), Tdbhouse::adoacccon);
     w.setSql(exists ? QStringLiteral("update %1 set spmc = :spmc, xhgg = :xhgg, dw = :dw, qcqsl = :qcqsl, %2 = :name "
                                      "where %3").arg(t.owed, t.name, pair)
                     : QStringLiteral("insert into %1 (%3, spbh, spmc, xhgg, dw, qcqsl, %2) "
@@ -260,7 +259,7 @@ void write(Kind kind, const QStringList &c)
 // itself when none is stored.
 QString storedCode(const Member &m, const QString &code)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select %1 from %2 where %3 order by iid")
                  .arg(m.fields.first(), m.table, Dialect::ciEquals(m.fields.first(), QStringLiteral(":code"))));
     q.bind(QStringLiteral(":code"), code);
@@ -341,7 +340,7 @@ public:
     void reread()
     {
         m_rows.clear();
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select iid, %1 from %2").arg(aliasedParts(), m_table));
         QStringList fields{QStringLiteral("iid")};
         for (int i = 0; i < m_parts.size(); ++i)

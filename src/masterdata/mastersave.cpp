@@ -42,7 +42,7 @@ double typedNumber(const QString &text)
 
 int countByKey(const QString &table, const QString &keyColumn, const QString &key)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select count(*) as n from %1 where %2")
                  .arg(table, Dialect::ciEquals(keyColumn, QStringLiteral(":mskey"))));
     q.bind(":mskey", key);
@@ -57,14 +57,19 @@ bool existsByKey(const QString &table, const QString &keyColumn, const QString &
     return countByKey(table, keyColumn, key) > 0;
 }
 
-void insertRow(const QString &table, const Row &row) { insertOn(dbhouse->q(QStringLiteral("qins")), table, row); }
+void insertRow(const QString &table, const Row &row)
+{
+    Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
+    insertOn(ins, table, row);
+}
 
 void replaceByKey(const QString &table, const QString &keyColumn, const QString &key, const Row &row)
 {
-    Query &up = dbhouse->q(QStringLiteral("qup"));
+    Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
     Transaction t(up.connectionName());
     deleteOn(up, table, keyColumn, key);
-    insertOn(dbhouse->q(QStringLiteral("qins")), table, row);
+    Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
+    insertOn(ins, table, row);
     t.commit();
 }
 
@@ -73,7 +78,7 @@ void updateByKey(const QString &table, const QString &keyColumn, const QString &
     QStringList sets;
     for (const auto &c : values)
         sets << QStringLiteral("%1 = :%1").arg(c.first);
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("update %1 set %2 where %3")
                  .arg(table, sets.join(QStringLiteral(", ")), Dialect::ciEquals(keyColumn, QStringLiteral(":mskey"))));
     bindRow(q, values);
@@ -83,7 +88,7 @@ void updateByKey(const QString &table, const QString &keyColumn, const QString &
 
 void deleteByIid(const QString &table, qint64 iid)
 {
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from %1 where iid = :iid").arg(table));
     q.bind(":iid", iid);
     q.exec();
@@ -91,7 +96,7 @@ void deleteByIid(const QString &table, qint64 iid)
 
 QStringList distinctValues(const QString &table, const QString &column)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select distinct %1 from %2 where %1 is not null and %1 <> '' order by %1").arg(column, table));
     q.open();
     QStringList out;

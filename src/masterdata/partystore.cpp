@@ -50,7 +50,7 @@ QVariant sizeParam(Party p, const QString &model)
 int owedRowFor(Party p, const QString &partyCode, const QString &gasCode, int exceptIid = 0)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select iid from %1 where %2 and %3 and iid <> :except order by iid")
                  .arg(t.owed, codeEquals(t, QStringLiteral(":code")), Dialect::ciEquals(QStringLiteral("spbh"), QStringLiteral(":gas"))));
     q.bind(QStringLiteral(":code"), partyCode);
@@ -75,7 +75,7 @@ void bindOwedValues(Query &q, Party p, const QString &partyCode, const QString &
 void insertOwedRow(Party p, const QString &partyCode, const QString &partyName, const OwedRow &r)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qins"));
+    Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("insert into %1 (%2, %3, spbh, spmc, xhgg, dw, qcqsl, ljmpsl, ljkpsl, ljjpsl) "
                             "values (:code, :name, :gas, :gasname, :size, :unit, :count, 0, 0, 0)")
                  .arg(t.owed, t.code, t.name));
@@ -87,7 +87,7 @@ void insertOwedRow(Party p, const QString &partyCode, const QString &partyName, 
 void setOwedRow(Party p, int iid, const QString &partyCode, const QString &partyName, const OwedRow &r)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("update %1 set %2 = :code, %3 = :name, spbh = :gas, spmc = :gasname, xhgg = :size, "
                             "dw = :unit, qcqsl = :count where iid = :iid")
                  .arg(t.owed, t.code, t.name));
@@ -99,7 +99,7 @@ void setOwedRow(Party p, int iid, const QString &partyCode, const QString &party
 void insertOpeningLine(Party p, const Header &h, const QDate &saveDay)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qins"));
+    Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
     if (p == Party::Customer) {
         q.setSql(QStringLiteral("insert into q_xszlcwb (djh, drq, khbh, khmc, spbh, spmc, xhgg, dw, sl, dj, je, lx) "
                                 "values ('', :drq, :code, :name, :gas, :gasname, :size, '', 1, :dj, :je, :lx)"));
@@ -126,7 +126,7 @@ void deleteByCode(Party p, const QString &table, const QString &code)
 {
     const Tables &t = tables(p);
     const bool opening = table == t.opening;
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from %1 where %2%3")
                  .arg(table, codeEquals(t, QStringLiteral(":code")), opening ? QStringLiteral(" and spbh = :gas") : QString()));
     q.bind(QStringLiteral(":code"), code);
@@ -140,7 +140,7 @@ void deleteByCode(Party p, const QString &table, const QString &code)
 void clearOpeningRows(Party p, const QString &condition, const QString &param, const QVariant &value)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     const QString where = condition.isEmpty() ? QStringLiteral("1 = 1") : condition;
     if (p == Party::Customer) {
         q.setSql(QStringLiteral("update %1 set qcqsl = 0 where %2 and %3").arg(t.owed, where, countersMovedCondition()));
@@ -202,7 +202,7 @@ struct Stored {
     template<typename Hash>
     static void read(Hash &into, const QString &sql, const QString &gas = QString())
     {
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(sql);
         if (!gas.isNull())
             q.bind(QStringLiteral(":gas"), gas);
@@ -249,7 +249,7 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
     QStringList values;
     for (int i = 0; i < n; ++i)
         values << headerValues(QString::number(i));
-    Query &w = dbhouse->q(QStringLiteral("qins"));
+    Query w(QStringLiteral("qins"), Tdbhouse::adoacccon);
     w.setSql(headerInsert(t) + values.join(QStringLiteral(", ")) + QStringLiteral(" returning iid, lower(rtrim(%1))").arg(t.code));
     for (int i = 0; i < n; ++i)
         bindHeader(w, rows[i], QString::number(i));
@@ -299,7 +299,7 @@ void writeBatch(Party p, const QVector<Header> &rows, const QStringList &keys, S
 
 int count(const QString &sql, const QString &param, const QVariant &value)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(sql);
     q.bind(param, value);
     q.open();
@@ -330,7 +330,7 @@ QVariant cylinderSizeParam(const QString &text)
 QString storedName(Party p, const QString &code)
 {
     const Tables &t = tables(p);
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select %1 from %2 where %3 order by iid").arg(t.name, t.header, codeEquals(t, QStringLiteral(":code"))));
     q.bind(QStringLiteral(":code"), code);
     q.open();
@@ -367,7 +367,7 @@ Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, 
             deleteByCode(p, t.header, stored.code);
             deleteByCode(p, t.opening, stored.code);
         }
-        Query &q = dbhouse->q(QStringLiteral("qins"));
+        Query q(QStringLiteral("qins"), Tdbhouse::adoacccon);
         q.setSql(headerInsert(t) + headerValues(QString()));
         bindHeader(q, stored, QString());
         q.exec();
@@ -423,7 +423,7 @@ QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString 
         return p == Party::Customer ? QStringLiteral("该客户已有这种气体的欠瓶记录，请修改那一行！")
                                     : QStringLiteral("该供应商已有这种商品的欠瓶记录，请修改那一行！");
     }
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select spbh, %1 as moved from %2 where iid = :iid")
                  .arg(p == Party::Customer ? QStringLiteral("case when %1 then 1 else 0 end").arg(countersMovedCondition())
                                            : QStringLiteral("0"),
@@ -438,7 +438,7 @@ QString updateOwedRow(Party p, int iid, const QString &partyCode, const QString 
     const bool moved = q.value(QStringLiteral("moved")).toInt() != 0;
     const bool sameGas = oldGas.trimmed().compare(row.gasCode.trimmed(), Qt::CaseInsensitive) == 0;
     if (moved && !sameGas) {
-        Query &u = dbhouse->q(QStringLiteral("qup"));
+        Query u(QStringLiteral("qup"), Tdbhouse::adoacccon);
         u.setSql(QStringLiteral("update %1 set qcqsl = 0 where iid = :iid").arg(t.owed));
         u.bind(QStringLiteral(":iid"), iid);
         u.exec();
@@ -494,7 +494,7 @@ QStringList customerReferences(const QString &code)
         const bool extra = r.extra && cols.contains(QString::fromLatin1(r.needs));
         if (extra)
             sql += QStringLiteral(" and ") + QString::fromLatin1(r.extra);
-        Query &q = dbhouse->q(QStringLiteral("qcx"));
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(sql);
         q.bind(QStringLiteral(":code"), code);
         if (extra) {
@@ -526,7 +526,7 @@ QString deleteParty(Party p, const QString &code)
     deleteByCode(p, t.opening, code);
     deleteByCode(p, t.owed, code);
     // Its prices go with it: a later party given the same code must not sell at them.
-    Query &q = dbhouse->q(QStringLiteral("qup"));
+    Query q(QStringLiteral("qup"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("delete from q_khspjgb where %1 and bz = :kind")
                  .arg(Dialect::ciEquals(QStringLiteral("khbh"), QStringLiteral(":code"))));
     q.bind(QStringLiteral(":code"), code);

@@ -165,13 +165,6 @@ PickListProfile dcgysxx()
     return p;
 }
 
-QStringList memberClasses()
-{
-    return {QStringLiteral("TFormdckh"), QStringLiteral("TFormdcryxx"), QStringLiteral("TFormdcld"),
-            QStringLiteral("TFormdcypxx"), QStringLiteral("TFormdcpjgys"), QStringLiteral("TFormdcsp"),
-            QStringLiteral("TFormdcgysxx")};
-}
-
 PickListProfile byClass(const QString &className)
 {
     static const QVector<std::function<PickListProfile()>> all = {dckh, dcryxx, dcld, dcypxx, dcpjgys, dcsp, dcgysxx};

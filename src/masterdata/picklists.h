@@ -83,7 +83,6 @@ PickListProfile dcsp();       // gas names        (qdcsp)
 PickListProfile dcgysxx();    // suppliers        (qty)
 // By class name ("TFormdcsp"); throws std::invalid_argument for an unknown member.
 PickListProfile byClass(const QString &className);
-QStringList memberClasses();
 
 // Runs the member's own search over `text` on its shared query and opens it.
 void runSearch(const PickListProfile &p, const QString &text);

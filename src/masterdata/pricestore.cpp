@@ -2,7 +2,6 @@
 #include "data/dbhouse.h"
 #include "data/collision.h"
 #include "data/storedcodes.h"
-#include "common/typedvalues.h"
 #include "data/dialect.h"
 #include "masterdata/picklists.h"
 
@@ -42,7 +41,7 @@ void setListQuery(Query &q, const QString &party, const QString &gas, const QStr
 
 bool exists(const QString &khbh, const QString &spbh, const QString &bz, int exceptIid)
 {
-    Query &q = dbhouse->q(QStringLiteral("qcx"));
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select count(*) as n from q_khspjgb where ") + keyCondition() + QStringLiteral(" and iid <> :iid"));
     q.bind(QStringLiteral(":khbh"), khbh);
     q.bind(QStringLiteral(":spbh"), spbh);
@@ -69,7 +68,7 @@ static void bindFields(Query &q, const Price &p)
 
 static void insert(const Price &p)
 {
-    Query &ins = dbhouse->q(QStringLiteral("qins"));
+    Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
     ins.setSql(QStringLiteral("insert into q_khspjgb (khbh, khmc, bz, spbh, spmc, xhgg, dw, dj, bzsm) "
                               "values (:khbh, :khmc, :bz, :spbh, :spmc, :xhgg, :dw, :dj, :bzsm)"));
     bindFields(ins, p);
@@ -107,7 +106,7 @@ void replace(const Price &p)
 {
     RetryCollisions([&] {
         Transaction t(Tdbhouse::adoacccon);
-        Query &up = dbhouse->q(QStringLiteral("qup"));
+        Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
         up.setSql(QStringLiteral("delete from q_khspjgb where ") + keyCondition());
         up.bind(QStringLiteral(":khbh"), p.khbh);
         up.bind(QStringLiteral(":spbh"), p.spbh);
@@ -125,7 +124,7 @@ void update(int iid, const Price &p)
         requireCodes(p);
         if (exists(p.khbh, p.spbh, p.bz, iid))
             throw DbError(DuplicateMessage);
-        Query &up = dbhouse->q(QStringLiteral("qup"));
+        Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
         up.setSql(QStringLiteral("update q_khspjgb set khbh = :khbh, khmc = :khmc, spbh = :spbh, spmc = :spmc, xhgg = :xhgg, "
                                  "dw = :dw, dj = :dj, bz = :bz, bzsm = :bzsm where iid = :iid"));
         bindFields(up, p);
@@ -137,7 +136,7 @@ void update(int iid, const Price &p)
 
 void remove(int iid)
 {
-    Query &up = dbhouse->q(QStringLiteral("qup"));
+    Query up(QStringLiteral("qup"), Tdbhouse::adoacccon);
     up.setSql(QStringLiteral("delete from q_khspjgb where iid = :iid"));
     up.bind(QStringLiteral(":iid"), iid);
     up.exec();
@@ -145,7 +144,7 @@ void remove(int iid)
 
 std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz)
 {
-    Query &q = dbhouse->q(QStringLiteral("qlsh"));
+    Query q(QStringLiteral("qlsh"), Tdbhouse::adoacccon);
     q.setSql(QStringLiteral("select dj from q_khspjgb where ") + keyCondition());
     q.bind(QStringLiteral(":khbh"), khbh);
     q.bind(QStringLiteral(":spbh"), spbh);
@@ -184,6 +183,4 @@ void setGasPick(Query &q, const QString &text)
                                      + QStringLiteral(" order by spbh, spmc"),
                                  {QStringLiteral(":spmc"), QStringLiteral(":xhgg"), QStringLiteral(":spbh")}, text);
 }
-
-bool readPrice(const QString &text, double *value) { return ReadTypedNumber(text, value); }
 }

@@ -36,6 +36,4 @@ std::optional<double> lookup(const QString &khbh, const QString &spbh, const QSt
 void setPartyPick(Query &q, const QString &kind, const QString &text);
 // The gas pick: s_spmcb rows whose name, model text or code contains the text.
 void setGasPick(Query &q, const QString &text);
-// Reads a typed price: empty is 0; false when it is not a number.
-bool readPrice(const QString &text, double *value);
 }

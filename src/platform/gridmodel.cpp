@@ -74,7 +74,6 @@ void GridModel::fetchAll()
     dropSpentSource();
 }
 
-bool GridModel::fetchAllOrReport() { return completeQuietly(); }
 
 bool GridModel::completeQuietly() const
 {
@@ -389,16 +388,6 @@ int GridModel::findRow(const QString &field, const QVariant &value) const
         if (m_rows[r][f].toString().trimmed() == value.toString().trimmed())
             return r;
     return -1;
-}
-
-double GridModel::sum(const QString &field) const
-{
-    const int f = fieldIndex(field);
-    double s = 0;
-    if (f >= 0 && completeQuietly())
-        for (const auto &r : m_rows)
-            s += r[f].toDouble();
-    return s;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const

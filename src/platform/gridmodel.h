@@ -57,7 +57,6 @@ public:
     // among the rows held, or no row given).
     int sortKeeping(int column, Qt::SortOrder order, int row);
     void fetchAll();                 // the rest of a partial query (errors thrown)
-    bool fetchAllOrReport();         // the same, a failure reported by fetchFailed; false then
     // The first row for which `match` holds, reading further pages until one does; -1 when
     // none does. `exists` (a condition over the source's fields with its values, see
     // RowSource::countWhere) tells beforehand whether any row of the whole list matches, so an
@@ -86,7 +85,6 @@ public:
     QVariant value(int row, const QString &field) const;
     QString displayText(int row, int column) const;
     int findRow(const QString &field, const QVariant &value) const;   // -1 when absent
-    double sum(const QString &field) const;
     static QString formatValue(const QVariant &v, const GridColumn &c);
 
 signals:

@@ -476,123 +476,152 @@ bool isTimeFormat(int id, const QString &code)
     return !isDateFormat(id, code) && (s.contains(QLatin1Char('h')) || s.contains(QLatin1Char('s')));
 }
 
-bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink, QString *why)
+namespace {
+// The workbook part: the first sheet's relationship id and the date system.
+bool readWorkbook(const QByteArray &zip, const QHash<QString, Member> &members, QString *firstRid, bool *date1904,
+                  QString *why)
 {
-    QString dummy;
-    if (!why)
-        why = &dummy;
-    QHash<QString, Member> members;
-    if (!directory(zip, &members, why))
-        return false;
-    if (!members.contains(QStringLiteral("xl/workbook.xml"))) {
-        *why = QStringLiteral("不是Excel工作簿");
+    Part p(zip, members, QStringLiteral("xl/workbook.xml"), kPartBytes);
+    while (p.read()) {
+        if (!p.x.isStartElement())
+            continue;
+        if (p.x.name() == QLatin1String("workbookPr")) {
+            const QString v = p.x.attributes().value(QLatin1String("date1904")).toString();
+            *date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        } else if (p.x.name() == QLatin1String("sheet") && firstRid->isEmpty()) {
+            for (const auto &a : p.x.attributes())
+                if (a.name() == QLatin1String("id"))
+                    *firstRid = a.value().toString();
+        }
+    }
+    if (p.damaged()) {
+        *why = p.refusal().isEmpty() ? QStringLiteral("工作簿内容已损坏") : p.refusal();
         return false;
     }
+    return true;
+}
 
-    // Workbook: the first sheet's relationship id and the date system.
-    QString firstRid;
-    bool date1904 = false;
-    {
-        Part p(zip, members, QStringLiteral("xl/workbook.xml"), kPartBytes);
-        while (p.read()) {
-            if (!p.x.isStartElement())
-                continue;
-            if (p.x.name() == QLatin1String("workbookPr")) {
-                const QString v = p.x.attributes().value(QLatin1String("date1904")).toString();
-                date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-            } else if (p.x.name() == QLatin1String("sheet") && firstRid.isEmpty()) {
-                for (const auto &a : p.x.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        firstRid = a.value().toString();
-            }
-        }
-        if (p.damaged()) {
-            *why = p.refusal().isEmpty() ? QStringLiteral("工作簿内容已损坏") : p.refusal();
-            return false;
-        }
+// The path of the part the relationship `rid` names (sheet1.xml when none does).
+bool sheetPathOf(const QByteArray &zip, const QHash<QString, Member> &members, const QString &rid, QString *path,
+                 QString *why)
+{
+    *path = QStringLiteral("xl/worksheets/sheet1.xml");
+    Part p(zip, members, QStringLiteral("xl/_rels/workbook.xml.rels"), kPartBytes);
+    while (p.read()) {
+        if (p.x.isStartElement() && p.x.name() == QLatin1String("Relationship")
+            && p.x.attributes().value(QLatin1String("Id")) == rid)
+            *path = resolveTarget(p.x.attributes().value(QLatin1String("Target")).toString());
     }
-    QString sheetPath = QStringLiteral("xl/worksheets/sheet1.xml");
-    {
-        Part p(zip, members, QStringLiteral("xl/_rels/workbook.xml.rels"), kPartBytes);
-        while (p.read()) {
-            if (p.x.isStartElement() && p.x.name() == QLatin1String("Relationship")
-                && p.x.attributes().value(QLatin1String("Id")) == firstRid)
-                sheetPath = resolveTarget(p.x.attributes().value(QLatin1String("Target")).toString());
-        }
-        if (!p.refusal().isEmpty()) {
-            *why = p.refusal();
-            return false;
-        }
-    }
-    // The two parts that grow with the sheet: refused before anything is inflated when
-    // their sizes tell already that they hold more than a sheet of this shape can.
-    Part sheet(zip, members, sheetPath, shape.sheetBytes());
-    if (!sheet.present()) {
-        *why = QStringLiteral("没有工作表");
+    if (!p.refusal().isEmpty()) {
+        *why = p.refusal();
         return false;
     }
-    Part sharedPart(zip, members, QStringLiteral("xl/sharedStrings.xml"), shape.sharedBytes());
-    for (const Part *p : {&sheet, &sharedPart})
-        if (!p->refusal().isEmpty()) {
-            *why = p->refusal();
-            return false;
-        }
+    return true;
+}
 
-    // The text kept: every shared string, and the other texts of the cells inside the shape.
+// The text kept: every shared string, and the other texts of the cells inside the shape.
+struct TextBudget {
+    const Workbook::Shape &shape;
     qint64 kept = 0;
-    const auto textFits = [&](qsizetype more) {
+    bool fits(qsizetype more, QString *why)
+    {
         if ((kept += more) <= shape.textChars())
             return true;
         *why = QStringLiteral("工作表的文字超过%1万个字符，比这样的工作表能有的多得多").arg(shape.textChars() / 10000);
         return false;
-    };
-    QStringList shared;
-    while (sharedPart.read()) {
-        if (sharedPart.x.isStartElement() && sharedPart.x.name() == QLatin1String("si")) {
-            if (shared.size() >= shape.cells()) {
+    }
+};
+
+// Every shared string, at most as many as the shape has cells.
+bool readSharedStrings(Part &part, const Workbook::Shape &shape, TextBudget &budget, QStringList *shared, QString *why)
+{
+    while (part.read()) {
+        if (part.x.isStartElement() && part.x.name() == QLatin1String("si")) {
+            if (shared->size() >= shape.cells()) {
                 *why = QStringLiteral("工作表太大，超过%1个单元格").arg(shape.cells());
                 return false;
             }
             QString s;
-            sharedPart.richText(&s);
-            if (!textFits(s.size()))
+            part.richText(&s);
+            if (!budget.fits(s.size(), why))
                 return false;
-            shared << s;
+            *shared << s;
         }
     }
-    if (!sharedPart.refusal().isEmpty()) {
-        *why = sharedPart.refusal();
+    if (!part.refusal().isEmpty()) {
+        *why = part.refusal();
         return false;
     }
+    return true;
+}
 
-    // Styles: for each cell format index, whether it shows a date or a time.
-    QVector<char> xfKind;   // 'd' date, 't' time, 'n' other
-    {
-        QHash<int, QString> customFormats;
-        Part p(zip, members, QStringLiteral("xl/styles.xml"), kPartBytes);
-        bool inCellXfs = false;
-        while (p.read()) {
-            if (p.x.isStartElement()) {
-                if (p.x.name() == QLatin1String("numFmt")) {
-                    customFormats.insert(p.x.attributes().value(QLatin1String("numFmtId")).toInt(),
-                                         p.x.attributes().value(QLatin1String("formatCode")).toString());
-                } else if (p.x.name() == QLatin1String("cellXfs")) {
-                    inCellXfs = true;
-                } else if (p.x.name() == QLatin1String("xf") && inCellXfs) {
-                    const int id = p.x.attributes().value(QLatin1String("numFmtId")).toInt();
-                    const QString code = customFormats.value(id);
-                    xfKind << (isDateFormat(id, code) ? 'd' : isTimeFormat(id, code) ? 't' : 'n');
-                }
-            } else if (p.x.isEndElement() && p.x.name() == QLatin1String("cellXfs")) {
-                inCellXfs = false;
+// The styles: for each cell format index, whether it shows a date ('d'), a time ('t') or
+// anything else ('n').
+bool readCellKinds(const QByteArray &zip, const QHash<QString, Member> &members, QVector<char> *xfKind, QString *why)
+{
+    QHash<int, QString> customFormats;
+    Part p(zip, members, QStringLiteral("xl/styles.xml"), kPartBytes);
+    bool inCellXfs = false;
+    while (p.read()) {
+        if (p.x.isStartElement()) {
+            if (p.x.name() == QLatin1String("numFmt")) {
+                customFormats.insert(p.x.attributes().value(QLatin1String("numFmtId")).toInt(),
+                                     p.x.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (p.x.name() == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (p.x.name() == QLatin1String("xf") && inCellXfs) {
+                const int id = p.x.attributes().value(QLatin1String("numFmtId")).toInt();
+                const QString code = customFormats.value(id);
+                *xfKind << (isDateFormat(id, code) ? 'd' : isTimeFormat(id, code) ? 't' : 'n');
             }
-        }
-        if (!p.refusal().isEmpty()) {
-            *why = p.refusal();
-            return false;
+        } else if (p.x.isEndElement() && p.x.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
         }
     }
+    if (!p.refusal().isEmpty()) {
+        *why = p.refusal();
+        return false;
+    }
+    return true;
+}
 
+// What the sheet and its other parts say of its cells.
+struct SheetContext {
+    QStringList shared;
+    QVector<char> xfKind;
+    bool date1904 = false;
+};
+
+// A cell's text as shown, from its type `t`, its value (or inline text) and its style.
+QString cellText(const SheetContext &ctx, const QString &t, const QString &value, const QString &inlineText, int style)
+{
+    if (t == QLatin1String("s")) {
+        bool ok = false;
+        const int i = value.toInt(&ok);
+        return ok && i >= 0 && i < ctx.shared.size() ? ctx.shared[i] : QString();
+    }
+    if (t == QLatin1String("inlineStr"))
+        return inlineText;
+    if (t == QLatin1String("str") || t == QLatin1String("e"))
+        return value;
+    if (t == QLatin1String("b"))
+        return value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    const char kind = style >= 0 && style < ctx.xfKind.size() ? ctx.xfKind[style] : 'n';
+    if (kind == 'd')
+        return Workbook::serialDateText(d, ctx.date1904);
+    if (kind == 't' && d >= 0 && d < 1)
+        return QTime(0, 0).addMSecs(qint64(std::llround(d * 86400.0)) * 1000).toString(QStringLiteral("HH:mm:ss"));
+    return Workbook::numberText(d);
+}
+
+// The cells of the sheet, each with a value handed to `sink` in the order they stand.
+bool readCells(Part &sheet, const Workbook::Shape &shape, const SheetContext &ctx, TextBudget &budget,
+               const Sink &sink, QString *why)
+{
     QXmlStreamReader &x = sheet.x;
     int row = -1, nextCol = 0;
     while (sheet.read()) {
@@ -635,33 +664,8 @@ bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink,
         }
         if (!haveValue)
             continue;
-        QString text;
-        if (t == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.toInt(&ok);
-            text = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
-        } else if (t == QLatin1String("inlineStr")) {
-            text = inlineText;
-        } else if (t == QLatin1String("str") || t == QLatin1String("e")) {
-            text = value;
-        } else if (t == QLatin1String("b")) {
-            text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else {
-            bool ok = false;
-            const double d = value.toDouble(&ok);
-            if (!ok) {
-                text = value;
-            } else {
-                const char kind = style >= 0 && style < xfKind.size() ? xfKind[style] : 'n';
-                if (kind == 'd')
-                    text = Workbook::serialDateText(d, date1904);
-                else if (kind == 't' && d >= 0 && d < 1)
-                    text = QTime(0, 0).addMSecs(qint64(std::llround(d * 86400.0)) * 1000).toString(QStringLiteral("HH:mm:ss"));
-                else
-                    text = Workbook::numberText(d);
-            }
-        }
-        if (t != QLatin1String("s") && c < shape.columns && !textFits(text.size()))
+        const QString text = cellText(ctx, t, value, inlineText, style);
+        if (t != QLatin1String("s") && c < shape.columns && !budget.fits(text.size(), why))
             return false;
         if (!sink(r, c, text, why))
             return false;
@@ -671,5 +675,40 @@ bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink,
         return false;
     }
     return true;
+}
+}
+
+bool read(const QByteArray &zip, const Workbook::Shape &shape, const Sink &sink, QString *why)
+{
+    QString dummy;
+    if (!why)
+        why = &dummy;
+    QHash<QString, Member> members;
+    if (!directory(zip, &members, why))
+        return false;
+    if (!members.contains(QStringLiteral("xl/workbook.xml"))) {
+        *why = QStringLiteral("不是Excel工作簿");
+        return false;
+    }
+    SheetContext ctx;
+    QString firstRid, sheetPath;
+    if (!readWorkbook(zip, members, &firstRid, &ctx.date1904, why) || !sheetPathOf(zip, members, firstRid, &sheetPath, why))
+        return false;
+    // The two parts that grow with the sheet: refused before anything is inflated when
+    // their sizes tell already that they hold more than a sheet of this shape can.
+    Part sheet(zip, members, sheetPath, shape.sheetBytes());
+    if (!sheet.present()) {
+        *why = QStringLiteral("没有工作表");
+        return false;
+    }
+    Part sharedPart(zip, members, QStringLiteral("xl/sharedStrings.xml"), shape.sharedBytes());
+    for (const Part *p : {&sheet, &sharedPart})
+        if (!p->refusal().isEmpty()) {
+            *why = p->refusal();
+            return false;
+        }
+    TextBudget budget{shape};
+    return readSharedStrings(sharedPart, shape, budget, &ctx.shared, why) && readCellKinds(zip, members, &ctx.xfKind, why)
+        && readCells(sheet, shape, ctx, budget, sink, why);
 }
 }

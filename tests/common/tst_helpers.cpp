@@ -1,5 +1,5 @@
 #include "common/helpers.h"
-#include "common/moneysum.h"
+#include "platform/moneytext.h"
 #include "common/pinyindata.h"
 #include <QTest>
 #include <cstring>

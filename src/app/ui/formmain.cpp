@@ -206,15 +206,6 @@ QAction *TFormmain::menuItem(const QString &name) const { return m_items.value(n
 QMenu *TFormmain::topMenu(const QString &name) const { return m_tops.value(name); }
 QPushButton *TFormmain::navButton(const QString &name) const { return m_buttons.value(name); }
 
-void TFormmain::disableBusinessItems()
-{
-    for (const MenuItemDef &i : MenuTable::grantable())
-        if (QAction *a = m_items.value(i.name))
-            a->setEnabled(false);
-    for (const char *always : {"N9", "N4", "n22"})
-        m_items.value(QString::fromLatin1(always))->setEnabled(true);
-}
-
 void TFormmain::activateItem(const QString &itemName)
 {
     if (itemName == QLatin1String("N9")) {

@@ -43,8 +43,6 @@ public:
     bool openLocalDatabase();
     // Runs the login procedure; closes the window when it fails.
     bool runLogin();
-    // Every business sub-item disabled; the help items and exit usable.
-    void disableBusinessItems();
     // Acts like a navigation button (refuses when its item is disabled).
     void navigate(const QString &buttonName);
     void openHelpFolder();

@@ -70,7 +70,6 @@ bool question(QWidget *parent, const QString &text, const QString &caption) { re
 void setDefaultCaption(const QString &caption) { g_defaultCaption = caption; }
 void setScript(Script s) { g_script = std::move(s); }
 void clearScript() { g_script = nullptr; }
-bool scripted() { return static_cast<bool>(g_script); }
 const QList<Shown> &log() { return g_log; }
 void clearLog() { g_log.clear(); }
 QString lastText() { return g_log.isEmpty() ? QString() : g_log.last().text; }

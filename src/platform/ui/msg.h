@@ -31,7 +31,6 @@ void setDefaultCaption(const QString &caption);
 
 void setScript(Script s);      // empty: real message boxes
 void clearScript();
-bool scripted();
 const QList<Shown> &log();    // everything shown while scripted
 void clearLog();
 QString lastText();

@@ -80,18 +80,6 @@ void ReportCanvas::setGrid(double mm)
     update();
 }
 
-void ReportCanvas::setSelection(const QVector<Ref> &sel)
-{
-    m_sel.clear();
-    for (const Ref &r : sel)
-        if (item(r) && !m_sel.contains(r))
-            m_sel.append(r);
-    if (!m_sel.isEmpty())
-        m_band = m_sel.first().band;
-    update();
-    emit selectionChanged();
-}
-
 void ReportCanvas::selectBand(int band)
 {
     m_sel.clear();

@@ -37,7 +37,6 @@ public:
     void setGrid(double mm);
 
     const QVector<Ref> &selection() const { return m_sel; }
-    void setSelection(const QVector<Ref> &sel);
     int currentBand() const { return m_band; }   // -1: the page
     void selectBand(int band);
     ReportItem *item(Ref r);
