@@ -1,7 +1,7 @@
 #include "testdb.h"
 #include "uidrive.h"
 #include "filesizelimit.h"
-#include "admin/ui/formqtcs.h"
+#include "admin/ui/otherparameterswindow.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"

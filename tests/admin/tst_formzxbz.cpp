@@ -2,7 +2,7 @@
 #include "uidrive.h"
 #include "testdb.h"
 #include "admin/supportcontacts.h"
-#include "admin/ui/formzxbz.h"
+#include "admin/ui/supportwindow.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
 #include "platform/desktop.h"

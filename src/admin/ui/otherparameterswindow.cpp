@@ -1,4 +1,4 @@
-#include "admin/ui/formqtcs.h"
+#include "admin/ui/otherparameterswindow.h"
 #include "admin/otherparameters.h"
 #include "common/ui/dialogparts.h"
 #include "data/settings.h"

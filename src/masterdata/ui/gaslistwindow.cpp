@@ -1,4 +1,4 @@
-#include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/gaslistwindow.h"
 #include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "masterdata/gasnames.h"

@@ -1,4 +1,4 @@
-#include "documents/ui/formxzxsck.h"
+#include "documents/ui/salesentryform.h"
 #include "documents/salesentry.h"
 #include "documents/salespicks.h"
 #include "masterdata/ui/picklistdialog.h"

@@ -1,4 +1,4 @@
-#include "admin/ui/formxtcsh.h"
+#include "admin/ui/systeminitwindow.h"
 #include "admin/systeminit.h"
 #include "admin/ui/childwindow.h"
 #include "common/ui/windowregistry.h"

@@ -1,4 +1,4 @@
-#include "documents/ui/formrkglyhp.h"
+#include "documents/ui/fillingwindows.h"
 #include "admin/otherparameters.h"
 #include "common/ui/typedfields.h"
 #include "admin/session.h"

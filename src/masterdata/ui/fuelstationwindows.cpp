@@ -1,4 +1,4 @@
-#include "masterdata/ui/formjyzgl.h"
+#include "masterdata/ui/fuelstationwindows.h"
 #include "masterdata/fuelstations.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/typedfields.h"

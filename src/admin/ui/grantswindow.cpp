@@ -1,4 +1,4 @@
-#include "admin/ui/yhsqglfm.h"
+#include "admin/ui/grantswindow.h"
 #include "admin/grants.h"
 #include "admin/ui/childwindow.h"
 #include "common/ui/windowregistry.h"
