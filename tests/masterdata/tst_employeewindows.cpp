@@ -108,8 +108,8 @@ private slots:
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        fill(w.Edit1, name);
-        fill(w.Edit2, contact);
+        fill(w.m_nameOrMnemonic, name);
+        fill(w.m_phone, contact);
         press(&w, "btnQuery");
         QCOMPARE(shownCodes(w), expected);
         QCOMPARE(w.statusBar()->panelText(1), QString::number(expected.size()));
@@ -124,23 +124,23 @@ private slots:
         TFormygcx w;
         QVERIFY(Drive::showActive(&w));
         onDialog<TFormxzyg>([&](TFormxzyg *d) {
-            QCOMPARE(d->Edit5->text(), QString("Y0004"));
-            QCOMPARE(d->cbzw->count(), 1);   // the stored posts, once each
-            QCOMPARE(d->cbzw->itemText(0), QString("送气工"));
-            QCOMPARE(d->cbzw->currentText(), QString());
-            QVERIFY(d->Edit6->isHidden());
-            fill(d->Edit1, "王小明");
-            QCOMPARE(d->Edit2->text(), QString("wxm"));
-            fill(d->Edit2, "xm");          // typed by hand, kept
-            fill(d->Edit3, "13900000000");
-            fill(d->Edit7, "2024-03-05");
-            fill(d->cbzw, "会计");
-            fill(d->Edit4, "新来的");
+            QCOMPARE(d->m_code->text(), QString("Y0004"));
+            QCOMPARE(d->m_post->count(), 1);   // the stored posts, once each
+            QCOMPARE(d->m_post->itemText(0), QString("送气工"));
+            QCOMPARE(d->m_post->currentText(), QString());
+            QVERIFY(d->m_contact->isHidden());
+            fill(d->m_name, "王小明");
+            QCOMPARE(d->m_mnemonic->text(), QString("wxm"));
+            fill(d->m_mnemonic, "xm");          // typed by hand, kept
+            fill(d->m_phone, "13900000000");
+            fill(d->m_hireDate, "2024-03-05");
+            fill(d->m_post, "会计");
+            fill(d->m_remark, "新来的");
             press(d, "BitBtn2");
             QCOMPARE(Msg::lastText(), QString("保存成功！"));
-            QCOMPARE(d->Edit5->text(), QString("Y0005"));   // ready for the next one
-            QCOMPARE(d->Edit1->text(), QString());
-            QCOMPARE(d->cbzw->count(), 2);
+            QCOMPARE(d->m_code->text(), QString("Y0005"));   // ready for the next one
+            QCOMPARE(d->m_name->text(), QString());
+            QCOMPARE(d->m_post->count(), 2);
         });
         press(&w, "btnAdd");
         QCOMPARE(db.scalar("select pyzjh from jf_ygb where ygbh = 'Y0004'").toString(), QString("xm"));
@@ -183,11 +183,11 @@ private slots:
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        fill(d.Edit5, code);
-        fill(d.Edit1, name);
-        fill(d.Edit7, date);
-        fill(d.Edit8, wage);
-        QTest::mouseClick(d.Edit3, Qt::LeftButton);
+        fill(d.m_code, code);
+        fill(d.m_name, name);
+        fill(d.m_hireDate, date);
+        fill(d.m_wage, wage);
+        QTest::mouseClick(d.m_phone, Qt::LeftButton);
         press(&d, "BitBtn2");
         QCOMPARE(Msg::lastText(), message);
         QCOMPARE(Msg::log().size(), 1);
@@ -204,10 +204,10 @@ private slots:
         TFormxzyg d;
         d.ini();
         QVERIFY(Drive::showActive(&d));
-        fill(d.Edit5, "Y0002");
-        fill(d.Edit1, "赵六");
-        fill(d.Edit7, "2024-05-01");
-        fill(d.Edit8, "4100.5");
+        fill(d.m_code, "Y0002");
+        fill(d.m_name, "赵六");
+        fill(d.m_hireDate, "2024-05-01");
+        fill(d.m_wage, "4100.5");
         press(&d, "BitBtn2");
         QCOMPARE(count(db, "select count(*) from jf_ygb where ygbh = 'Y0002'"), 1);
         QCOMPARE(db.scalar("select ygxm from jf_ygb where ygbh = 'Y0002'").toString(), QString("赵六"));
@@ -221,25 +221,25 @@ private slots:
         TFormxzyg d;
         d.ini();
         QVERIFY(showActive(&d));
-        fill(d.Edit1, "液化气");
-        QCOMPARE(d.Edit2->text(), QString("yhq"));
-        fill(d.Edit1, "");
-        QCOMPARE(d.Edit2->text(), QString());
+        fill(d.m_name, "液化气");
+        QCOMPARE(d.m_mnemonic->text(), QString("yhq"));
+        fill(d.m_name, "");
+        QCOMPARE(d.m_mnemonic->text(), QString());
         // ">>>" shows only while the date field has the focus
-        QVERIFY(d.BitBtn1->isHidden());
-        QTest::mouseClick(d.Edit7, Qt::LeftButton);
-        QTRY_VERIFY(d.BitBtn1->isVisible());
+        QVERIFY(d.m_pickDateOrConfirm->isHidden());
+        QTest::mouseClick(d.m_hireDate, Qt::LeftButton);
+        QTRY_VERIFY(d.m_pickDateOrConfirm->isVisible());
         Modal::setHook([](QDialog *dlg) {
             if (!qobject_cast<TBrDateForm *>(dlg))
                 return int(QDialog::Rejected);
             return Drive::runModal(dlg, [](QDialog *dlg) { QVERIFY(Drive::press(dlg->findChild<QPushButton *>("BitBtn5"))); });
         });
         press(&d, "BitBtn1");
-        QCOMPARE(d.Edit7->text(), QDate::currentDate().toString("yyyy-MM-dd"));
-        QVERIFY(d.BitBtn1->isHidden());
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit8));
-        QTest::mouseClick(d.Edit3, Qt::LeftButton);
-        QTRY_VERIFY(d.BitBtn1->isHidden());
+        QCOMPARE(d.m_hireDate->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY(d.m_pickDateOrConfirm->isHidden());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.m_wage));
+        QTest::mouseClick(d.m_phone, Qt::LeftButton);
+        QTRY_VERIFY(d.m_pickDateOrConfirm->isHidden());
     }
 
     void editChangesTheRowAndRefusesUnreadableValues()
@@ -252,24 +252,24 @@ private slots:
         Drive::clickRow(w.grid(), 0);
         bool rejectedFirst = false;
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            QCOMPARE(d->Edit5->text(), QString("Y0001"));
-            QCOMPARE(d->Edit2->text(), QString("zhs"));   // the stored mnemonic wins
-            QCOMPARE(d->Edit6->text(), QString("老张"));
-            QVERIFY(!d->Edit6->isHidden());
-            QCOMPARE(d->Edit7->text(), QString("2023-01-05"));
-            QCOMPARE(d->Edit8->text(), QString("3000"));
-            QCOMPARE(d->cbzw->count(), 0);                // no post list here
-            QCOMPARE(d->cbzw->currentText(), QString("送气工"));
-            fill(d->Edit8, "3千");
-            QVERIFY(Drive::press(d->BitBtn1));
+            QCOMPARE(d->m_code->text(), QString("Y0001"));
+            QCOMPARE(d->m_mnemonic->text(), QString("zhs"));   // the stored mnemonic wins
+            QCOMPARE(d->m_contact->text(), QString("老张"));
+            QVERIFY(!d->m_contact->isHidden());
+            QCOMPARE(d->m_hireDate->text(), QString("2023-01-05"));
+            QCOMPARE(d->m_wage->text(), QString("3000"));
+            QCOMPARE(d->m_post->count(), 0);                // no post list here
+            QCOMPARE(d->m_post->currentText(), QString("送气工"));
+            fill(d->m_wage, "3千");
+            QVERIFY(Drive::press(d->m_pickDateOrConfirm));
             rejectedFirst = d->result() != QDialog::Accepted && d->isVisible();
             QCOMPARE(Msg::lastText(), QString("基本工资“3千”不是有效的数字！"));
-            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->Edit8));
-            fill(d->Edit8, "");                         // empty reads as 0
-            fill(d->Edit7, "2023-1-6");
-            fill(d->Edit5, "Y0100");                    // the code may change
-            fill(d->cbzw, "队长");
-            QVERIFY(Drive::press(d->BitBtn1));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d->m_wage));
+            fill(d->m_wage, "");                         // empty reads as 0
+            fill(d->m_hireDate, "2023-1-6");
+            fill(d->m_code, "Y0100");                    // the code may change
+            fill(d->m_post, "队长");
+            QVERIFY(Drive::press(d->m_pickDateOrConfirm));
         });
         press(&w, "btnEdit");
         QVERIFY(rejectedFirst);
@@ -282,7 +282,7 @@ private slots:
         // Cancelled: nothing changes.
         Drive::clickRow(w.grid(), 1);
         onDialog<TFormxgyg>([&](TFormxgyg *d) {
-            fill(d->Edit1, "改了");
+            fill(d->m_name, "改了");
             press(d, "BitBtn2");
         });
         press(&w, "btnEdit");

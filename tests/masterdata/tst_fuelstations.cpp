@@ -35,12 +35,12 @@ private slots:
         TFormxzjyz d(nullptr, [&] { ++refills; });
         d.ini();
         QVERIFY(Drive::showActive(&d));
-        FILL(d.Edit1, "中石化 1号站");
-        FILL(d.Edit4, "021-1234");
+        FILL(d.m_name, "中石化 1号站");
+        FILL(d.m_phone, "021-1234");
         PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::lastText(), QString("保存成功！"));
-        QCOMPARE(d.Edit1->text(), QString());
-        QCOMPARE(d.Edit4->text(), QString());
+        QCOMPARE(d.m_name->text(), QString());
+        QCOMPARE(d.m_phone->text(), QString());
         QCOMPARE(d.result(), int(QDialog::Rejected));   // still open
         QCOMPARE(refills, 1);
         QCOMPARE(db.scalar("select pyzjh from w_jyzmcb where jyzmc = '中石化 1号站'").toString(), QString("zsh1hz"));
@@ -73,8 +73,8 @@ private slots:
         Msg::setScript([&](const Msg::Shown &s) { return s.kind == Msg::Kind::Question ? answer : true; });
         TFormxzjyz d(nullptr);
         QVERIFY(Drive::showActive(&d));
-        FILL(d.Edit1, "中石化一站");
-        FILL(d.Edit4, "999");
+        FILL(d.m_name, "中石化一站");
+        FILL(d.m_phone, "999");
         PRESS(&d, "BitBtn1");
         QCOMPARE(Msg::log().first().kind, Msg::Kind::Question);
         QCOMPARE(Msg::log().first().caption, QString("询问"));
@@ -86,7 +86,7 @@ private slots:
             QCOMPARE(d.result(), int(QDialog::Accepted));
         } else {
             QCOMPARE(Msg::log().size(), 1);
-            QCOMPARE(d.Edit1->text(), QString("中石化一站"));
+            QCOMPARE(d.m_name->text(), QString("中石化一站"));
         }
     }
 
@@ -109,7 +109,7 @@ private slots:
         db.exec("insert into w_jyzmcb (jyzmc, pyzjh, lxdh) values ('壳牌', 'kp', '333')");
         TFormjyzgl w;
         QVERIFY(Drive::showActive(&w));
-        FILL(w.Edit1, typed);
+        FILL(w.m_name, typed);
         PRESS(&w, "btnQuery");
         QStringList got;
         for (int r = 0; r < w.grid()->gridModel()->rowCount(); ++r)
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(Drive::showActive(&w));
         Modal::setHook([](QDialog *d) {
             return Drive::runModal(d, [](QDialog *d) {
-                FILL(qobject_cast<TFormxzjyz *>(d)->Edit1, "新站");
+                FILL(qobject_cast<TFormxzjyz *>(d)->m_name, "新站");
                 PRESS(d, "BitBtn1");
             });
         });

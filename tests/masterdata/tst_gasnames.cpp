@@ -94,14 +94,14 @@ private slots:
         QVERIFY(Drive::showActive(&d));
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0001"));
         FILL(edit(&d, "Edit2"), "丙烷");
-        FILL(d.panel()->cbssgs, "一公司");
+        FILL(d.panel()->m_company, "一公司");
         FILL(edit(&d, "Edit4"), "备注");
         PRESS(&d, "BitBtn1");
         QVERIFY(Msg::log().isEmpty());
         QCOMPARE(edit(&d, "Edit1")->text(), QString("S0002"));
         QCOMPARE(edit(&d, "Edit2")->text(), QString());
-        QCOMPARE(d.panel()->cbssgs->currentText(), QString());
-        QCOMPARE(d.panel()->cbssgs->count(), 1);   // the companies stored so far
+        QCOMPARE(d.panel()->m_company->currentText(), QString());
+        QCOMPARE(d.panel()->m_company->count(), 1);   // the companies stored so far
         FILL(edit(&d, "Edit2"), "丙烷");        // the same name again under a new code
         PRESS(&d, "BitBtn1");
         QCOMPARE(refills, 2);
@@ -147,7 +147,7 @@ private slots:
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.statusBar()->panelText(1), QString("3"));
-        FILL(w.Edit1, "氧");
+        FILL(w.m_gasName, "氧");
         PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
         onDialog([&](QDialog *d) {
@@ -160,7 +160,7 @@ private slots:
             names << w.grid()->gridModel()->value(r, "spmc").toString();
         QCOMPARE(names, column(db, "select spmc from s_spmcb order by spmc"));
         QCOMPARE(names.size(), 4);
-        QCOMPARE(w.Edit1->text(), QString("氧"));
+        QCOMPARE(w.m_gasName->text(), QString("氧"));
         QCOMPARE(w.statusBar()->panelText(1), QString("1"));
         PRESS(&w, "btnQuery");
         QCOMPARE(w.grid()->gridModel()->rowCount(), 1);
@@ -253,7 +253,7 @@ private slots:
         Desktop::setHook([](const QString &) { return true; });
         TFormspxxcx w;
         QVERIFY(Drive::showActive(&w));
-        FILL(w.Edit1, "气");
+        FILL(w.m_gasName, "气");
         PRESS(&w, "btnQuery");
         PRESS(&w, "btnExport");
         FileDialogs::clearHook();

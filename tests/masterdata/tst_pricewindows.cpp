@@ -86,15 +86,15 @@ class TstPriceWindows : public QObject {
     static void press(QAbstractButton *b) { QVERIFY(Drive::press(b)); }
     static void pickParty(PriceDialog *d, Picks &picks, const QString &code)
     {
-        picks.field = d->cblb->currentText() == "客户" ? "khbh" : "gysbh";
+        picks.field = d->m_kind->currentText() == "客户" ? "khbh" : "gysbh";
         picks.value = code;
-        press(d->BitBtn4);
+        press(d->m_pickParty);
     }
     static void pickGas(PriceDialog *d, Picks &picks, const QString &code)
     {
         picks.field = "spbh";
         picks.value = code;
-        press(d->BitBtn5);
+        press(d->m_pickGas);
     }
 
 private slots:
@@ -129,12 +129,12 @@ private slots:
         TestDb db;
         seedPrices(db);
         TFormkhspjgcx w;
-        QCOMPARE(w.cblb->currentText(), QString("所有"));
+        QCOMPARE(w.m_kind->currentText(), QString("所有"));
         QVERIFY(Drive::showActive(&w));
         QCOMPARE(w.grid()->gridModel()->rowCount(), 4);
-        fill(w.Edit1, party);
-        fill(w.Edit2, gas);
-        QVERIFY(Drive::choose(w.cblb, kind));
+        fill(w.m_partyName, party);
+        fill(w.m_gas, gas);
+        QVERIFY(Drive::choose(w.m_kind, kind));
         press(button(&w, "btnQuery"));
         QStringList got = shown(w);
         // rows of one party and kind come in the order the engine gives them
@@ -161,39 +161,39 @@ private slots:
         Picks picks;
         script(&picks, [&](PriceDialog *d) {
             QCOMPARE(d->windowTitle(), QString("新增价格"));
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
-            fill(d->Edit1, "西城");                        // search text of the party pick
+            QCOMPARE(d->m_kind->currentText(), QString("客户"));
+            fill(d->m_partyCode, "西城");                        // search text of the party pick
             pickParty(d, picks, "K0002");
-            QCOMPARE(d->Edit1->text(), QString("K0002"));
-            QCOMPARE(d->Edit2->text(), QString("西城医院"));
+            QCOMPARE(d->m_partyCode->text(), QString("K0002"));
+            QCOMPARE(d->m_partyName->text(), QString("西城医院"));
             pickGas(d, picks, "S0002");
-            QCOMPARE(d->Edit4->text(), QString("氮气"));
-            QCOMPARE(d->Edit5->text(), QString("40L"));
-            QCOMPARE(d->Edit6->text(), QString("吨"));
-            fill(d->Edit7, "");                            // empty is 0
-            fill(d->Edit8, "月结");
-            press(d->BitBtn2);
+            QCOMPARE(d->m_gasName->text(), QString("氮气"));
+            QCOMPARE(d->m_size->text(), QString("40L"));
+            QCOMPARE(d->m_unit->text(), QString("吨"));
+            fill(d->m_price, "");                            // empty is 0
+            fill(d->m_remark, "月结");
+            press(d->m_saveButton);
             QCOMPARE(Msg::log().size(), 0);
-            QCOMPARE(d->Edit1->text(), QString());
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
+            QCOMPARE(d->m_partyCode->text(), QString());
+            QCOMPARE(d->m_kind->currentText(), QString("客户"));
             QCOMPARE(w.grid()->currentRow(), w.grid()->gridModel()->rowCount() - 1);
             QCOMPARE(w.grid()->gridModel()->rowCount(), 5);
 
             // The same party, gas and kind once more is refused ...
-            fill(d->Edit1, "K0002");
+            fill(d->m_partyCode, "K0002");
             pickParty(d, picks, "K0002");
             pickGas(d, picks, "S0002");
-            fill(d->Edit7, "30");
-            press(d->BitBtn2);
+            fill(d->m_price, "30");
+            press(d->m_saveButton);
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             // ... the same party and gas as a supplier is another price.
-            QVERIFY(Drive::choose(d->cblb, "供货商"));
-            QCOMPARE(d->Edit2->text(), QString());         // the kind changed: pick again
-            press(d->BitBtn2);
+            QVERIFY(Drive::choose(d->m_kind, "供货商"));
+            QCOMPARE(d->m_partyName->text(), QString());         // the kind changed: pick again
+            press(d->m_saveButton);
             QCOMPARE(Msg::lastText(), QString("名称不能为空！"));
             db.exec("insert into q_gyshzb (gysbh, gysmc) values ('K0002', '同号供货商')");
             pickParty(d, picks, "K0002");
-            press(d->BitBtn2);
+            press(d->m_saveButton);
             QCOMPARE(Msg::log().size(), 2);
         });
         press(button(&w, "btnAdd"));
@@ -229,15 +229,15 @@ private slots:
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
         d.load(0, Price{"K0001", "东方化工", "客户", "S0001", "氧气", "40L", "吨", ""});
-        fill(d.Edit7, price);
+        fill(d.m_price, price);
         if (clear == "cblb")
-            d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+            d.m_kind->setCurrentIndex(-1);   // no kind: a state a person cannot choose
         else if (auto *e = d.findChild<QLineEdit *>(clear); e && e->isReadOnly())
             e->clear();   // a name the pick fills: a person cannot empty it
         else if (e)
             fill(e, "");
-        QTest::mouseClick(d.Edit8, Qt::LeftButton);
-        press(d.BitBtn2);
+        QTest::mouseClick(d.m_remark, Qt::LeftButton);
+        press(d.m_saveButton);
         QCOMPARE(Msg::log().size(), 1);
         QCOMPARE(Msg::lastText(), message);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -249,26 +249,26 @@ private slots:
         TestDb db;
         TFormxzkhspjg add;
         QVERIFY(showActive(&add));
-        QTest::keyClicks(add.Edit7, "a-1.5x");
-        QCOMPARE(add.Edit7->text(), QString("-1.5"));   // digits, ".", "-" only
+        QTest::keyClicks(add.m_price, "a-1.5x");
+        QCOMPARE(add.m_price->text(), QString("-1.5"));   // digits, ".", "-" only
         TFormxgkhspjg edit;
-        QTest::keyClicks(edit.Edit7, "1y");
-        QCOMPARE(edit.Edit7->text(), QString("1y"));     // no key filter here; the save reads it
-        QVERIFY(edit.BitBtn1->isHidden());
-        QCOMPARE(edit.BitBtn2->text(), QString("确定"));
-        QCOMPARE(edit.BitBtn3->text(), QString("取消"));
+        QTest::keyClicks(edit.m_price, "1y");
+        QCOMPARE(edit.m_price->text(), QString("1y"));     // no key filter here; the save reads it
+        QVERIFY(edit.m_refillButton->isHidden());
+        QCOMPARE(edit.m_saveButton->text(), QString("确定"));
+        QCOMPARE(edit.m_closeButton->text(), QString("取消"));
 
         // A code edited after a pick loses what the pick filled.
         add.load(0, Price{"K0001", "东方化工", "客户", "S0001", "氧气", "40L", "吨", ""});
-        QTest::keyClick(add.Edit1, Qt::Key_Backspace);
-        QCOMPARE(add.Edit2->text(), QString());
-        QTest::keyClick(add.Edit3, Qt::Key_Backspace);
-        QCOMPARE(add.Edit4->text(), QString());
-        QCOMPARE(add.Edit5->text(), QString());
-        QCOMPARE(add.Edit6->text(), QString());
-        press(add.BitBtn1);   // 重填
-        QCOMPARE(add.Edit1->text(), QString());
-        QCOMPARE(add.Edit7->text(), QString());
+        QTest::keyClick(add.m_partyCode, Qt::Key_Backspace);
+        QCOMPARE(add.m_partyName->text(), QString());
+        QTest::keyClick(add.m_gasCode, Qt::Key_Backspace);
+        QCOMPARE(add.m_gasName->text(), QString());
+        QCOMPARE(add.m_size->text(), QString());
+        QCOMPARE(add.m_unit->text(), QString());
+        press(add.m_refillButton);   // 重填
+        QCOMPARE(add.m_partyCode->text(), QString());
+        QCOMPARE(add.m_price->text(), QString());
     }
 
     void pickFindsNothingOrAsksForTheKindFirst()
@@ -279,26 +279,26 @@ private slots:
         script(&picks);
         TFormxzkhspjg d;
         QVERIFY(showActive(&d));
-        d.cblb->setCurrentIndex(-1);   // no kind: a state a person cannot choose
-        press(d.BitBtn4);
+        d.m_kind->setCurrentIndex(-1);   // no kind: a state a person cannot choose
+        press(d.m_pickParty);
         QCOMPARE(Msg::lastText(), QString("请先选择好是客户还是供货商"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.cblb));
-        QVERIFY(Drive::choose(d.cblb, "供货商"));
-        fill(d.Edit1, "没有这家");
-        press(d.BitBtn4);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.m_kind));
+        QVERIFY(Drive::choose(d.m_kind, "供货商"));
+        fill(d.m_partyCode, "没有这家");
+        press(d.m_pickParty);
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
         QVERIFY(picks.seen.isEmpty());
         // the supplier pick finds by contact too
-        fill(d.Edit1, "赵");
+        fill(d.m_partyCode, "赵");
         pickParty(&d, picks, "G0001");
-        QCOMPARE(d.Edit2->text(), QString("北方气体"));
-        fill(d.Edit3, "XYZ");
-        press(d.BitBtn5);
+        QCOMPARE(d.m_partyName->text(), QString("北方气体"));
+        fill(d.m_gasCode, "XYZ");
+        press(d.m_pickGas);
         QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.Edit3));
-        fill(d.Edit3, "s0001");   // code, any case
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(d.m_gasCode));
+        fill(d.m_gasCode, "s0001");   // code, any case
         pickGas(&d, picks, "S0001");
-        QCOMPARE(d.Edit4->text(), QString("氧气"));
+        QCOMPARE(d.m_gasName->text(), QString("氧气"));
     }
 
     // The edit refuses a second price for one party, gas and kind too, keeps the dialog open and
@@ -318,24 +318,24 @@ private slots:
         bool stayed = false;
         script(&picks, [&](PriceDialog *d) {
             QCOMPARE(d->windowTitle(), QString("修改价格"));
-            QCOMPARE(d->cblb->currentText(), QString("客户"));
-            QCOMPARE(d->Edit1->text(), QString("K0001"));
-            QCOMPARE(d->Edit2->text(), QString("东方化工"));
-            QCOMPARE(d->Edit3->text(), QString("S0002"));
-            QCOMPARE(d->Edit7->text(), QString("20"));
-            fill(d->Edit3, "S0001");
+            QCOMPARE(d->m_kind->currentText(), QString("客户"));
+            QCOMPARE(d->m_partyCode->text(), QString("K0001"));
+            QCOMPARE(d->m_partyName->text(), QString("东方化工"));
+            QCOMPARE(d->m_gasCode->text(), QString("S0002"));
+            QCOMPARE(d->m_price->text(), QString("20"));
+            fill(d->m_gasCode, "S0001");
             pickGas(d, picks, "S0001");
-            press(d->BitBtn2);
+            press(d->m_saveButton);
             QCOMPARE(Msg::lastText(), QString("存在相同的记录，不能再保存！"));
             stayed = d->result() != QDialog::Accepted;
-            fill(d->Edit7, "-");
-            fill(d->Edit3, "S0002");
+            fill(d->m_price, "-");
+            fill(d->m_gasCode, "S0002");
             pickGas(d, picks, "S0002");
-            press(d->BitBtn2);
+            press(d->m_saveButton);
             QCOMPARE(Msg::lastText(), QString("单价“-”不是有效的数字！"));
-            fill(d->Edit7, "-2.5");   // a negative price can be given
-            fill(d->Edit8, "折让");
-            press(d->BitBtn2);
+            fill(d->m_price, "-2.5");   // a negative price can be given
+            fill(d->m_remark, "折让");
+            press(d->m_saveButton);
         });
         press(button(&w, "btnEdit"));
         QVERIFY(stayed);
