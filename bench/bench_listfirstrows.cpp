@@ -14,7 +14,7 @@
 #include "common/ui/listwindow.h"
 #include "data/dbhouse.h"
 #include "data/rowbatches.h"
-#include "documents/ui/formxsckgl.h"
+#include "documents/ui/saleslistwindow.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "uidrive.h"
 #include "windowfixture.h"
 #include "filesizelimit.h"
-#include "admin/ui/formqtcs.h"
+#include "admin/ui/otherparameterswindow.h"
 #include "app/global.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"

@@ -1,7 +1,7 @@
 #include "uidrive.h"
 #include "windowfixture.h"
 #include "admin/supportcontacts.h"
-#include "admin/ui/formzxbz.h"
+#include "admin/ui/supportwindow.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
 #include "platform/desktop.h"

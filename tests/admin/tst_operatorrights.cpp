@@ -4,7 +4,7 @@
 #include "admin/session.h"
 #include "admin/ui/menurights.h"
 #include "admin/ui/userfm.h"
-#include "admin/ui/yhsqglfm.h"
+#include "admin/ui/grantswindow.h"
 #include "app/global.h"
 #include "data/menutable.h"
 #include "app/ui/formmain.h"

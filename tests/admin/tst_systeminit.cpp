@@ -1,7 +1,7 @@
 #include "testdb.h"
 #include "uidrive.h"
 #include "admin/systeminit.h"
-#include "admin/ui/formxtcsh.h"
+#include "admin/ui/systeminitwindow.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
 #include "data/schema.h"

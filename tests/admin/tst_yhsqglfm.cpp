@@ -2,7 +2,7 @@
 #include "windowfixture.h"
 #include "operatorseed.h"
 #include "admin/grants.h"
-#include "admin/ui/yhsqglfm.h"
+#include "admin/ui/grantswindow.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
 #include "platform/ui/msg.h"

@@ -1,7 +1,7 @@
 #include "uidrive.h"
 #include "windowfixture.h"
 #include "admin/session.h"
-#include "documents/ui/formrkglyhp.h"
+#include "documents/ui/fillingwindows.h"
 #include "documents/ui/stockquerywindows.h"
 #include "finance/ui/expensewindows.h"
 #include "finance/ui/moneywindows.h"

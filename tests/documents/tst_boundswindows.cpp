@@ -3,7 +3,7 @@
 #include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
-#include "documents/ui/formxzxsck.h"
+#include "documents/ui/salesentryform.h"
 #include "finance/ui/expensewindows.h"
 #include "finance/ui/moneywindows.h"
 #include "masterdata/ui/partydialog.h"

@@ -3,7 +3,7 @@
 #include "windowfixture.h"
 #include "admin/session.h"
 #include "app/global.h"
-#include "documents/ui/formxzxsck.h"
+#include "documents/ui/salesentryform.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/statuspanels.h"

@@ -5,7 +5,7 @@
 #include "app/global.h"
 #include "documents/filling.h"
 #include "documents/printpipeline.h"
-#include "documents/ui/formrkglyhp.h"
+#include "documents/ui/fillingwindows.h"
 #include "masterdata/ui/picklistdialog.h"
 #include "platform/report/ui/reportpreview.h"
 #include "platform/ui/dbgrid.h"

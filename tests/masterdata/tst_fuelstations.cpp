@@ -4,7 +4,7 @@
 #include "data/menutable.h"
 #include "app/ui/formmain.h"
 #include "common/ui/windowregistry.h"
-#include "masterdata/ui/formjyzgl.h"
+#include "masterdata/ui/fuelstationwindows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/msg.h"
 #include "platform/ui/statuspanels.h"

@@ -5,7 +5,7 @@
 #include "common/ui/windowregistry.h"
 #include "masterdata/gasnames.h"
 #include "masterdata/mastersave.h"
-#include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/gaslistwindow.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "platform/desktop.h"
 #include "platform/safefile.h"

@@ -34,14 +34,14 @@ Tloginfm::Tloginfm(MainMenu *main, QWidget *parent)
     setWindowTitle(QStringLiteral("用户登录"));
     setModal(true);
     build();
-    m_edit3->setText(Global->server_name);
-    m_edit1->setText(Global->ss_czy);
+    m_server->setText(Global->server_name);
+    m_operatorCode->setText(Global->ss_czy);
 }
 
 Tloginfm::~Tloginfm()
 {
-    if (m_edit2)
-        m_edit2->clear();
+    if (m_password)
+        m_password->clear();
 }
 
 void Tloginfm::setConnector(LoginCheck::Connector c) { m_check->setConnector(std::move(c)); }
@@ -55,20 +55,20 @@ void Tloginfm::build()
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    m_edit3 = new QLineEdit(this);
-    m_edit3->setObjectName(QStringLiteral("Edit3"));
-    m_edit1 = new QLineEdit(this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit2 = new QLineEdit(this);
-    m_edit2->setObjectName(QStringLiteral("Edit2"));
-    m_edit2->setEchoMode(QLineEdit::Password);
-    m_edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    m_server = new QLineEdit(this);
+    m_server->setObjectName(QStringLiteral("Edit3"));
+    m_operatorCode = new QLineEdit(this);
+    m_operatorCode->setObjectName(QStringLiteral("Edit1"));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("Edit2"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     grid->addWidget(label("Label3", QStringLiteral("服务器电脑名称或IP")), 0, 0);
-    grid->addWidget(m_edit3, 0, 1);
+    grid->addWidget(m_server, 0, 1);
     grid->addWidget(label("Label1", QStringLiteral("用户代码：")), 1, 0);
-    grid->addWidget(m_edit1, 1, 1);
+    grid->addWidget(m_operatorCode, 1, 1);
     grid->addWidget(label("Label2", QStringLiteral("口    令:")), 2, 0);
-    grid->addWidget(m_edit2, 2, 1);
+    grid->addWidget(m_password, 2, 1);
     v->addLayout(grid);
 
     auto *note1 = label("Label4", QStringLiteral("提示：请先开启数据库，电脑桌面上有一个开启数据库的快捷方式"));
@@ -96,17 +96,17 @@ void Tloginfm::build()
 
     connect(ok, &QPushButton::clicked, this, &Tloginfm::login);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_edit1, &QLineEdit::returnPressed, this, [this] {
-        if (!m_edit1->text().isEmpty())
-            m_edit2->setFocus();
+    connect(m_operatorCode, &QLineEdit::returnPressed, this, [this] {
+        if (!m_operatorCode->text().isEmpty())
+            m_password->setFocus();
     });
-    connect(m_edit2, &QLineEdit::returnPressed, this, [this] {
-        if (!m_edit1->text().isEmpty() && !m_edit2->text().isEmpty())
+    connect(m_password, &QLineEdit::returnPressed, this, [this] {
+        if (!m_operatorCode->text().isEmpty() && !m_password->text().isEmpty())
             login();
     });
-    setTabOrder(m_edit3, m_edit1);
-    setTabOrder(m_edit1, m_edit2);
-    setTabOrder(m_edit2, ok);
+    setTabOrder(m_server, m_operatorCode);
+    setTabOrder(m_operatorCode, m_password);
+    setTabOrder(m_password, ok);
     setTabOrder(ok, quit);
 }
 
@@ -118,8 +118,8 @@ void Tloginfm::showEvent(QShowEvent *e)
     m_shown = true;
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
-    m_edit1->setFocus();
-    QTimer::singleShot(500, this, [this] { m_edit1->setFocus(); });
+    m_operatorCode->setFocus();
+    QTimer::singleShot(500, this, [this] { m_operatorCode->setFocus(); });
 }
 
 void Tloginfm::login()
@@ -127,7 +127,7 @@ void Tloginfm::login()
     LoginCheck::Result r;
     const bool ran = guarded(this, [&] {
         WaitCursor wait;
-        r = m_check->attempt(m_edit3->text(), m_edit1->text(), m_edit2->text());
+        r = m_check->attempt(m_server->text(), m_operatorCode->text(), m_password->text());
     });
     if (!ran)
         return;   // a database error was shown; the dialog stays open for another try
@@ -157,7 +157,7 @@ void Tloginfm::login()
         return;
     }
     if (r.focus == LoginCheck::Focus::Password)
-        m_edit2->setFocus();
+        m_password->setFocus();
     else
-        m_edit1->setFocus();
+        m_operatorCode->setFocus();
 }

@@ -34,9 +34,9 @@ private:
 
     MainMenu *m_main;
     std::unique_ptr<LoginCheck> m_check;
-    QLineEdit *m_edit1 = nullptr;
-    QLineEdit *m_edit2 = nullptr;
-    QLineEdit *m_edit3 = nullptr;
+    QLineEdit *m_operatorCode = nullptr;
+    QLineEdit *m_password = nullptr;
+    QLineEdit *m_server = nullptr;
     bool m_loginOk = false;
     bool m_shown = false;
 };

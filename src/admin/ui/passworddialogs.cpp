@@ -68,22 +68,22 @@ TDialogfm::TDialogfm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("对话输入框"));
     auto *v = new QVBoxLayout(this);
     v->addWidget(new QLabel(QStringLiteral("请输入密码"), this));
-    m_edit1 = passwordEdit(this, QStringLiteral("Edit1"));
-    v->addWidget(m_edit1);
+    m_password = passwordEdit(this, QStringLiteral("Edit1"));
+    v->addWidget(m_password);
     v->addWidget(note(this));
     v->addLayout(okCancel(this));
-    connect(m_edit1, &QLineEdit::returnPressed, this, [this] {
-        if (!m_edit1->text().isEmpty())
+    connect(m_password, &QLineEdit::returnPressed, this, [this] {
+        if (!m_password->text().isEmpty())
             confirm();
     });
 }
 
-QString TDialogfm::password() const { return result() == Accepted ? m_edit1->text() : QString(); }
+QString TDialogfm::password() const { return result() == Accepted ? m_password->text() : QString(); }
 
 void TDialogfm::confirm()
 {
-    if (!Operators::validPassword(m_edit1->text())) {
-        refuse(this, m_edit1, Operators::passwordRule());
+    if (!Operators::validPassword(m_password->text())) {
+        refuse(this, m_password, Operators::passwordRule());
         return;
     }
     accept();
@@ -94,28 +94,28 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("mmlr1_fm"));
     setWindowTitle(QStringLiteral("密码录入框"));
     auto *g = new QGridLayout(this);
-    m_edit1 = passwordEdit(this, QStringLiteral("Edit1"));
-    m_edit2 = passwordEdit(this, QStringLiteral("Edit2"));
-    m_edit3 = passwordEdit(this, QStringLiteral("Edit3"));
+    m_oldPassword = passwordEdit(this, QStringLiteral("Edit1"));
+    m_newPassword = passwordEdit(this, QStringLiteral("Edit2"));
+    m_confirmPassword = passwordEdit(this, QStringLiteral("Edit3"));
     g->addWidget(new QLabel(QStringLiteral("请输入你的旧密码:"), this), 0, 0);
-    g->addWidget(m_edit1, 0, 1);
+    g->addWidget(m_oldPassword, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("请确认你的新密码:"), this), 1, 0);
-    g->addWidget(m_edit2, 1, 1);
+    g->addWidget(m_newPassword, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("请确认你的新密码:"), this), 2, 0);
-    g->addWidget(m_edit3, 2, 1);
+    g->addWidget(m_confirmPassword, 2, 1);
     g->addWidget(note(this), 3, 0, 1, 2);
     QPushButton *ok = button(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     g->addWidget(ok, 4, 1, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, &Tmmlr1_fm::confirm);
-    connect(m_edit1, &QLineEdit::returnPressed, this, [this] {
-        if (!m_edit1->text().isEmpty())
-            m_edit2->setFocus();
+    connect(m_oldPassword, &QLineEdit::returnPressed, this, [this] {
+        if (!m_oldPassword->text().isEmpty())
+            m_newPassword->setFocus();
     });
-    connect(m_edit2, &QLineEdit::returnPressed, this, [this] {
-        if (!m_edit2->text().isEmpty())
-            m_edit3->setFocus();
+    connect(m_newPassword, &QLineEdit::returnPressed, this, [this] {
+        if (!m_newPassword->text().isEmpty())
+            m_confirmPassword->setFocus();
     });
-    connect(m_edit3, &QLineEdit::returnPressed, this, &Tmmlr1_fm::confirm);
+    connect(m_confirmPassword, &QLineEdit::returnPressed, this, &Tmmlr1_fm::confirm);
     // Pop-up menu: "退出" closes without a result.
     setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *quit = new QAction(QStringLiteral("退出"), this);
@@ -124,19 +124,19 @@ Tmmlr1_fm::Tmmlr1_fm(QWidget *parent) : QDialog(parent)
     addAction(quit);
 }
 
-QString Tmmlr1_fm::oldPassword() const { return m_edit1->text(); }
-QString Tmmlr1_fm::newPassword() const { return m_edit3->text(); }
+QString Tmmlr1_fm::oldPassword() const { return m_oldPassword->text(); }
+QString Tmmlr1_fm::newPassword() const { return m_confirmPassword->text(); }
 
 void Tmmlr1_fm::confirm()
 {
-    if (m_edit1->text().isEmpty())
-        return refuse(this, m_edit1, QStringLiteral("请重输新密码！"));
-    if (m_edit2->text().isEmpty())
-        return refuse(this, m_edit2, QStringLiteral("请输入新确认密码！"));
-    if (m_edit3->text().isEmpty())
-        return refuse(this, m_edit3, QStringLiteral("请重输确认密码！"));
-    if (m_edit2->text() != m_edit3->text())
-        return refuse(this, m_edit2, QStringLiteral("新密码与确认密码不相符,请重输！"));
+    if (m_oldPassword->text().isEmpty())
+        return refuse(this, m_oldPassword, QStringLiteral("请重输新密码！"));
+    if (m_newPassword->text().isEmpty())
+        return refuse(this, m_newPassword, QStringLiteral("请输入新确认密码！"));
+    if (m_confirmPassword->text().isEmpty())
+        return refuse(this, m_confirmPassword, QStringLiteral("请重输确认密码！"));
+    if (m_newPassword->text() != m_confirmPassword->text())
+        return refuse(this, m_newPassword, QStringLiteral("新密码与确认密码不相符,请重输！"));
     accept();
 }
 
@@ -145,24 +145,24 @@ TFormxgxm::TFormxgxm(const QString &code, const QString &name, QWidget *parent) 
     setObjectName(QStringLiteral("Formxgxm"));
     setWindowTitle(QStringLiteral("修改操作员姓名"));
     auto *g = new QGridLayout(this);
-    m_edit1 = new QLineEdit(code, this);
-    m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setReadOnly(true);
-    m_edit2 = new QLineEdit(name, this);
-    m_edit2->setObjectName(QStringLiteral("Edit2"));
-    m_edit2->setMaxLength(10);
+    m_code = new QLineEdit(code, this);
+    m_code->setObjectName(QStringLiteral("Edit1"));
+    m_code->setReadOnly(true);
+    m_name = new QLineEdit(name, this);
+    m_name->setObjectName(QStringLiteral("Edit2"));
+    m_name->setMaxLength(10);
     g->addWidget(new QLabel(QStringLiteral("员工编号"), this), 0, 0);
-    g->addWidget(m_edit1, 0, 1);
+    g->addWidget(m_code, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("员工姓名"), this), 1, 0);
-    g->addWidget(m_edit2, 1, 1);
+    g->addWidget(m_name, 1, 1);
     g->addLayout(okCancel(this), 2, 0, 1, 2);
 }
 
-QString TFormxgxm::name() const { return m_edit2->text(); }
+QString TFormxgxm::name() const { return m_name->text(); }
 
 void TFormxgxm::confirm()
 {
-    if (m_edit2->text().trimmed().isEmpty())
-        return refuse(this, m_edit2, QStringLiteral("请输入用户姓名!"));
+    if (m_name->text().trimmed().isEmpty())
+        return refuse(this, m_name, QStringLiteral("请输入用户姓名!"));
     accept();
 }

@@ -13,7 +13,7 @@ public:
     void confirm();   // "确定"
 
 private:
-    QLineEdit *m_edit1;
+    QLineEdit *m_password;
 };
 
 // "密码录入框": the old password and the new one twice.
@@ -26,7 +26,7 @@ public:
     void confirm();                // "确定"
 
 private:
-    QLineEdit *m_edit1, *m_edit2, *m_edit3;
+    QLineEdit *m_oldPassword, *m_newPassword, *m_confirmPassword;
 };
 
 // "修改操作员姓名": the code shown, the name to change.
@@ -38,5 +38,5 @@ public:
     void confirm();   // "确定"
 
 private:
-    QLineEdit *m_edit1, *m_edit2;
+    QLineEdit *m_code, *m_name;
 };

@@ -98,21 +98,21 @@ TFormmain::TFormmain(QWidget *parent) : QMainWindow(parent)
 
     buildMenu();
 
-    m_sb1 = new StatusPanels({{QStringLiteral("当前操作员："), 160, true},
+    m_statusBar = new StatusPanels({{QStringLiteral("当前操作员："), 160, true},
                               {QString(), 160, false},
                               {QStringLiteral("日期："), 160, true},
                               {QString(), 160, false},
                               {QString(), 190, false}},
                              this);
-    m_sb1->setObjectName(QStringLiteral("sb1"));
-    setStatusBar(m_sb1);
+    m_statusBar->setObjectName(QStringLiteral("sb1"));
+    setStatusBar(m_statusBar);
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(1000);
-    m_timer1->setSingleShot(true);
-    connect(m_timer1, &QTimer::timeout, this, [this] {
-        m_timer1->stop();
+    m_loginTimer = new QTimer(this);
+    m_loginTimer->setObjectName(QStringLiteral("Timer1"));
+    m_loginTimer->setInterval(1000);
+    m_loginTimer->setSingleShot(true);
+    connect(m_loginTimer, &QTimer::timeout, this, [this] {
+        m_loginTimer->stop();
         runLogin();
     });
 }
@@ -312,7 +312,7 @@ void TFormmain::showEvent(QShowEvent *e)
             QApplication::exit(1);
             return;
         }
-        m_timer1->start();
+        m_loginTimer->start();
     });
 }
 

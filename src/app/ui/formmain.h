@@ -31,7 +31,7 @@ public:
     QAction *menuItem(const QString &name) const override;   // by objectName; nullptr for unknown
     QMenu *topMenu(const QString &name) const override;
     QPushButton *navButton(const QString &name) const;
-    StatusPanels *statusPanels() const override { return m_sb1; }
+    StatusPanels *statusPanels() const override { return m_statusBar; }
     QMdiArea *mdiArea() const { return m_mdi; }
 
     // Closes every business window, then opens a fresh instance of the class.
@@ -58,8 +58,8 @@ private:
     void activateItem(const QString &itemName);
 
     QMdiArea *m_mdi = nullptr;
-    StatusPanels *m_sb1 = nullptr;
-    QTimer *m_timer1 = nullptr;
+    StatusPanels *m_statusBar = nullptr;
+    QTimer *m_loginTimer = nullptr;
     QFrame *m_nav = nullptr;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_tops;

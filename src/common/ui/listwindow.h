@@ -39,7 +39,7 @@ class StatusPanels;
 //       TFormxxx() {
 //           setupList("客户管理", "qkhzlcx", "dbgrid3",
 //                     {{"khbh", "客户编号"}, {"khmc", "客户名称"}, ...});
-//           Edit1 = addFilter("客户姓名", "Edit1");
+//           m_customerName = addFilter("客户姓名", "Edit1");
 //           addStandardButton(ActQuery); addStandardButton(ActAdd); addStandardButton(ActEdit);
 //           addStandardButton(ActDelete); addStandardButton(ActExport);
 //           addButton("导入数据", "btnImport", [this] { ... });
@@ -51,7 +51,7 @@ class StatusPanels;
 //   protected:
 //       void buildQuery(Query &q) override {    // statement + bound values from the filters
 //           PickLists::setContainsSearch(q, "select * from q_khhzb where "
-//               + Dialect::ciLike("khmc", ":khmc") + " order by khbh, khmc", {"khmc"}, Edit1->text());
+//               + Dialect::ciLike("khmc", ":khmc") + " order by khbh, khmc", {"khmc"}, m_customerName->text());
 //       }
 //       void addRecord() override { ...; runQuery(); }
 //       void editRecord() override {           // runs only when the list has rows

@@ -374,49 +374,49 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
         b->setAutoDefault(false);
         return b;
     };
-    Edit1 = edit(QStringLiteral("Edit1"), false);
-    Edit2 = edit(QStringLiteral("Edit2"), true);
-    Edit21 = edit(QStringLiteral("Edit21"), false);
-    Edit3 = edit(QStringLiteral("Edit3"), true);
-    Edit4 = edit(QStringLiteral("Edit4"), true);
-    Edit20 = edit(QStringLiteral("Edit20"), false);
-    Edit21->setStyleSheet(QStringLiteral("background: aqua"));
-    BitBtn12 = button(QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
-    BitBtn10 = button(QStringLiteral("BitBtn10"), QStringLiteral(">>>"));
-    BitBtn12->setFixedWidth(40);
-    BitBtn10->setFixedWidth(40);
+    m_date = edit(QStringLiteral("Edit1"), false);
+    m_number = edit(QStringLiteral("Edit2"), true);
+    m_partnerCode = edit(QStringLiteral("Edit21"), false);
+    m_partnerName = edit(QStringLiteral("Edit3"), true);
+    m_contact = edit(QStringLiteral("Edit4"), true);
+    m_remark = edit(QStringLiteral("Edit20"), false);
+    m_partnerCode->setStyleSheet(QStringLiteral("background: aqua"));
+    m_pickDate = button(QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
+    m_pickPartner = button(QStringLiteral("BitBtn10"), QStringLiteral(">>>"));
+    m_pickDate->setFixedWidth(40);
+    m_pickPartner->setFixedWidth(40);
 
     auto *head = new QGridLayout;
     head->addWidget(new QLabel(profile.dateLabel, this), 0, 0);
     auto *dateBox = new QHBoxLayout;
-    dateBox->addWidget(Edit1);
-    dateBox->addWidget(BitBtn12);
+    dateBox->addWidget(m_date);
+    dateBox->addWidget(m_pickDate);
     head->addLayout(dateBox, 0, 1);
     head->addWidget(new QLabel(profile.numberLabel, this), 0, 2);
-    head->addWidget(Edit2, 0, 3);
+    head->addWidget(m_number, 0, 3);
     head->addWidget(new QLabel(profile.partnerCodeLabel, this), 0, 4);
-    m_pickEdit = Edit21;
+    m_pickEdit = m_partnerCode;
     if (!profile.referenceColumn.isEmpty()) {
         // The partner comes from the referred document: its number is what is picked.
-        Edit17 = edit(QStringLiteral("Edit17"), false);
-        Edit17->setStyleSheet(QStringLiteral("background: aqua"));
-        Edit21->setReadOnly(true);
-        Edit21->setStyleSheet(QString());
-        m_pickEdit = Edit17;
+        m_reference = edit(QStringLiteral("Edit17"), false);
+        m_reference->setStyleSheet(QStringLiteral("background: aqua"));
+        m_partnerCode->setReadOnly(true);
+        m_partnerCode->setStyleSheet(QString());
+        m_pickEdit = m_reference;
         head->addWidget(new QLabel(profile.referenceLabel, this), 2, 0);
     }
     auto *codeBox = new QHBoxLayout;
     codeBox->addWidget(m_pickEdit);
-    codeBox->addWidget(BitBtn10);
-    head->addLayout(codeBox, Edit17 ? 2 : 0, Edit17 ? 1 : 5);
-    if (Edit17)
-        head->addWidget(Edit21, 0, 5);
+    codeBox->addWidget(m_pickPartner);
+    head->addLayout(codeBox, m_reference ? 2 : 0, m_reference ? 1 : 5);
+    if (m_reference)
+        head->addWidget(m_partnerCode, 0, 5);
     head->addWidget(new QLabel(profile.partnerNameLabel, this), 1, 0);
-    head->addWidget(Edit3, 1, 1);
+    head->addWidget(m_partnerName, 1, 1);
     head->addWidget(new QLabel(QStringLiteral("联系人"), this), 1, 2);
-    head->addWidget(Edit4, 1, 3);
+    head->addWidget(m_contact, 1, 3);
     head->addWidget(new QLabel(QStringLiteral("备注说明"), this), 1, 4);
-    head->addWidget(Edit20, 1, 5);
+    head->addWidget(m_remark, 1, 5);
 
     m_grid = new EntryGrid(this);
     m_model = new ScratchModel(m_scratch, this);
@@ -436,13 +436,13 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     connect(m_grid, &EntryGrid::codeTyped, this, [this] { guarded(this, [&] { settleTypedCode(); }); });
     connect(m_model, &ScratchModel::posted, this, &TDocumentEntryForm::showTotal);
 
-    BitBtn4 = button(QStringLiteral("BitBtn4"), profile.resetCaption);
-    BitBtn5 = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
-    BitBtn6 = button(QStringLiteral("BitBtn6"), profile.saveCaption);
-    BitBtn8 = button(QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
-    BitBtn9 = button(QStringLiteral("BitBtn9"), QStringLiteral("返回"));
+    m_resetButton = button(QStringLiteral("BitBtn4"), profile.resetCaption);
+    m_previewButton = button(QStringLiteral("BitBtn5"), QStringLiteral("打印预览"));
+    m_saveButton = button(QStringLiteral("BitBtn6"), profile.saveCaption);
+    m_designButton = button(QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
+    m_closeButton = button(QStringLiteral("BitBtn9"), QStringLiteral("返回"));
     auto *side = new QVBoxLayout;
-    for (QPushButton *b : {BitBtn4, BitBtn5, BitBtn6, BitBtn8, BitBtn9}) {
+    for (QPushButton *b : {m_resetButton, m_previewButton, m_saveButton, m_designButton, m_closeButton}) {
         b->setMinimumHeight(36);
         side->addWidget(b);
     }
@@ -458,12 +458,12 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
         connect(b, &QPushButton::clicked, this, [this, slot] { guarded(this, [&] { (this->*slot)(); }); });
     }
 
-    LimitToColumn(Edit21, profile.headerTable, profile.partnerCodeColumn);
-    LimitToColumn(Edit3, profile.headerTable, profile.partnerNameColumn);
-    LimitToColumn(Edit4, profile.headerTable, QStringLiteral("lxr"));
-    LimitToColumn(Edit20, profile.headerTable, QStringLiteral("bzsm"));
-    if (Edit17)
-        LimitToColumn(Edit17, profile.headerTable, profile.referenceColumn);
+    LimitToColumn(m_partnerCode, profile.headerTable, profile.partnerCodeColumn);
+    LimitToColumn(m_partnerName, profile.headerTable, profile.partnerNameColumn);
+    LimitToColumn(m_contact, profile.headerTable, QStringLiteral("lxr"));
+    LimitToColumn(m_remark, profile.headerTable, QStringLiteral("bzsm"));
+    if (m_reference)
+        LimitToColumn(m_reference, profile.headerTable, profile.referenceColumn);
 
     auto *middle = new QHBoxLayout;
     middle->addWidget(m_grid, 1);
@@ -472,24 +472,24 @@ TDocumentEntryForm::TDocumentEntryForm(const TDocumentProfile &profile, QWidget 
     root->addLayout(head);
     root->addLayout(middle, 1);
     if (!profile.totalCaption.isEmpty()) {
-        m_sb1 = new StatusPanels({{profile.totalCaption, 120, false}, {QStringLiteral("0"), 200, false}}, this);
-        m_sb1->setObjectName(QStringLiteral("sb1"));
-        root->addWidget(m_sb1);
+        m_statusBar = new StatusPanels({{profile.totalCaption, 120, false}, {QStringLiteral("0"), 200, false}}, this);
+        m_statusBar->setObjectName(QStringLiteral("sb1"));
+        root->addWidget(m_statusBar);
     }
 
-    connect(BitBtn12, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit1, this))
-            Edit21->setFocus();
+    connect(m_pickDate, &QPushButton::clicked, this, [this] {
+        if (PickDateInto(m_date, this))
+            m_partnerCode->setFocus();
     });
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
-    connect(m_pickEdit, &QLineEdit::returnPressed, BitBtn10, &QPushButton::click);
-    connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
-    RevealWhileFocused(m_pickEdit, BitBtn10);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
-    ConnectSave(BitBtn6, this, [this] { guarded(this, [&] { save(); }); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
-    connect(BitBtn9, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pickPartner, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickPartner(); }); });
+    connect(m_pickEdit, &QLineEdit::returnPressed, m_pickPartner, &QPushButton::click);
+    connect(m_partnerName, &QLineEdit::returnPressed, m_contact, [this] { m_contact->setFocus(); });
+    RevealWhileFocused(m_pickEdit, m_pickPartner);
+    connect(m_resetButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { reset(); }); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
+    ConnectSave(m_saveButton, this, [this] { guarded(this, [&] { save(); }); });
+    connect(m_designButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // A typed line or header value keeps the form open on Esc: it closes through "返回".
     KeepTypedInputOnEsc(this, [this] { return linesText(); });
 }
@@ -524,12 +524,12 @@ void TDocumentEntryForm::done(int r)
 }
 
 double TDocumentEntryForm::total() const { return m_p.totalColumn.isEmpty() ? 0.0 : m_scratch.total().toDouble(); }
-QString TDocumentEntryForm::totalText() const { return m_sb1 ? m_sb1->panelText(1) : QStringLiteral("0"); }
+QString TDocumentEntryForm::totalText() const { return m_statusBar ? m_statusBar->panelText(1) : QStringLiteral("0"); }
 
 void TDocumentEntryForm::showTotal()
 {
-    if (m_sb1)
-        m_sb1->setPanelText(1, ScratchTable::totalText(m_scratch.total()));
+    if (m_statusBar)
+        m_statusBar->setPanelText(1, ScratchTable::totalText(m_scratch.total()));
 }
 
 void TDocumentEntryForm::refresh()
@@ -540,25 +540,25 @@ void TDocumentEntryForm::refresh()
 
 void TDocumentEntryForm::ini()
 {
-    Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit2->setText(m_p.nextNumber ? m_p.nextNumber() : QString());
-    for (QLineEdit *e : {Edit21, Edit3, Edit4, Edit20})
+    m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    m_number->setText(m_p.nextNumber ? m_p.nextNumber() : QString());
+    for (QLineEdit *e : {m_partnerCode, m_partnerName, m_contact, m_remark})
         e->clear();
-    if (Edit17)
-        Edit17->clear();
+    if (m_reference)
+        m_reference->clear();
     clearHidden();
     m_loaded.clear();
-    m_scratch.reset(Edit2->text());
+    m_scratch.reset(m_number->text());
     refresh();
     MarkUntouched(this);
 }
 
 void TDocumentEntryForm::ini2()
 {
-    Edit1->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    Edit20->clear();
-    if (Edit17)
-        Edit17->clear();
+    m_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    m_remark->clear();
+    if (m_reference)
+        m_reference->clear();
     clearHidden();
     refresh();
 }
@@ -570,14 +570,14 @@ void TDocumentEntryForm::loadStored(const QString &number)
     const QVariantMap h = m_store.storedHeader(number);
     m_scratch.loadStored(m_store.storedLines(number), {{"czy", Session::CurrentOperatorName}});
     ini2();
-    Edit2->setText(number);
-    Edit1->setText(Dialect::toDate(h.value(QStringLiteral("drq"))).toString(QStringLiteral("yyyy-MM-dd")));
-    Edit20->setText(h.value(QStringLiteral("bzsm")).toString());
-    Edit21->setText(h.value(m_p.partnerCodeColumn).toString());
-    Edit3->setText(h.value(m_p.partnerNameColumn).toString());
-    Edit4->setText(h.value(QStringLiteral("lxr")).toString());
-    if (Edit17)
-        Edit17->setText(h.value(m_p.referenceColumn).toString());
+    m_number->setText(number);
+    m_date->setText(Dialect::toDate(h.value(QStringLiteral("drq"))).toString(QStringLiteral("yyyy-MM-dd")));
+    m_remark->setText(h.value(QStringLiteral("bzsm")).toString());
+    m_partnerCode->setText(h.value(m_p.partnerCodeColumn).toString());
+    m_partnerName->setText(h.value(m_p.partnerNameColumn).toString());
+    m_contact->setText(h.value(QStringLiteral("lxr")).toString());
+    if (m_reference)
+        m_reference->setText(h.value(m_p.referenceColumn).toString());
     m_deliveryCode = h.value(QStringLiteral("ygbh")).toString();
     m_deliveryName = h.value(QStringLiteral("ygxm")).toString();
     m_paid = h.value(QStringLiteral("yskje")).toDouble();
@@ -595,12 +595,12 @@ bool TDocumentEntryForm::prepare(QDate *date)
     settleTypedCode();
     if (!codesHaveNames())
         return false;
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (m_date->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("日期不能为空！"));
         return false;
     }
     try {
-        *date = FieldMapping::parseDate(Edit1->text());
+        *date = FieldMapping::parseDate(m_date->text());
     } catch (const DbError &e) {
         Msg::warning(this, QStringLiteral("%1：%2").arg(m_p.dateLabel, e.text()));
         return false;
@@ -612,18 +612,18 @@ bool TDocumentEntryForm::prepare(QDate *date)
 
 QVariantMap TDocumentEntryForm::headerValues(const QDate &date) const
 {
-    QVariantMap h{{"djh", Edit2->text().trimmed()},
+    QVariantMap h{{"djh", m_number->text().trimmed()},
             {"drq", date},
-            {m_p.partnerCodeColumn, Edit21->text()},
-            {m_p.partnerNameColumn, Edit3->text()},
-            {"lxr", Edit4->text()},
-            {"bzsm", Edit20->text()},
+            {m_p.partnerCodeColumn, m_partnerCode->text()},
+            {m_p.partnerNameColumn, m_partnerName->text()},
+            {"lxr", m_contact->text()},
+            {"bzsm", m_remark->text()},
             {"czy", Session::CurrentOperatorName},
             {"zje", total()},
             {"ygbh", m_deliveryCode},
             {"ygxm", m_deliveryName}};
-    if (Edit17)
-        h.insert(m_p.referenceColumn, Edit17->text().trimmed());
+    if (m_reference)
+        h.insert(m_p.referenceColumn, m_reference->text().trimmed());
     return h;
 }
 
@@ -636,11 +636,11 @@ void TDocumentEntryForm::save()
     doc.header = headerValues(date);
     for (const QVariantMap &l : m_scratch.lines())
         doc.lines << l;
-    const bool partner = !Edit21->text().trimmed().isEmpty() || (Edit17 && !Edit17->text().trimmed().isEmpty());
+    const bool partner = !m_partnerCode->text().trimmed().isEmpty() || (m_reference && !m_reference->text().trimmed().isEmpty());
     if (!partner && doc.lines.isEmpty()) {
         // Nothing entered (a click right after a save lands on the next, empty document):
         // no document without partner and lines is stored.
-        m_scratch.appendBlank(Edit2->text());
+        m_scratch.appendBlank(m_number->text());
         refresh();
         Msg::information(this, QStringLiteral("请先输入%1和明细！本次没有保存任何数据。")
                                    .arg(m_p.referenceLabel.isEmpty() ? m_p.partnerCodeLabel : m_p.referenceLabel));
@@ -651,14 +651,14 @@ void TDocumentEntryForm::save()
         r = m_store.save(doc, m_loaded);
     } catch (...) {
         // Nothing was stored: the lines stay for another try, with blank lines to go on.
-        m_scratch.appendBlank(Edit2->text());
+        m_scratch.appendBlank(m_number->text());
         refresh();
         throw;
     }
     if (r.renumbered) {
-        Msg::information(this, QStringLiteral("单据号%1已被其他单据使用，本单已保存为%2。").arg(Edit2->text(), r.number),
+        Msg::information(this, QStringLiteral("单据号%1已被其他单据使用，本单已保存为%2。").arg(m_number->text(), r.number),
                          QStringLiteral("提示"));
-        Edit2->setText(r.number);
+        m_number->setText(r.number);
     }
     if (Global && Global->str_savedy == QStringLiteral("是")) {
         m_printDate = date;
@@ -677,7 +677,7 @@ void TDocumentEntryForm::btnfh()
 {
     if (!m_model->isOpen() || m_model->rowCount() == 0)
         return;
-    m_scratch.assignPageKeys(Edit2->text(), DocumentPrint::linesPerPage(Global ? Global->ss_dyhs : QStringLiteral("6")));
+    m_scratch.assignPageKeys(m_number->text(), DocumentPrint::linesPerPage(Global ? Global->ss_dyhs : QStringLiteral("6")));
     refresh();
 }
 
@@ -687,13 +687,13 @@ void TDocumentEntryForm::prt()
     if (m_scratch.count() == 0)
         return;   // a document without lines prints nothing
     DocumentPrint::PageValues pv;
-    pv.number = Edit2->text();
-    pv.partnerName = Edit3->text();
-    pv.contact = Edit4->text();
+    pv.number = m_number->text();
+    pv.partnerName = m_partnerName->text();
+    pv.contact = m_contact->text();
     pv.deliverer = m_deliveryName;
-    pv.remark = Edit20->text();
+    pv.remark = m_remark->text();
     pv.operatorName = Session::CurrentOperatorName;
-    pv.date = m_printDate.isValid() ? m_printDate : FieldMapping::parseDate(Edit1->text());
+    pv.date = m_printDate.isValid() ? m_printDate : FieldMapping::parseDate(m_date->text());
     pv.total = m_scratch.total();
     pv.paid = m_paid;
     pv.owed = (Decimal::fromVariant(pv.total) - Decimal::fromDouble(m_paid)).toDouble();
@@ -722,7 +722,7 @@ void TDocumentEntryForm::preview()
             f->m_printDate = QDate();
             // Entry goes on: blank lines again after the preview.
             guarded(f, [&] {
-                f->m_scratch.appendBlank(f->Edit2->text());
+                f->m_scratch.appendBlank(f->m_number->text());
                 f->refresh();
             });
         }

@@ -116,11 +116,11 @@ protected:
     DocumentStore m_store;       // keeps its statements prepared while the form is open
     ScratchModel *m_model;
     EntryGrid *m_grid;
-    StatusPanels *m_sb1 = nullptr;
-    QLineEdit *Edit1, *Edit2, *Edit21, *Edit3, *Edit4, *Edit20;
-    QLineEdit *Edit17 = nullptr;   // the referred document's number (profile's referenceColumn)
-    QLineEdit *m_pickEdit;         // the field whose ">>>" BitBtn10 is: Edit21, or Edit17
-    QPushButton *BitBtn12, *BitBtn10, *BitBtn4, *BitBtn5, *BitBtn6, *BitBtn8, *BitBtn9;
+    StatusPanels *m_statusBar = nullptr;
+    QLineEdit *m_date, *m_number, *m_partnerCode, *m_partnerName, *m_contact, *m_remark;
+    QLineEdit *m_reference = nullptr;   // the referred document's number (profile's referenceColumn)
+    QLineEdit *m_pickEdit;         // the field whose ">>>" m_pickPartner is: m_partnerCode, or m_reference
+    QPushButton *m_pickDate, *m_pickPartner, *m_resetButton, *m_previewButton, *m_saveButton, *m_designButton, *m_closeButton;
     QString m_loaded;            // the stored document the form was opened on
     QString m_typedCode;         // the code being settled by settleTypedCode
     double m_paid = 0;           // the amount paid (kept at 0)

@@ -25,20 +25,20 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config) : m_c(c
     setObjectName(m_c.objectName);
     setupList(m_c.caption, QStringLiteral("qrkhzcx"), QStringLiteral("dbgrid3"), m_c.headerColumns, m_c.listTitle);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    BitBtn2 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
+    m_from = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
+    m_pickFrom = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [this] {
+        if (PickDateInto(m_from, this))
+            m_to->setFocus();
     });
-    Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    BitBtn3 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [this] { PickDateInto(Edit3, this); });
-    Edit1 = addFilter(m_c.nameLabel, QStringLiteral("Edit1"));
-    Edit2->setText(QDate::currentDate().addDays(-15).toString(QStringLiteral("yyyy-MM-dd")));
-    Edit3->setText(today);
-    for (QPushButton *b : {BitBtn2, BitBtn3})
+    m_to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
+    m_pickTo = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [this] { PickDateInto(m_to, this); });
+    m_partnerName = addFilter(m_c.nameLabel, QStringLiteral("Edit1"));
+    m_from->setText(QDate::currentDate().addDays(-15).toString(QStringLiteral("yyyy-MM-dd")));
+    m_to->setText(today);
+    for (QPushButton *b : {m_pickFrom, m_pickTo})
         b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn2);
-    RevealWhileFocused(Edit3, BitBtn3);
+    RevealWhileFocused(m_from, m_pickFrom);
+    RevealWhileFocused(m_to, m_pickTo);
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     QPushButton *edit = addStandardButton(ActEdit);
@@ -51,29 +51,29 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config) : m_c(c
     setSelectionFields(QStringLiteral("djh"));
 
     if (!m_c.totalCaption.isEmpty()) {
-        sb1 = new StatusPanels({{m_c.totalCaption, 100, true}, {QStringLiteral("0"), 200, false}}, this);
-        sb1->setObjectName(QStringLiteral("sb1"));
-        body()->addWidget(sb1);
+        m_total = new StatusPanels({{m_c.totalCaption, 100, true}, {QStringLiteral("0"), 200, false}}, this);
+        m_total->setObjectName(QStringLiteral("sb1"));
+        body()->addWidget(m_total);
     }
     auto *tabs = new QTabWidget(this);
     auto *page = new QWidget(tabs);
     auto *pl = new QVBoxLayout(page);
-    DBGrid2 = new DBGrid(page);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setColumns(m_c.lineColumns);
-    pl->addWidget(DBGrid2);
+    m_lineGrid = new DBGrid(page);
+    m_lineGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_lineGrid->setColumns(m_c.lineColumns);
+    pl->addWidget(m_lineGrid);
     tabs->addTab(page, m_c.tabTitle);
     body()->addWidget(tabs, 1);
 
-    popdc = new QMenu(this);
-    popdc->setObjectName(QStringLiteral("popdc"));
-    popdc->addAction(m_c.exportHeaders, this, [this] {
+    m_exportMenu = new QMenu(this);
+    m_exportMenu->setObjectName(QStringLiteral("popdc"));
+    m_exportMenu->addAction(m_c.exportHeaders, this, [this] {
         guarded(this, [&] {
             if (hasRows())
                 ExportGridToXls(grid(), this);
         });
     })->setObjectName(QStringLiteral("N1"));
-    popdc->addAction(m_c.exportLines, this, [this] { guarded(this, [&] { exportLines(); }); })->setObjectName(QStringLiteral("N2"));
+    m_exportMenu->addAction(m_c.exportLines, this, [this] { guarded(this, [&] { exportLines(); }); })->setObjectName(QStringLiteral("N2"));
 }
 
 DocumentListWindow::~DocumentListWindow()
@@ -84,17 +84,17 @@ DocumentListWindow::~DocumentListWindow()
 
 void DocumentListWindow::buildQuery(Query &q)
 {
-    DocumentList::setHeaderQuery(q, *m_c.profile, {Edit1->text(), DocumentList::filterDate(Edit2->text()),
-                                                   DocumentList::filterDate(Edit3->text())});
+    DocumentList::setHeaderQuery(q, *m_c.profile, {m_partnerName->text(), DocumentList::filterDate(m_from->text()),
+                                                   DocumentList::filterDate(m_to->text())});
 }
 
 void DocumentListWindow::afterQuery()
 {
-    if (sb1) {
+    if (m_total) {
         Query &s = dbhouse->q(QStringLiteral("qsum"));
-        DocumentList::setTotalQuery(s, *m_c.profile, {Edit1->text(), DocumentList::filterDate(Edit2->text()),
-                                                      DocumentList::filterDate(Edit3->text())});
-        sb1->setPanelText(1, DocumentList::totalText(s));
+        DocumentList::setTotalQuery(s, *m_c.profile, {m_partnerName->text(), DocumentList::filterDate(m_from->text()),
+                                                      DocumentList::filterDate(m_to->text())});
+        m_total->setPanelText(1, DocumentList::totalText(s));
     }
     showLines(0);
 }
@@ -103,7 +103,7 @@ void DocumentListWindow::showLines(int row)
 {
     Query &l = dbhouse->q(QStringLiteral("qrkmxcx"));
     l.close();
-    DBGrid2->gridModel()->clear();
+    m_lineGrid->gridModel()->clear();
     if (!hasRows())
         return;
     const QString number = grid()->gridModel()->value(row, QStringLiteral("djh")).toString();
@@ -111,8 +111,8 @@ void DocumentListWindow::showLines(int row)
         return;   // lines without a document number belong to no document shown here
     DocumentList::setLinesQuery(l, *m_c.profile, number);
     l.open();
-    DBGrid2->gridModel()->load(QueryRows(l));
-    DBGrid2->selectRow(0);
+    m_lineGrid->gridModel()->load(QueryRows(l));
+    m_lineGrid->selectRow(0);
 }
 
 void DocumentListWindow::rowClicked(int row) { showLines(row); }
@@ -157,11 +157,11 @@ void DocumentListWindow::deleteRecord()
     runQuery();
 }
 
-void DocumentListWindow::exportList() { popdc->popup(QCursor::pos()); }
+void DocumentListWindow::exportList() { m_exportMenu->popup(QCursor::pos()); }
 
 void DocumentListWindow::exportLines()
 {
     const Query &l = dbhouse->q(QStringLiteral("qrkmxcx"));
     if (l.isOpen() && !l.isEmpty())
-        ExportGridToXls(DBGrid2, this);
+        ExportGridToXls(m_lineGrid, this);
 }

@@ -36,8 +36,8 @@ class DocumentListWindow : public ListWindow {
 public:
     explicit DocumentListWindow(const DocumentListConfig &config);
     ~DocumentListWindow() override;
-    DBGrid *lineGrid() const { return DBGrid2; }
-    QMenu *exportMenu() const { return popdc; }
+    DBGrid *lineGrid() const { return m_lineGrid; }
+    QMenu *exportMenu() const { return m_exportMenu; }
 
 protected:
     void buildQuery(Query &q) override;
@@ -52,9 +52,9 @@ private:
     void showLines(int row);
     void exportLines();
     DocumentListConfig m_c;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QPushButton *BitBtn2, *BitBtn3;
-    DBGrid *DBGrid2;
-    StatusPanels *sb1 = nullptr;
-    QMenu *popdc;
+    QLineEdit *m_partnerName, *m_from, *m_to;
+    QPushButton *m_pickFrom, *m_pickTo;
+    DBGrid *m_lineGrid;
+    StatusPanels *m_total = nullptr;
+    QMenu *m_exportMenu;
 };

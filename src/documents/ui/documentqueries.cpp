@@ -24,10 +24,10 @@ void addPeriod(ListWindow *w, QLineEdit *&from, QLineEdit *&to, const std::funct
                const std::function<QPushButton *(const QString &)> &addDateButton)
 {
     from = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    QPushButton *b1 = addDateButton(QStringLiteral("BitBtn5"));
+    QPushButton *pickFrom = addDateButton(QStringLiteral("BitBtn5"));
     to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    QPushButton *b2 = addDateButton(QStringLiteral("BitBtn6"));
-    ShowDateButtonsOnFocus(w, {{from, b1}, {to, b2}});
+    QPushButton *pickTo = addDateButton(QStringLiteral("BitBtn6"));
+    ShowDateButtonsOnFocus(w, {{from, pickFrom}, {to, pickTo}});
     from->setText(QDate::currentDate().addDays(-30).toString(kDate));
     to->setText(QDate::currentDate().toString(kDate));
 }
@@ -38,9 +38,9 @@ LineQueryWindow::LineQueryWindow(const LineQueryProfile &p) : m_p(p)
     setObjectName(p.windowClass.mid(1));
     setupList(p.caption, QStringLiteral("qrkmxcx"), QStringLiteral("DBGrid2"), p.columns);
     addPeriod(
-        this, Edit2, Edit3, [this](const QString &l, const QString &n, int w) { return addFilter(l, n, w); },
+        this, m_from, m_to, [this](const QString &l, const QString &n, int w) { return addFilter(l, n, w); },
         [this](const QString &n) { return addButton(QStringLiteral(">>>"), n, [] {}); });
-    Edit1 = addFilter(p.nameLabel, QStringLiteral("Edit1"));
+    m_partnerName = addFilter(p.nameLabel, QStringLiteral("Edit1"));
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn3"), [this] { print(); });
@@ -53,8 +53,8 @@ LineQueryWindow::LineQueryWindow(const LineQueryProfile &p) : m_p(p)
 void LineQueryWindow::buildQuery(Query &q)
 {
     m_footer->clear();
-    LineQueries::setQuery(q, m_p, Edit1->text(), DocumentList::filterDate(Edit2->text()),
-                          DocumentList::filterDate(Edit3->text()));
+    LineQueries::setQuery(q, m_p, m_partnerName->text(), DocumentList::filterDate(m_from->text()),
+                          DocumentList::filterDate(m_to->text()));
 }
 
 void LineQueryWindow::afterQuery()
@@ -68,7 +68,7 @@ void LineQueryWindow::exportList() { ExportGridToFile(grid(), this); }
 void LineQueryWindow::print()
 {
     if (hasRows())
-        PreviewGridEh(grid(), LineQueries::printTitle(m_p, Edit2->text(), Edit3->text()), QStringLiteral("s"));
+        PreviewGridEh(grid(), LineQueries::printTitle(m_p, m_from->text(), m_to->text()), QStringLiteral("s"));
 }
 
 TFormxslltj::TFormxslltj()
@@ -82,25 +82,25 @@ TFormxslltj::TFormxslltj()
                {"rq1", "起始日期", T::Date, {}, 100},
                {"rq2", "结束日期", T::Date, {}, 100}});
     addPeriod(
-        this, Edit2, Edit3, [this](const QString &l, const QString &n, int w) { return addFilter(l, n, w); },
+        this, m_from, m_to, [this](const QString &l, const QString &n, int w) { return addFilter(l, n, w); },
         [this](const QString &n) { return addButton(QStringLiteral(">>>"), n, [] {}); });
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn4"));
     EndFilterRow(filterBox());
-    pg1 = new QProgressBar(this);
-    pg1->setObjectName(QStringLiteral("pg1"));
-    pg1->setRange(0, 100);
-    pg1->setValue(0);
-    body()->insertWidget(1, pg1);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pg1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    body()->insertWidget(1, m_progress);
 }
 
 void TFormxslltj::buildQuery(Query &q)
 {
     // The statistic runs first; the grid then shows x_llb.
-    Profit::run(Edit2->text(), Edit3->text(), [this](int p) { pg1->setValue(p); });
+    Profit::run(m_from->text(), m_to->text(), [this](int p) { m_progress->setValue(p); });
     Profit::setGridQuery(q);
-    pg1->setValue(0);
+    m_progress->setValue(0);
 }
 
 VELMORA_REGISTER_WINDOW(TFormrkmxcx);

@@ -22,7 +22,7 @@ protected:
 private:
     void print();
     const LineQueryProfile &m_p;
-    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLineEdit *m_partnerName, *m_from, *m_to;
     GridFooter *m_footer;
 };
 
@@ -43,12 +43,12 @@ class TFormxslltj : public ListWindow {
     Q_OBJECT
 public:
     TFormxslltj();
-    QProgressBar *progressBar() const { return pg1; }
+    QProgressBar *progressBar() const { return m_progress; }
 
 protected:
     void buildQuery(Query &q) override;
 
 private:
-    QLineEdit *Edit2, *Edit3;
-    QProgressBar *pg1;
+    QLineEdit *m_from, *m_to;
+    QProgressBar *m_progress;
 };

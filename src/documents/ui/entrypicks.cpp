@@ -8,12 +8,12 @@
 
 void TDocumentEntryForm::pickCustomer()
 {
-    SalesEntry::setCustomerSearch(dbhouse->q(QStringLiteral("qdckh")), Edit21->text());
+    SalesEntry::setCustomerSearch(dbhouse->q(QStringLiteral("qdckh")), m_partnerCode->text());
     const auto r = PickListDialog::pick(this, PickLists::dckh());
     if (r) {
-        Edit21->setText(r.row.str(QStringLiteral("khbh")));
-        Edit3->setText(r.row.str(QStringLiteral("khmc")));
-        Edit4->setText(r.row.str(QStringLiteral("lxr")));
+        m_partnerCode->setText(r.row.str(QStringLiteral("khbh")));
+        m_partnerName->setText(r.row.str(QStringLiteral("khmc")));
+        m_contact->setText(r.row.str(QStringLiteral("lxr")));
     }
 }
 

@@ -69,77 +69,77 @@ TFormdczlxx::TFormdczlxx(QWidget *owner) : QDialog(owner)
         b->setAutoDefault(false);
         return b;
     };
-    Edit4 = edit("Edit4", QString());
-    Edit2 = edit("Edit2", today(-60));
-    Edit3 = edit("Edit3", today());
-    BitBtn2 = button("BitBtn2", QStringLiteral(">>>"));
-    BitBtn3 = button("BitBtn3", QStringLiteral(">>>"));
-    for (QPushButton *b : {BitBtn2, BitBtn3})
+    m_customerName = edit("Edit4", QString());
+    m_from = edit("Edit2", today(-60));
+    m_to = edit("Edit3", today());
+    m_pickFrom = button("BitBtn2", QStringLiteral(">>>"));
+    m_pickTo = button("BitBtn3", QStringLiteral(">>>"));
+    for (QPushButton *b : {m_pickFrom, m_pickTo})
         b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn2);
-    RevealWhileFocused(Edit3, BitBtn3);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
+    RevealWhileFocused(m_from, m_pickFrom);
+    RevealWhileFocused(m_to, m_pickTo);
+    connect(m_pickFrom, &QPushButton::clicked, this, [this] {
+        if (PickDateInto(m_from, this))
+            m_to->setFocus();
     });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
-    QPushButton *BitBtn1 = button("BitBtn1", QStringLiteral("查询"));
-    QPushButton *BitBtn4 = button("BitBtn4", QStringLiteral("选择"));
-    QPushButton *BitBtn5 = button("BitBtn5", QStringLiteral("取消"));
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { search(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pickTo, &QPushButton::clicked, this, [this] { PickDateInto(m_to, this); });
+    QPushButton *searchButton = button("BitBtn1", QStringLiteral("查询"));
+    QPushButton *chooseButton = button("BitBtn4", QStringLiteral("选择"));
+    QPushButton *cancelButton = button("BitBtn5", QStringLiteral("取消"));
+    connect(searchButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { search(); }); });
+    connect(chooseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *filter = new QGroupBox(QStringLiteral("查询条件"), this);
     auto *fl = new QHBoxLayout(filter);
     fl->addWidget(new QLabel(QStringLiteral("客户名称"), filter));
-    fl->addWidget(Edit4);
+    fl->addWidget(m_customerName);
     fl->addWidget(new QLabel(QStringLiteral("租赁日期从"), filter));
-    fl->addWidget(Edit2);
-    fl->addWidget(BitBtn2);
+    fl->addWidget(m_from);
+    fl->addWidget(m_pickFrom);
     fl->addWidget(new QLabel(QStringLiteral("到"), filter));
-    fl->addWidget(Edit3);
-    fl->addWidget(BitBtn3);
-    for (QPushButton *b : {BitBtn1, BitBtn4, BitBtn5})
+    fl->addWidget(m_to);
+    fl->addWidget(m_pickTo);
+    for (QPushButton *b : {searchButton, chooseButton, cancelButton})
         fl->addWidget(b);
 
     auto *headers = new QGroupBox(QStringLiteral("租赁汇总列表"), this);
     auto *hl = new QVBoxLayout(headers);
-    dbgrid3 = new DBGrid(headers);
-    dbgrid3->setObjectName(QStringLiteral("dbgrid3"));
-    dbgrid3->setColumns({{"djh", "租赁单号", T::Text, {}, 130},
+    m_headerGrid = new DBGrid(headers);
+    m_headerGrid->setObjectName(QStringLiteral("dbgrid3"));
+    m_headerGrid->setColumns({{"djh", "租赁单号", T::Text, {}, 130},
                          {"drq", "租赁日期", T::Date, {}, 90},
                          {"khbh", "客户编号", T::Text, {}, 90},
                          {"khmc", "客户名称", T::Text, {}, 180},
                          {"bzsm", "备注说明", T::Text, {}, 200}});
-    hl->addWidget(dbgrid3);
-    connect(dbgrid3, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { guarded(this, [&] { showLines(i.row()); }); });
+    hl->addWidget(m_headerGrid);
+    connect(m_headerGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) { guarded(this, [&] { showLines(i.row()); }); });
 
     auto *lines = new QGroupBox(QStringLiteral("租赁明细列表"), this);
     auto *ll = new QVBoxLayout(lines);
-    cb1 = new QCheckBox(QStringLiteral("全选"), lines);
-    cb1->setObjectName(QStringLiteral("cb1"));
-    connect(cb1, &QCheckBox::clicked, this, [this](bool on) {
+    m_tickAll = new QCheckBox(QStringLiteral("全选"), lines);
+    m_tickAll->setObjectName(QStringLiteral("cb1"));
+    connect(m_tickAll, &QCheckBox::clicked, this, [this](bool on) {
         for (int r = 0; r < m_lines.size(); ++r)
             setTick(r, on);
     });
-    DBGrid2 = new QTableWidget(lines);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setColumnCount(int(std::size(kLineColumns)));
+    m_lineGrid = new QTableWidget(lines);
+    m_lineGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_lineGrid->setColumnCount(int(std::size(kLineColumns)));
     QStringList titles;
     for (const LineColumn &c : kLineColumns)
         titles << QString::fromUtf8(c.title);
-    DBGrid2->setHorizontalHeaderLabels(titles);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(DBGrid2, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    m_lineGrid->setHorizontalHeaderLabels(titles);
+    m_lineGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lineGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lineGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_lineGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (column == 0)
             setTick(row, !m_ticks.value(row));
     });
-    DBGrid2->installEventFilter(new TickKeys(DBGrid2, [this](int row) { setTick(row, !m_ticks.value(row)); }));
-    ll->addWidget(cb1);
-    ll->addWidget(DBGrid2);
+    m_lineGrid->installEventFilter(new TickKeys(m_lineGrid, [this](int row) { setTick(row, !m_ticks.value(row)); }));
+    ll->addWidget(m_tickAll);
+    ll->addWidget(m_lineGrid);
 
     auto *root = new QVBoxLayout(this);
     root->addWidget(filter);
@@ -151,18 +151,18 @@ void TFormdczlxx::search()
 {
     Query &q = dbhouse->q(QStringLiteral("qdczlhz"));
     q.close();
-    EntrySearch::setRentalSearch(q, Edit4->text(), DocumentList::filterDate(Edit2->text()), DocumentList::filterDate(Edit3->text()));
+    EntrySearch::setRentalSearch(q, m_customerName->text(), DocumentList::filterDate(m_from->text()), DocumentList::filterDate(m_to->text()));
     q.open();
-    dbgrid3->gridModel()->load(QueryRows(q));
+    m_headerGrid->gridModel()->load(QueryRows(q));
     q.close();
-    dbgrid3->selectRow(0);
+    m_headerGrid->selectRow(0);
     showLines(0);
 }
 
 QVariantMap TFormdczlxx::currentHeader() const
 {
-    const int row = dbgrid3->currentRow();
-    const GridModel *m = dbgrid3->gridModel();
+    const int row = m_headerGrid->currentRow();
+    const GridModel *m = m_headerGrid->gridModel();
     if (row < 0 || row >= m->rowCount())
         return {};
     QVariantMap h;
@@ -184,8 +184,8 @@ void TFormdczlxx::showLines(int headerRow)
 {
     m_lines.clear();
     m_ticks.clear();
-    DBGrid2->setRowCount(0);
-    const GridModel *m = dbgrid3->gridModel();
+    m_lineGrid->setRowCount(0);
+    const GridModel *m = m_headerGrid->gridModel();
     if (headerRow >= 0 && headerRow < m->rowCount()) {
         Query &q = dbhouse->q(QStringLiteral("qdczlmx"));
         q.close();
@@ -199,22 +199,22 @@ void TFormdczlxx::showLines(int headerRow)
         }
         q.close();
     }
-    DBGrid2->setRowCount(m_lines.size());
+    m_lineGrid->setRowCount(m_lines.size());
     for (int r = 0; r < m_lines.size(); ++r) {
         for (int c = 1; c < int(std::size(kLineColumns)); ++c) {
             const QVariant v = m_lines[r].value(QLatin1String(kLineColumns[c].field));
             auto *item = new QTableWidgetItem(kLineColumns[c].number ? ScratchModel::displayNumber(v) : v.toString());
             if (kLineColumns[c].number)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            DBGrid2->setItem(r, c, item);
+            m_lineGrid->setItem(r, c, item);
         }
-        DBGrid2->setItem(r, 0, new QTableWidgetItem);
+        m_lineGrid->setItem(r, 0, new QTableWidgetItem);
         m_ticks << false;
         setTick(r, true);
     }
     if (!m_lines.isEmpty())
-        DBGrid2->setCurrentCell(0, 1);
-    cb1->setChecked(true);
+        m_lineGrid->setCurrentCell(0, 1);
+    m_tickAll->setChecked(true);
 }
 
 void TFormdczlxx::setTick(int row, bool on)
@@ -222,7 +222,7 @@ void TFormdczlxx::setTick(int row, bool on)
     if (row < 0 || row >= m_ticks.size())
         return;
     m_ticks[row] = on;
-    if (QTableWidgetItem *i = DBGrid2->item(row, 0)) {
+    if (QTableWidgetItem *i = m_lineGrid->item(row, 0)) {
         i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         i->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
@@ -241,7 +241,7 @@ void TFormxzgh::pickPartner()
     const QVariantMap h = dialog.currentHeader();
     QDate date;
     try {
-        date = FieldMapping::parseDate(Edit1->text());
+        date = FieldMapping::parseDate(m_date->text());
     } catch (const DbError &) {
         // the lines take no date; the save checks the date again
     }
@@ -252,18 +252,18 @@ void TFormxzgh::pickPartner()
         for (const char *f : {"spbh", "spmc", "xhgg", "dw"})
             l.insert(QLatin1String(f), FieldMapping::text(r.value(QLatin1String(f))));
         l.insert(QStringLiteral("sl"), r.value(QStringLiteral("sl")).toDouble());
-        l.insert(QStringLiteral("djh"), Edit2->text());
+        l.insert(QStringLiteral("djh"), m_number->text());
         l.insert(QStringLiteral("zldjh"), rental);
         l.insert(QStringLiteral("drq"), date);
         lines << l;
     }
     m_scratch.replaceLines(lines);
-    const QString number = Edit2->text();
+    const QString number = m_number->text();
     ini2();
-    Edit21->setText(h.value(QStringLiteral("khbh")).toString());
-    Edit17->setText(rental);
-    Edit3->setText(h.value(QStringLiteral("khmc")).toString());
-    Edit4->setText(h.value(QStringLiteral("lxr")).toString());
+    m_partnerCode->setText(h.value(QStringLiteral("khbh")).toString());
+    m_reference->setText(rental);
+    m_partnerName->setText(h.value(QStringLiteral("khmc")).toString());
+    m_contact->setText(h.value(QStringLiteral("lxr")).toString());
     m_scratch.appendBlank(number);
     refresh();
 }
@@ -321,20 +321,20 @@ TFormwhcx::TFormwhcx()
                {"sl", "数量", T::Float, {}, 80},
                {"ghsl", "归还数量", T::Float, {}, 80},
                {"wghsl", "未还数量", T::Float, {}, 80}});
-    Edit1 = addFilter(QStringLiteral("客户名称"), QStringLiteral("Edit1"));
-    Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    QPushButton *BitBtn2 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [this] {
-        if (PickDateInto(Edit2, this))
-            Edit3->setFocus();
+    m_customerName = addFilter(QStringLiteral("客户名称"), QStringLiteral("Edit1"));
+    m_from = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
+    QPushButton *pickFrom = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [this] {
+        if (PickDateInto(m_from, this))
+            m_to->setFocus();
     });
-    Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    QPushButton *BitBtn3 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [this] { PickDateInto(Edit3, this); });
-    for (QPushButton *b : {BitBtn2, BitBtn3})
+    m_to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
+    QPushButton *pickTo = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [this] { PickDateInto(m_to, this); });
+    for (QPushButton *b : {pickFrom, pickTo})
         b->setFixedWidth(40);
-    RevealWhileFocused(Edit2, BitBtn2);
-    RevealWhileFocused(Edit3, BitBtn3);
-    Edit2->setText(today(-15));
-    Edit3->setText(today());
+    RevealWhileFocused(m_from, pickFrom);
+    RevealWhileFocused(m_to, pickTo);
+    m_from->setText(today(-15));
+    m_to->setText(today());
     addStandardButton(ActQuery);
     addStandardButton(ActExport);
     addStandardButton(ActClose);
@@ -342,7 +342,7 @@ TFormwhcx::TFormwhcx()
 
 void TFormwhcx::buildQuery(Query &q)
 {
-    EntrySearch::setNotReturnedSearch(q, Edit1->text(), DocumentList::filterDate(Edit2->text()), DocumentList::filterDate(Edit3->text()));
+    EntrySearch::setNotReturnedSearch(q, m_customerName->text(), DocumentList::filterDate(m_from->text()), DocumentList::filterDate(m_to->text()));
 }
 
 VELMORA_REGISTER_WINDOW(TFormghgl);

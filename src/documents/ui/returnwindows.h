@@ -20,17 +20,17 @@ public:
     void search();                            // "查询"
     QVariantMap currentHeader() const;        // the rental header under the cursor (empty: none)
     QVector<QVariantMap> tickedLines() const; // its ticked lines in entry order
-    DBGrid *headerGrid() const { return dbgrid3; }
-    QTableWidget *lineGrid() const { return DBGrid2; }
+    DBGrid *headerGrid() const { return m_headerGrid; }
+    QTableWidget *lineGrid() const { return m_lineGrid; }
 
 private:
     void showLines(int headerRow);
     void setTick(int row, bool on);
-    QLineEdit *Edit4, *Edit2, *Edit3;
-    QPushButton *BitBtn2, *BitBtn3;
-    DBGrid *dbgrid3;
-    QCheckBox *cb1;
-    QTableWidget *DBGrid2;
+    QLineEdit *m_customerName, *m_from, *m_to;
+    QPushButton *m_pickFrom, *m_pickTo;
+    DBGrid *m_headerGrid;
+    QCheckBox *m_tickAll;
+    QTableWidget *m_lineGrid;
     QVector<QVariantMap> m_lines;
     QVector<bool> m_ticks;
 };
@@ -60,5 +60,5 @@ public:
 protected:
     void buildQuery(Query &q) override;
 private:
-    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLineEdit *m_customerName, *m_from, *m_to;
 };

@@ -8,12 +8,12 @@ TFormxzrkyhpq::TFormxzrkyhpq(QWidget *parent) : TDocumentEntryForm(DocumentProfi
 
 void TFormxzrkyhpq::pickPartner()
 {
-    const auto r = PickListDialog::pickBy(this, PickLists::dcgysxx(), Edit21->text());
+    const auto r = PickListDialog::pickBy(this, PickLists::dcgysxx(), m_partnerCode->text());
     if (r) {
-        Edit21->setText(r.row.str(QStringLiteral("gysbh")));
-        Edit3->setText(r.row.str(QStringLiteral("gysmc")));
-        Edit4->setText(r.row.str(QStringLiteral("lxr")));
-        Edit20->setFocus();
+        m_partnerCode->setText(r.row.str(QStringLiteral("gysbh")));
+        m_partnerName->setText(r.row.str(QStringLiteral("gysmc")));
+        m_contact->setText(r.row.str(QStringLiteral("lxr")));
+        m_remark->setFocus();
     }
 }
 
@@ -21,7 +21,7 @@ void TFormxzrkyhpq::pickGas(int row)
 {
     pickGasName(row, {QStringLiteral("spbh"), QStringLiteral("spmc"), QStringLiteral("xhgg")}, {{"dw", QStringLiteral("吨")}},
                 QStringLiteral("rkmpsl"), [this](QVariantMap &line) {
-                    line.insert(QStringLiteral("dj"), SalesEntry::partnerPrice(Edit21->text(), line.value(QStringLiteral("spbh")).toString(),
+                    line.insert(QStringLiteral("dj"), SalesEntry::partnerPrice(m_partnerCode->text(), line.value(QStringLiteral("spbh")).toString(),
                                                                                QStringLiteral("供货商")));
                 });
 }

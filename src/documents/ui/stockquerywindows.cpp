@@ -86,27 +86,27 @@ StockQueryWindow::StockQueryWindow(const StockQueryProfile &p) : m_p(p)
 {
     setObjectName(p.windowClass.mid(1));
     setupList(p.caption, QStringLiteral("qsty"), QStringLiteral("dbgrid1"), p.columns);
-    Edit1 = addFilter(p.searchLabel, QStringLiteral("Edit1"));
+    m_search = addFilter(p.searchLabel, QStringLiteral("Edit1"));
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActExport)->setObjectName(QStringLiteral("BitBtn2"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn3"), [this] { print(); });
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn4"));
     EndFilterRow(filterBox());
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *n1 = PopupMenu1->addAction(QStringLiteral("修改"), this, [this] { guarded(this, [&] { correctRow(); }); });
-    n1->setObjectName(QStringLiteral("N1"));
+    m_rowMenu = new QMenu(this);
+    m_rowMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *correctItem = m_rowMenu->addAction(QStringLiteral("修改"), this, [this] { guarded(this, [&] { correctRow(); }); });
+    correctItem->setObjectName(QStringLiteral("N1"));
     if (p.canDelete) {
-        PopupMenu1->addSeparator();
-        QAction *n3 = PopupMenu1->addAction(QStringLiteral("删除一行记录"), this, [this] { guarded(this, [&] { deleteRow(); }); });
-        n3->setObjectName(QStringLiteral("N3"));
+        m_rowMenu->addSeparator();
+        QAction *deleteItem = m_rowMenu->addAction(QStringLiteral("删除一行记录"), this, [this] { guarded(this, [&] { deleteRow(); }); });
+        deleteItem->setObjectName(QStringLiteral("N3"));
     }
     grid()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(grid()->viewport()->mapToGlobal(pos)); });
+            [this](const QPoint &pos) { m_rowMenu->popup(grid()->viewport()->mapToGlobal(pos)); });
 }
 
-void StockQueryWindow::buildQuery(Query &q) { StockQueries::setQuery(q, m_p, Edit1->text()); }
+void StockQueryWindow::buildQuery(Query &q) { StockQueries::setQuery(q, m_p, m_search->text()); }
 
 void StockQueryWindow::print()
 {

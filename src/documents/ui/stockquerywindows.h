@@ -45,7 +45,7 @@ class StockQueryWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit StockQueryWindow(const StockQueryProfile &p);
-    QMenu *popupMenu() const { return PopupMenu1; }
+    QMenu *popupMenu() const { return m_rowMenu; }
 
 protected:
     void buildQuery(Query &q) override;
@@ -56,8 +56,8 @@ private:
     void deleteRow();
     void print();
     const StockQueryProfile &m_p;
-    QLineEdit *Edit1;
-    QMenu *PopupMenu1;
+    QLineEdit *m_search;
+    QMenu *m_rowMenu;
 };
 
 class TFormkpkccx : public StockQueryWindow {

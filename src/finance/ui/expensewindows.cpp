@@ -40,39 +40,39 @@ TFormxzrczc::TFormxzrczc(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
-    BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
-    BitBtn3->setFixedWidth(40);
-    Edit2 = MakeEdit(this, QStringLiteral("Edit2"));
-    Edit2->setReadOnly(true);
-    cbfymc = MakeFreeCombo(this, QStringLiteral("cbfymc"));
-    Edit3 = MakeEdit(this, QStringLiteral("Edit3"));
-    Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
-    cbjbr = MakeFreeCombo(this, QStringLiteral("cbjbr"));
-    Edit5 = MakeEdit(this, QStringLiteral("Edit5"));
-    LimitToColumns(QStringLiteral("s_rczcb"), {{cbfymc, "fymc"}, {Edit3, "zy"}, {cbjbr, "jbr"}, {Edit5, "bzsm"}});
+    m_date = MakeEdit(this, QStringLiteral("Edit1"));
+    m_pickDate = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
+    m_pickDate->setFixedWidth(40);
+    m_number = MakeEdit(this, QStringLiteral("Edit2"));
+    m_number->setReadOnly(true);
+    m_feeName = MakeFreeCombo(this, QStringLiteral("cbfymc"));
+    m_summary = MakeEdit(this, QStringLiteral("Edit3"));
+    m_amount = MakeEdit(this, QStringLiteral("Edit4"));
+    m_handler = MakeFreeCombo(this, QStringLiteral("cbjbr"));
+    m_remark = MakeEdit(this, QStringLiteral("Edit5"));
+    LimitToColumns(QStringLiteral("s_rczcb"), {{m_feeName, "fymc"}, {m_summary, "zy"}, {m_handler, "jbr"}, {m_remark, "bzsm"}});
     int r = 0;
-    AddFieldRow(g, r++, QStringLiteral("日期"), Edit1, BitBtn3);
-    AddFieldRow(g, r++, QStringLiteral("自动编号"), Edit2);
-    AddFieldRow(g, r++, QStringLiteral("费用名称"), cbfymc);
-    AddFieldRow(g, r++, QStringLiteral("摘要说明"), Edit3);
-    AddFieldRow(g, r++, QStringLiteral("支出金额"), Edit4);
-    AddFieldRow(g, r++, QStringLiteral("经办人"), cbjbr);
-    AddFieldRow(g, r++, QStringLiteral("备注说明"), Edit5);
-    QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    AddFieldRow(g, r++, QStringLiteral("日期"), m_date, m_pickDate);
+    AddFieldRow(g, r++, QStringLiteral("自动编号"), m_number);
+    AddFieldRow(g, r++, QStringLiteral("费用名称"), m_feeName);
+    AddFieldRow(g, r++, QStringLiteral("摘要说明"), m_summary);
+    AddFieldRow(g, r++, QStringLiteral("支出金额"), m_amount);
+    AddFieldRow(g, r++, QStringLiteral("经办人"), m_handler);
+    AddFieldRow(g, r++, QStringLiteral("备注说明"), m_remark);
+    QPushButton *saveButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    QPushButton *closeButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
-    v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(ButtonRow({saveButton, closeButton}));
+    ConnectSave(saveButton, this, [this] { saveEntry(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzrczc::ini);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit1, this))
-            cbfymc->setFocus();
-        BitBtn3->hide();
+    connect(m_pickDate, &QPushButton::clicked, this, [this] {
+        if (PickDateInto(m_date, this))
+            m_feeName->setFocus();
+        m_pickDate->hide();
     });
-    RevealWhileFocused(Edit1, BitBtn3);
+    RevealWhileFocused(m_date, m_pickDate);
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
@@ -85,14 +85,14 @@ void TFormxzrczc::showEvent(QShowEvent *e)
 void TFormxzrczc::ini()
 {
     m_loaded.clear();
-    Edit1->setText(QDate::currentDate().toString(kDay));
-    Edit2->clear();
-    guarded(this, [&] { Edit2->setText(GetNextExpenseNo()); });
+    m_date->setText(QDate::currentDate().toString(kDay));
+    m_number->clear();
+    guarded(this, [&] { m_number->setText(GetNextExpenseNo()); });
     guarded(this, [&] {
-        FillFreeCombo(cbfymc, Expenses::feeNames());
-        FillFreeCombo(cbjbr, Expenses::handlers());
+        FillFreeCombo(m_feeName, Expenses::feeNames());
+        FillFreeCombo(m_handler, Expenses::handlers());
     });
-    for (QLineEdit *e : {Edit3, Edit4, Edit5})
+    for (QLineEdit *e : {m_summary, m_amount, m_remark})
         e->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
@@ -101,37 +101,37 @@ void TFormxzrczc::loadRow(const QVariantMap &stored)
 {
     auto v = [&](const char *f) { return stored.value(QString::fromLatin1(f)); };
     const QDate d = Dialect::toDate(v("drq"));
-    Edit1->setText(d.isValid() ? d.toString(kDay) : QString());
-    Edit2->setText(v("djh").toString());
-    m_loaded = Edit2->text();
-    cbfymc->setEditText(v("fymc").toString());
-    Edit3->setText(v("zy").toString());
-    Edit4->setText(v("je").isNull() ? QString() : ShortestNumberText(v("je").toDouble()));
-    cbjbr->setEditText(v("jbr").toString());
-    Edit5->setText(v("bzsm").toString());
+    m_date->setText(d.isValid() ? d.toString(kDay) : QString());
+    m_number->setText(v("djh").toString());
+    m_loaded = m_number->text();
+    m_feeName->setEditText(v("fymc").toString());
+    m_summary->setText(v("zy").toString());
+    m_amount->setText(v("je").isNull() ? QString() : ShortestNumberText(v("je").toDouble()));
+    m_handler->setEditText(v("jbr").toString());
+    m_remark->setText(v("bzsm").toString());
 }
 
 Expenses::Entry TFormxzrczc::entry() const
 {
-    return {Edit2->text(), Edit1->text(), cbfymc->currentText(), Edit3->text(), Edit4->text(), cbjbr->currentText(),
-            Edit5->text()};
+    return {m_number->text(), m_date->text(), m_feeName->currentText(), m_summary->text(), m_amount->text(), m_handler->currentText(),
+            m_remark->text()};
 }
 
 bool TFormxzrczc::saveEntry()
 {
     QDate date;
     double amount = 0;
-    if (!Edit1->text().trimmed().isEmpty() && !cbfymc->currentText().trimmed().isEmpty() && Edit4->text().trimmed().isEmpty())
-        Edit4->setText(QStringLiteral("0"));
+    if (!m_date->text().trimmed().isEmpty() && !m_feeName->currentText().trimmed().isEmpty() && m_amount->text().trimmed().isEmpty())
+        m_amount->setText(QStringLiteral("0"));
     const Expenses::Entry e = entry();
     if (const Expenses::Problem p = Expenses::check(e, &date, &amount)) {
         Msg::information(this, p.message);
         if (p.field == Expenses::Problem::Date)
-            Edit1->setFocus();
+            m_date->setFocus();
         else if (p.field == Expenses::Problem::FeeName)
-            cbfymc->setFocus();
+            m_feeName->setFocus();
         else
-            Edit4->setFocus();
+            m_amount->setFocus();
         return false;
     }
     Expenses::Result res;
@@ -167,18 +167,18 @@ TFormrczcgl::TFormrczcgl()
                {"czy", "操作员", T::Text, {}, 80}});
     auto *feeRow = new QHBoxLayout;
     feeRow->addWidget(new QLabel(QStringLiteral("费用名称"), filterBox()));
-    cbzclx = new QComboBox(filterBox());
-    cbzclx->setObjectName(QStringLiteral("cbzclx"));
-    cbzclx->setMinimumWidth(160);
-    feeRow->addWidget(cbzclx);
+    m_feeName = new QComboBox(filterBox());
+    m_feeName->setObjectName(QStringLiteral("cbzclx"));
+    m_feeName->setMinimumWidth(160);
+    feeRow->addWidget(m_feeName);
     feeRow->addStretch(1);
     static_cast<QVBoxLayout *>(filterBox()->layout())->insertLayout(0, feeRow);
 
-    Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
-    Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
-    ShowDateButtonsOnFocus(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
+    m_from = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
+    m_pickFrom = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
+    m_to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
+    m_pickTo = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
+    ShowDateButtonsOnFocus(this, {{m_from, m_pickFrom}, {m_to, m_pickTo}});
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActEdit)->setObjectName(QStringLiteral("BitBtn3"));
     addButton(QStringLiteral("打印"), QStringLiteral("BitBtn9"), [this] {
@@ -192,26 +192,26 @@ TFormrczcgl::TFormrczcgl()
     setHint(QStringLiteral("提示：请先点击“新增”按钮！"));
     setSelectionFields(QString(), QStringLiteral("iid"));
 
-    sb1 = new StatusPanels({{QStringLiteral("总金额"), 100, true}, {QStringLiteral("0"), 200, false}}, this);
-    sb1->setObjectName(QStringLiteral("sb1"));
-    body()->addWidget(sb1);
+    m_total = new StatusPanels({{QStringLiteral("总金额"), 100, true}, {QStringLiteral("0"), 200, false}}, this);
+    m_total->setObjectName(QStringLiteral("sb1"));
+    body()->addWidget(m_total);
 
-    cbzclx->addItem(QStringLiteral("所有"));
-    guarded(this, [&] { cbzclx->addItems(Expenses::feeNames()); });
-    cbzclx->setCurrentIndex(0);
+    m_feeName->addItem(QStringLiteral("所有"));
+    guarded(this, [&] { m_feeName->addItems(Expenses::feeNames()); });
+    m_feeName->setCurrentIndex(0);
     const QDate today = QDate::currentDate();
-    Edit2->setText(today.addDays(-30).toString(kDay));
-    Edit3->setText(today.toString(kDay));
+    m_from->setText(today.addDays(-30).toString(kDay));
+    m_to->setText(today.toString(kDay));
 }
 
 Expenses::Filter TFormrczcgl::filter() const
 {
-    return {cbzclx->currentText(), MoneyJournal::filterDate(Edit2->text()), MoneyJournal::filterDate(Edit3->text())};
+    return {m_feeName->currentText(), MoneyJournal::filterDate(m_from->text()), MoneyJournal::filterDate(m_to->text())};
 }
 
 void TFormrczcgl::buildQuery(Query &q) { Expenses::setListQuery(q, filter()); }
 
-void TFormrczcgl::afterQuery() { sb1->setPanelText(1, Expenses::total(filter())); }
+void TFormrczcgl::afterQuery() { m_total->setPanelText(1, Expenses::total(filter())); }
 
 void TFormrczcgl::addRecord()
 {

@@ -24,9 +24,9 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
 private:
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5;
-    QComboBox *cbfymc, *cbjbr;
-    QPushButton *BitBtn3;
+    QLineEdit *m_date, *m_number, *m_summary, *m_amount, *m_remark;
+    QComboBox *m_feeName, *m_handler;
+    QPushButton *m_pickDate;
     QString m_loaded;   // the number of the stored expense being changed
 };
 
@@ -43,8 +43,8 @@ protected:
     void deleteRecord() override;
 private:
     Expenses::Filter filter() const;
-    QComboBox *cbzclx;
-    QLineEdit *Edit2, *Edit3;
-    QPushButton *BitBtn7, *BitBtn8;
-    StatusPanels *sb1;
+    QComboBox *m_feeName;
+    QLineEdit *m_from, *m_to;
+    QPushButton *m_pickFrom, *m_pickTo;
+    StatusPanels *m_total;
 };

@@ -46,36 +46,36 @@ TFormxzcz::TFormxzcz(QWidget *parent) : QDialog(parent)
     auto *v = new QVBoxLayout(this);
     auto *g = new QGridLayout;
     v->addLayout(g);
-    Edit1 = MakeEdit(this, QStringLiteral("Edit1"));
-    QPushButton *BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"));
-    ComboBox1 = MakeFreeCombo(this, QStringLiteral("ComboBox1"));
-    eqye = MakeEdit(this, QStringLiteral("eqye"));
-    eqye->setReadOnly(true);
-    cbjyzmc = MakeFreeCombo(this, QStringLiteral("cbjyzmc"));
-    Edit2 = MakeEdit(this, QStringLiteral("Edit2"));
-    Edit3 = MakeEdit(this, QStringLiteral("Edit3"));
-    Edit4 = MakeEdit(this, QStringLiteral("Edit4"));
-    QPushButton *BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
-    BitBtn4->setFixedWidth(40);
+    m_cardNumber = MakeEdit(this, QStringLiteral("Edit1"));
+    QPushButton *cardButton = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("选择"));
+    m_cardKind = MakeFreeCombo(this, QStringLiteral("ComboBox1"));
+    m_balanceBefore = MakeEdit(this, QStringLiteral("eqye"));
+    m_balanceBefore->setReadOnly(true);
+    m_station = MakeFreeCombo(this, QStringLiteral("cbjyzmc"));
+    m_amount = MakeEdit(this, QStringLiteral("Edit2"));
+    m_remark = MakeEdit(this, QStringLiteral("Edit3"));
+    m_date = MakeEdit(this, QStringLiteral("Edit4"));
+    QPushButton *pickDate = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
+    pickDate->setFixedWidth(40);
     int r = 0;
-    AddFieldRow(g, r++, QStringLiteral("卡号"), Edit1, BitBtn3);
-    AddFieldRow(g, r++, QStringLiteral("卡类别"), ComboBox1);
-    AddFieldRow(g, r++, QStringLiteral("充值前余额"), eqye);
-    AddFieldRow(g, r++, QStringLiteral("加油站名称"), cbjyzmc);
-    AddFieldRow(g, r++, QStringLiteral("充值金额"), Edit2);
-    AddFieldRow(g, r++, QStringLiteral("备注说明"), Edit3);
-    AddFieldRow(g, r++, QStringLiteral("充值日期"), Edit4, BitBtn4);
-    LimitToColumns(QStringLiteral("w_kczb"), {{Edit1, "kh"}, {ComboBox1, "klb"}, {cbjyzmc, "jyzmc"}, {Edit3, "bzsm"}});
-    QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    AddFieldRow(g, r++, QStringLiteral("卡号"), m_cardNumber, cardButton);
+    AddFieldRow(g, r++, QStringLiteral("卡类别"), m_cardKind);
+    AddFieldRow(g, r++, QStringLiteral("充值前余额"), m_balanceBefore);
+    AddFieldRow(g, r++, QStringLiteral("加油站名称"), m_station);
+    AddFieldRow(g, r++, QStringLiteral("充值金额"), m_amount);
+    AddFieldRow(g, r++, QStringLiteral("备注说明"), m_remark);
+    AddFieldRow(g, r++, QStringLiteral("充值日期"), m_date, pickDate);
+    LimitToColumns(QStringLiteral("w_kczb"), {{m_cardNumber, "kh"}, {m_cardKind, "klb"}, {m_station, "jyzmc"}, {m_remark, "bzsm"}});
+    QPushButton *saveButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    QPushButton *closeButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
-    v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    v->addLayout(ButtonRow({saveButton, closeButton}));
+    ConnectSave(saveButton, this, [this] { saveEntry(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &TFormxzcz::ini);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFormxzcz::pickCard);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { PickDateInto(Edit4, this); });
+    connect(cardButton, &QPushButton::clicked, this, &TFormxzcz::pickCard);
+    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateInto(m_date, this); });
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 }
 
@@ -87,56 +87,56 @@ void TFormxzcz::showEvent(QShowEvent *e)
 
 void TFormxzcz::ini()
 {
-    FillFreeCombo(cbjyzmc, {});
-    guarded(this, [&] { FillFreeCombo(cbjyzmc, FuelCards::stationNames()); });
-    Edit1->clear();
-    ComboBox1->setEditText(QString());
-    eqye->setText(QStringLiteral("0"));
-    Edit4->setText(QDate::currentDate().toString(kDay));
-    Edit2->clear();
-    Edit3->clear();
+    FillFreeCombo(m_station, {});
+    guarded(this, [&] { FillFreeCombo(m_station, FuelCards::stationNames()); });
+    m_cardNumber->clear();
+    m_cardKind->setEditText(QString());
+    m_balanceBefore->setText(QStringLiteral("0"));
+    m_date->setText(QDate::currentDate().toString(kDay));
+    m_amount->clear();
+    m_remark->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzcz::pickCard()
 {
     guarded(this, [&] {
-        FuelCards::setCardSearch(dbhouse->q(QStringLiteral("qdckh")), Edit1->text());
+        FuelCards::setCardSearch(dbhouse->q(QStringLiteral("qdckh")), m_cardNumber->text());
         const PickListDialog::Result r = PickListDialog::pick(this, FuelCardPick::dckxx());
         if (!r)
             return;
-        Edit1->setText(r.row.str(QStringLiteral("kh")));
-        ComboBox1->setEditText(r.row.str(QStringLiteral("klb")));
-        eqye->setText(FuelCards::balanceText(r.row.num(QStringLiteral("ye"))));
+        m_cardNumber->setText(r.row.str(QStringLiteral("kh")));
+        m_cardKind->setEditText(r.row.str(QStringLiteral("klb")));
+        m_balanceBefore->setText(FuelCards::balanceText(r.row.num(QStringLiteral("ye"))));
     });
 }
 
 FuelCards::Entry TFormxzcz::entry() const
 {
-    return {Edit1->text(), ComboBox1->currentText(), cbjyzmc->currentText(), Edit2->text(), Edit3->text(), Edit4->text()};
+    return {m_cardNumber->text(), m_cardKind->currentText(), m_station->currentText(), m_amount->text(), m_remark->text(), m_date->text()};
 }
 
 bool TFormxzcz::saveEntry()
 {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (m_cardNumber->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("卡号，不能为空！"));
-        Edit1->setFocus();
+        m_cardNumber->setFocus();
         return false;
     }
-    if (Edit2->text().trimmed().isEmpty())
-        Edit2->setText(QStringLiteral("0"));
-    if (eqye->text().trimmed().isEmpty())
-        eqye->setText(QStringLiteral("0"));
+    if (m_amount->text().trimmed().isEmpty())
+        m_amount->setText(QStringLiteral("0"));
+    if (m_balanceBefore->text().trimmed().isEmpty())
+        m_balanceBefore->setText(QStringLiteral("0"));
     QDate date;
     double amount = 0;
     const FuelCards::Entry e = entry();
     if (const FuelCards::Problem p = FuelCards::check(e, &date, &amount)) {
         Msg::information(this, p.message);
-        (p.field == FuelCards::Problem::Date ? Edit4 : p.field == FuelCards::Problem::Amount ? Edit2 : Edit1)->setFocus();
+        (p.field == FuelCards::Problem::Date ? m_date : p.field == FuelCards::Problem::Amount ? m_amount : m_cardNumber)->setFocus();
         return false;
     }
     if (!guarded(this, [&] { FuelCards::save(e); })) {
-        Edit1->setFocus();
+        m_cardNumber->setFocus();
         return false;
     }
     if (afterSave)
@@ -158,12 +158,12 @@ TFormkjygl::TFormkjygl()
                {"czje", "充值金额", T::Float, GridColumn::Money, 100},
                {"jyzmc", "油站名称", T::Text, {}, 160},
                {"bzsm", "备注说明", T::Text, {}, 200}});
-    Edit1 = addFilter(QStringLiteral("卡号"), QStringLiteral("Edit1"), 120);
-    Edit2 = addFilter(QStringLiteral("充值日期从"), QStringLiteral("Edit2"), 100);
-    QPushButton *BitBtn7 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
-    Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    QPushButton *BitBtn8 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
-    ShowDateButtonsOnFocus(this, {{Edit2, BitBtn7}, {Edit3, BitBtn8}});
+    m_cardNumber = addFilter(QStringLiteral("卡号"), QStringLiteral("Edit1"), 120);
+    m_from = addFilter(QStringLiteral("充值日期从"), QStringLiteral("Edit2"), 100);
+    QPushButton *pickFrom = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn7"), [] {});
+    m_to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
+    QPushButton *pickTo = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn8"), [] {});
+    ShowDateButtonsOnFocus(this, {{m_from, pickFrom}, {m_to, pickTo}});
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("BitBtn1"));
     addStandardButton(ActAdd)->setObjectName(QStringLiteral("BitBtn2"));
     addStandardButton(ActDelete)->setObjectName(QStringLiteral("BitBtn6"));
@@ -171,14 +171,14 @@ TFormkjygl::TFormkjygl()
     addStandardButton(ActClose)->setObjectName(QStringLiteral("BitBtn5"));
     setSelectionFields(QString(), QStringLiteral("iid"));
     const QDate today = QDate::currentDate();
-    Edit2->setText(today.addDays(-30).toString(kDay));
-    Edit3->setText(today.toString(kDay));
+    m_from->setText(today.addDays(-30).toString(kDay));
+    m_to->setText(today.toString(kDay));
 }
 
 void TFormkjygl::buildQuery(Query &q)
 {
-    FuelCards::setListQuery(q, {Edit1->text(), MoneyJournal::filterDate(Edit2->text()),
-                                MoneyJournal::filterDate(Edit3->text())});
+    FuelCards::setListQuery(q, {m_cardNumber->text(), MoneyJournal::filterDate(m_from->text()),
+                                MoneyJournal::filterDate(m_to->text())});
 }
 
 void TFormkjygl::addRecord()

@@ -27,8 +27,8 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
 private:
-    QLineEdit *Edit1, *eqye, *Edit2, *Edit3, *Edit4;
-    QComboBox *ComboBox1, *cbjyzmc;
+    QLineEdit *m_cardNumber, *m_balanceBefore, *m_amount, *m_remark, *m_date;
+    QComboBox *m_cardKind, *m_station;
 };
 
 // "卡充值管理": the fuel-card top-ups of a period; adds, deletes (taking the amount off the
@@ -42,5 +42,5 @@ protected:
     void addRecord() override;
     void deleteRecord() override;
 private:
-    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLineEdit *m_cardNumber, *m_from, *m_to;
 };

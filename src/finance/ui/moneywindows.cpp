@@ -216,72 +216,72 @@ MoneyEntryDialog::MoneyEntryDialog(const MoneyUiProfile &p, QWidget *parent) : Q
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    Edit1 = line("Edit1");
-    QPushButton *BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"));
+    m_summary = line("Edit1");
+    QPushButton *pickSummary = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"));
     g->addWidget(label(QStringLiteral("摘要")), 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(BitBtn4, 0, 2);
+    g->addWidget(m_summary, 0, 1);
+    g->addWidget(pickSummary, 0, 2);
     g->addWidget(label(QStringLiteral("(可以直接输入，输过一次会自动保存)")), 1, 1, 1, 2);
-    Edit2 = line("Edit2");
+    m_amount = line("Edit2");
     if (p.amountKeyFilter)
-        FilterNumericKey(Edit2);
+        FilterNumericKey(m_amount);
     g->addWidget(label(QStringLiteral("收款金额")), 2, 0);
-    g->addWidget(Edit2, 2, 1);
-    Edit3 = line("Edit3");
-    QPushButton *BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
+    g->addWidget(m_amount, 2, 1);
+    m_date = line("Edit3");
+    QPushButton *pickDate = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
     g->addWidget(label(QStringLiteral("登记日期")), 3, 0);
-    g->addWidget(Edit3, 3, 1);
-    g->addWidget(BitBtn3, 3, 2);
-    Edit6 = line("Edit6");
+    g->addWidget(m_date, 3, 1);
+    g->addWidget(pickDate, 3, 2);
+    m_manualNumber = line("Edit6");
     g->addWidget(label(QStringLiteral("手工单据号")), 4, 0);
-    g->addWidget(Edit6, 4, 1);
+    g->addWidget(m_manualNumber, 4, 1);
 
     auto *box = new QGroupBox(p.partyBox, this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     auto *bg = new QGridLayout(box);
-    Edit4 = line("Edit4");
-    Edit4->setParent(box);
-    QPushButton *BitBtn5 = MakeButton(box, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
-    Edit7 = line("Edit7");
-    Edit7->setParent(box);
-    Edit7->setReadOnly(true);
+    m_partyName = line("Edit4");
+    m_partyName->setParent(box);
+    QPushButton *partyButton = MakeButton(box, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    m_partyCode = line("Edit7");
+    m_partyCode->setParent(box);
+    m_partyCode->setReadOnly(true);
     bg->addWidget(new QLabel(p.partyLabel, box), 0, 0);
-    bg->addWidget(Edit4, 0, 1);
-    bg->addWidget(BitBtn5, 0, 2);
+    bg->addWidget(m_partyName, 0, 1);
+    bg->addWidget(partyButton, 0, 2);
     bg->addWidget(new QLabel(p.codeLabel, box), 1, 0);
-    bg->addWidget(Edit7, 1, 1);
+    bg->addWidget(m_partyCode, 1, 1);
     v->addWidget(box);
 
-    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit1, "zy"}, {Edit6, "sgdh"}, {Edit4, "khmc"}, {Edit7, "khbh"}});
+    LimitToColumns(QStringLiteral("dd_hkb"), {{m_summary, "zy"}, {m_manualNumber, "sgdh"}, {m_partyName, "khmc"}, {m_partyCode, "khbh"}});
 
     // Hidden: the automatic number, the settlement kind, the reset button.
-    edjh = line("edjh");
-    edjh->hide();
-    ComboBox5 = new QComboBox(this);
-    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
-    ComboBox5->setEditable(true);
-    ComboBox5->hide();
+    m_number = line("edjh");
+    m_number->hide();
+    m_settlement = new QComboBox(this);
+    m_settlement->setObjectName(QStringLiteral("ComboBox5"));
+    m_settlement->setEditable(true);
+    m_settlement->hide();
     QPushButton *iniButton = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     iniButton->hide();
 
-    QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    QPushButton *saveButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    QPushButton *closeButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
     if (p.printButtons) {
-        QPushButton *BitBtn6 = MakeButton(this, QStringLiteral("BitBtn6"), QStringLiteral("打印预览"));
-        QPushButton *BitBtn8 = MakeButton(this, QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
-        v->addLayout(ButtonRow({BitBtn1, BitBtn6, BitBtn8, BitBtn2}));
-        connect(BitBtn6, &QPushButton::clicked, this, &MoneyEntryDialog::preview);
-        connect(BitBtn8, &QPushButton::clicked, this, [this] {
+        QPushButton *previewButton = MakeButton(this, QStringLiteral("BitBtn6"), QStringLiteral("打印预览"));
+        QPushButton *designButton = MakeButton(this, QStringLiteral("BitBtn8"), QStringLiteral("报表设计"));
+        v->addLayout(ButtonRow({saveButton, previewButton, designButton, closeButton}));
+        connect(previewButton, &QPushButton::clicked, this, &MoneyEntryDialog::preview);
+        connect(designButton, &QPushButton::clicked, this, [this] {
             guarded(this, [&] { RunReportTemplate(this, QStringLiteral("stpt.rmf"), ReportAction::Design); });
         });
     } else {
-        v->addLayout(ButtonRow({BitBtn1, BitBtn2}));
+        v->addLayout(ButtonRow({saveButton, closeButton}));
     }
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
-    connect(BitBtn5, &QPushButton::clicked, this, &MoneyEntryDialog::pickParty);
-    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pickSummary, &QPushButton::clicked, this, [this] { PickSummaryPhrase(m_summary, this); });
+    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateInto(m_date, this); });
+    connect(partyButton, &QPushButton::clicked, this, &MoneyEntryDialog::pickParty);
+    ConnectSave(saveButton, this, [this] { saveEntry(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(iniButton, &QPushButton::clicked, this, &MoneyEntryDialog::ini);
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
@@ -291,29 +291,29 @@ void MoneyEntryDialog::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    Edit1->setFocus();
+    m_summary->setFocus();
 }
 
 void MoneyEntryDialog::ini()
 {
     guarded(this, [&] {
-        edjh->setText(QString());
-        edjh->setText(GetNextCashNo());
+        m_number->setText(QString());
+        m_number->setText(GetNextCashNo());
     });
-    for (QLineEdit *e : {Edit1, Edit2, Edit4, Edit6, Edit7})
+    for (QLineEdit *e : {m_summary, m_amount, m_partyName, m_manualNumber, m_partyCode})
         e->clear();
-    Edit3->setText(QDate::currentDate().toString(kDay));
+    m_date->setText(QDate::currentDate().toString(kDay));
     guarded(this, [&] {
-        ComboBox5->clear();
-        ComboBox5->addItems(MoneyJournal::settlementKinds());
+        m_settlement->clear();
+        m_settlement->addItems(MoneyJournal::settlementKinds());
     });
-    ComboBox5->setEditText(QStringLiteral("现金"));
+    m_settlement->setEditText(QStringLiteral("现金"));
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 MoneyJournal::Entry MoneyEntryDialog::entry() const
 {
-    return {edjh->text(), Edit6->text(), Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit7->text()};
+    return {m_number->text(), m_manualNumber->text(), m_summary->text(), m_amount->text(), m_date->text(), m_partyName->text(), m_partyCode->text()};
 }
 
 bool MoneyEntryDialog::checked(MoneyJournal::Entry *e)
@@ -326,10 +326,10 @@ bool MoneyEntryDialog::checked(MoneyJournal::Entry *e)
         return true;
     Msg::information(this, pr.message);
     switch (pr.field) {
-    case MoneyJournal::Problem::Summary: Edit1->setFocus(); break;
-    case MoneyJournal::Problem::Date: Edit3->setFocus(); break;
-    case MoneyJournal::Problem::Amount: Edit2->setFocus(); break;
-    case MoneyJournal::Problem::Code: Edit7->setFocus(); break;
+    case MoneyJournal::Problem::Summary: m_summary->setFocus(); break;
+    case MoneyJournal::Problem::Date: m_date->setFocus(); break;
+    case MoneyJournal::Problem::Amount: m_amount->setFocus(); break;
+    case MoneyJournal::Problem::Code: m_partyCode->setFocus(); break;
     default: break;
     }
     return false;
@@ -366,7 +366,7 @@ void MoneyEntryDialog::preview()
     if (!checked(&e))
         return;
     guarded(this, [&] {
-        MoneyJournal::fillPrintTable(MoneyJournal::previewRow(e, ComboBox5->currentText()));
+        MoneyJournal::fillPrintTable(MoneyJournal::previewRow(e, m_settlement->currentText()));
         dbhouse->q(QStringLiteral("qkdst2")).close();
         RunReportTemplate(this, QStringLiteral("stpt.rmf"), ReportAction::Preview);
     });
@@ -376,12 +376,12 @@ void MoneyEntryDialog::pickParty()
 {
     guarded(this, [&] {
         const bool receipt = m_p.journal->kind == MoneyJournal::Kind::Receipt;
-        const auto r = PickListDialog::pickBy(this, receipt ? PickLists::dckh() : PickLists::dcgysxx(), Edit4->text());
+        const auto r = PickListDialog::pickBy(this, receipt ? PickLists::dckh() : PickLists::dcgysxx(), m_partyName->text());
         if (r) {
-            Edit4->setText(r.row.str(receipt ? QStringLiteral("khmc") : QStringLiteral("gysmc")));
-            Edit7->setText(r.row.str(receipt ? QStringLiteral("khbh") : QStringLiteral("gysbh")));
+            m_partyName->setText(r.row.str(receipt ? QStringLiteral("khmc") : QStringLiteral("gysmc")));
+            m_partyCode->setText(r.row.str(receipt ? QStringLiteral("khbh") : QStringLiteral("gysbh")));
         } else if (r.status == PickListDialog::NotFound && receipt) {
-            Edit2->setFocus();
+            m_amount->setFocus();
         }
     });
 }
@@ -458,83 +458,83 @@ MoneyListWindow::MoneyListWindow(const MoneyUiProfile &p) : m_p(p)
                {"hkje", p.amountTitle, T::Float, GridColumn::Money, 100},
                {"djrq", "日期", T::Date, {}, 90},
                {"bzsm", "备注", T::Text, {}, 150}});
-    Edit1 = addFilter(p.nameLabel, QStringLiteral("Edit1"));
-    auto *BitBtn1 = addStandardButton(ActQuery);
-    auto *BitBtn2 = addStandardButton(ActAdd);
-    auto *BitBtn4 = addStandardButton(ActDelete);
-    QPushButton *BitBtn17 = nullptr;
+    m_partyName = addFilter(p.nameLabel, QStringLiteral("Edit1"));
+    auto *queryButton = addStandardButton(ActQuery);
+    auto *newButton = addStandardButton(ActAdd);
+    auto *deleteButton = addStandardButton(ActDelete);
+    QPushButton *reprintButton = nullptr;
     if (p.reprint)
-        BitBtn17 = addButton(QStringLiteral("重打印收据"), QStringLiteral("BitBtn17"), [this] { reprint(); });
-    auto *BitBtn5 = addStandardButton(ActExport);
+        reprintButton = addButton(QStringLiteral("重打印收据"), QStringLiteral("BitBtn17"), [this] { reprint(); });
+    auto *exportButton = addStandardButton(ActExport);
     addButton(QStringLiteral("打印列表"), QStringLiteral("BitBtn23"), [this] {
         if (hasRows())
             PreviewGridEh(grid(), m_p.printTitle, QStringLiteral("s"));
     });
-    auto *BitBtn6 = addStandardButton(ActClose);
-    const QVector<QPair<QPushButton *, QString>> names = {{BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"}, {BitBtn4, "BitBtn4"},
-                                                          {BitBtn5, "BitBtn5"}, {BitBtn6, "BitBtn6"}};
+    auto *closeButton = addStandardButton(ActClose);
+    const QVector<QPair<QPushButton *, QString>> names = {{queryButton, "BitBtn1"}, {newButton, "BitBtn2"}, {deleteButton, "BitBtn4"},
+                                                          {exportButton, "BitBtn5"}, {closeButton, "BitBtn6"}};
     for (const auto &n : names)
         n.first->setObjectName(n.second);
-    BitBtn1->setText(QStringLiteral("查询统计"));
-    BitBtn2->setText(p.addCaption);
-    BitBtn4->setText(p.deleteCaption);
-    Q_UNUSED(BitBtn17);
+    queryButton->setText(QStringLiteral("查询统计"));
+    newButton->setText(p.addCaption);
+    deleteButton->setText(p.deleteCaption);
+    Q_UNUSED(reprintButton);
     setHint(p.hints.value(2));
 
     // The period: presets and the two dates with their pickers, and the hints under them.
     const PeriodBox period = MakePeriodBox(filterBox(), {"GroupBox3", "rbsr1", "rbsr2", "Edit2", "Edit3", "BitBtn7", "BitBtn8"},
                                            {p.hints.value(0), p.hints.value(1)});
     static_cast<QVBoxLayout *>(filterBox()->layout())->addWidget(period.box);
-    rbsr1 = period.month;
-    rbsr2 = period.year;
-    Edit2 = period.from;
-    Edit3 = period.to;
-    BitBtn7 = period.fromButton;
-    BitBtn8 = period.toButton;
+    m_month = period.month;
+    m_year = period.year;
+    m_from = period.from;
+    m_to = period.to;
+    m_pickFrom = period.fromButton;
+    m_pickTo = period.toButton;
 
-    sb1 = new StatusPanels({{p.totalLabel, 100, true}, {QStringLiteral("0"), 200, false}}, this);
-    sb1->setObjectName(QStringLiteral("sb1"));
+    m_total = new StatusPanels({{p.totalLabel, 100, true}, {QStringLiteral("0"), 200, false}}, this);
+    m_total->setObjectName(QStringLiteral("sb1"));
 
     // The page control: the list is the first tab; the other two are hidden pages.
-    pgg1 = new QTabWidget(this);
-    pgg1->setObjectName(QStringLiteral("pgg1"));
-    auto *TabSheet1 = new QWidget(pgg1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *tl = new QVBoxLayout(TabSheet1);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pgg1"));
+    auto *listPage = new QWidget(m_pages);
+    listPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto *tl = new QVBoxLayout(listPage);
     for (QWidget *w : QList<QWidget *>{filterBox(), grid()->parentWidget() == this ? grid() : grid()->parentWidget()})
         body()->removeWidget(w);
     tl->addWidget(filterBox());
     tl->addWidget(grid(), 1);
-    tl->addWidget(sb1);
-    pgg1->addTab(TabSheet1, p.journal->bz + QStringLiteral("管理"));
+    tl->addWidget(m_total);
+    m_pages->addTab(listPage, p.journal->bz + QStringLiteral("管理"));
     for (const auto &hidden : {qMakePair(QStringLiteral("TabSheet2"), QStringLiteral("付款管理")),
                                qMakePair(QStringLiteral("TabSheet3"), QStringLiteral("其它开支"))}) {
-        auto *page = new QWidget(pgg1);
+        auto *page = new QWidget(m_pages);
         page->setObjectName(hidden.first);
-        pgg1->setTabVisible(pgg1->addTab(page, hidden.second), false);
+        m_pages->setTabVisible(m_pages->addTab(page, hidden.second), false);
     }
-    pgg1->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     // A hidden page stays out of reach: the keys that move along the tabs (Ctrl+Tab, the
     // arrows on the tab bar) also land on tabs that are not shown, so such a move goes back.
-    connect(pgg1, &QTabWidget::currentChanged, this, [this, last = 0](int index) mutable {
+    connect(m_pages, &QTabWidget::currentChanged, this, [this, last = 0](int index) mutable {
         if (index < 0)
             return;
-        if (pgg1->isTabVisible(index))
+        if (m_pages->isTabVisible(index))
             last = index;
         else
-            pgg1->setCurrentIndex(last);
+            m_pages->setCurrentIndex(last);
     });
-    body()->addWidget(pgg1, 1);
+    body()->addWidget(m_pages, 1);
 }
 
 MoneyJournal::Filter MoneyListWindow::filter() const
 {
-    return {Edit1->text(), MoneyJournal::filterDate(Edit2->text()), MoneyJournal::filterDate(Edit3->text()), QString()};
+    return {m_partyName->text(), MoneyJournal::filterDate(m_from->text()), MoneyJournal::filterDate(m_to->text()), QString()};
 }
 
 void MoneyListWindow::buildQuery(Query &q) { MoneyJournal::setListQuery(q, *m_p.journal, filter()); }
 
-void MoneyListWindow::afterQuery() { sb1->setPanelText(1, MoneyJournal::total(*m_p.journal, filter())); }
+void MoneyListWindow::afterQuery() { m_total->setPanelText(1, MoneyJournal::total(*m_p.journal, filter())); }
 
 void MoneyListWindow::addRecord()
 {

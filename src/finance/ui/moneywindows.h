@@ -85,8 +85,8 @@ protected:
 private:
     bool checked(MoneyJournal::Entry *e);
     const MoneyUiProfile &m_p;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7, *edjh;
-    QComboBox *ComboBox5;
+    QLineEdit *m_summary, *m_amount, *m_date, *m_partyName, *m_manualNumber, *m_partyCode, *m_number;
+    QComboBox *m_settlement;
 };
 
 class TFormxzsr : public MoneyEntryDialog {
@@ -106,7 +106,7 @@ class MoneyListWindow : public ListWindow {
     Q_OBJECT
 public:
     explicit MoneyListWindow(const MoneyUiProfile &p);
-    QTabWidget *pages() const { return pgg1; }
+    QTabWidget *pages() const { return m_pages; }
 protected:
     void buildQuery(Query &q) override;
     void afterQuery() override;
@@ -117,11 +117,11 @@ private:
     MoneyJournal::Filter filter() const;
     void reprint();
     const MoneyUiProfile &m_p;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QPushButton *BitBtn7, *BitBtn8;
-    QRadioButton *rbsr1, *rbsr2;
-    StatusPanels *sb1;
-    QTabWidget *pgg1;
+    QLineEdit *m_partyName, *m_from, *m_to;
+    QPushButton *m_pickFrom, *m_pickTo;
+    QRadioButton *m_month, *m_year;
+    StatusPanels *m_total;
+    QTabWidget *m_pages;
 };
 
 // The receipts, with the hidden pages "付款管理" and "其它开支" of the transport business

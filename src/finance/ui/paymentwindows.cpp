@@ -68,31 +68,31 @@ TFormdcysxx::TFormdcysxx(QWidget *owner)
 {
     auto *box = findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
     auto *row = qobject_cast<QHBoxLayout *>(box->layout());
-    QPushButton *BitBtn9 = MakeButton(box, QStringLiteral("BitBtn9"), QStringLiteral(">>>"));
-    BitBtn9->setFixedWidth(40);
+    QPushButton *vehicleButton = MakeButton(box, QStringLiteral("BitBtn9"), QStringLiteral(">>>"));
+    vehicleButton->setFixedWidth(40);
     const int afterEdit = row->indexOf(searchField()) + 1;
-    row->insertWidget(afterEdit, BitBtn9);
-    Edit2 = lineEdit(box, "Edit2");
-    Edit3 = lineEdit(box, "Edit3");
-    QPushButton *BitBtn7 = MakeButton(box, QStringLiteral("BitBtn7"), QStringLiteral(">>>"));
-    QPushButton *BitBtn8 = MakeButton(box, QStringLiteral("BitBtn8"), QStringLiteral(">>>"));
+    row->insertWidget(afterEdit, vehicleButton);
+    m_from = lineEdit(box, "Edit2");
+    m_to = lineEdit(box, "Edit3");
+    QPushButton *pickFrom = MakeButton(box, QStringLiteral("BitBtn7"), QStringLiteral(">>>"));
+    QPushButton *pickTo = MakeButton(box, QStringLiteral("BitBtn8"), QStringLiteral(">>>"));
     int at = afterEdit + 2;   // after the search button
-    for (QWidget *w : QList<QWidget *>{new QLabel(QStringLiteral("登记日期从"), box), Edit2, BitBtn7,
-                                       new QLabel(QStringLiteral("到"), box), Edit3, BitBtn8})
+    for (QWidget *w : QList<QWidget *>{new QLabel(QStringLiteral("登记日期从"), box), m_from, pickFrom,
+                                       new QLabel(QStringLiteral("到"), box), m_to, pickTo})
         row->insertWidget(at++, w);
-    ShowWhileFocused(this, {{searchField(), BitBtn9}, {Edit2, BitBtn7}, {Edit3, BitBtn8}});
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { PickDateInto(Edit2, this); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
-    connect(BitBtn9, &QPushButton::clicked, this, &TFormdcysxx::pickVehicle);
+    ShowWhileFocused(this, {{searchField(), vehicleButton}, {m_from, pickFrom}, {m_to, pickTo}});
+    connect(pickFrom, &QPushButton::clicked, this, [this] { PickDateInto(m_from, this); });
+    connect(pickTo, &QPushButton::clicked, this, [this] { PickDateInto(m_to, this); });
+    connect(vehicleButton, &QPushButton::clicked, this, &TFormdcysxx::pickVehicle);
     const QDate today = QDate::currentDate();
-    Edit2->setText(today.addDays(-60).toString(kDay));
-    Edit3->setText(today.toString(kDay));
+    m_from->setText(today.addDays(-60).toString(kDay));
+    m_to->setText(today.toString(kDay));
     grid()->setItemDelegateForColumn(0, new SerialDelegate(grid()));
 }
 
 QPair<QDate, QDate> TFormdcysxx::period() const
 {
-    return {MoneyJournal::filterDate(Edit2->text()), MoneyJournal::filterDate(Edit3->text())};
+    return {MoneyJournal::filterDate(m_from->text()), MoneyJournal::filterDate(m_to->text())};
 }
 
 bool TFormdcysxx::eventFilter(QObject *o, QEvent *e)
@@ -116,7 +116,7 @@ void TFormdcysxx::pickVehicle()
         const auto r = PickListDialog::pickBy(this, vehicles, searchField()->text(), kNotFound);
         if (r) {
             searchField()->setText(r.row.str(QStringLiteral("cphm")));
-            Edit2->setFocus();
+            m_from->setFocus();
         }
     });
     // The vehicle search used the shared query: the list stays empty until the next "查询".
@@ -133,41 +133,41 @@ TransportEntryDialog::TransportEntryDialog(QWidget *parent, const QString &name,
     m_boxes = new QVBoxLayout(this);
     m_fields = new QGridLayout;
     m_boxes->addLayout(m_fields);
-    Edit1 = lineEdit(this, "Edit1");
-    QPushButton *BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"));
+    m_summary = lineEdit(this, "Edit1");
+    QPushButton *pickSummary = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("选择"));
     m_fields->addWidget(new QLabel(summaryLabel, this), 0, 0);
-    m_fields->addWidget(Edit1, 0, 1);
-    m_fields->addWidget(BitBtn4, 0, 2);
-    Edit2 = lineEdit(this, "Edit2");
+    m_fields->addWidget(m_summary, 0, 1);
+    m_fields->addWidget(pickSummary, 0, 2);
+    m_amount = lineEdit(this, "Edit2");
     m_fields->addWidget(new QLabel(amountLabel, this), 1, 0);
-    m_fields->addWidget(Edit2, 1, 1);
-    Edit3 = lineEdit(this, "Edit3");
-    QPushButton *BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
+    m_fields->addWidget(m_amount, 1, 1);
+    m_date = lineEdit(this, "Edit3");
+    QPushButton *pickDate = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral(">>>"));
     m_fields->addWidget(new QLabel(QStringLiteral("登记日期"), this), 2, 0);
-    m_fields->addWidget(Edit3, 2, 1);
-    m_fields->addWidget(BitBtn3, 2, 2);
+    m_fields->addWidget(m_date, 2, 1);
+    m_fields->addWidget(pickDate, 2, 2);
 
     auto *vehicle = new QGroupBox(QStringLiteral("车牌号码(可不填)"), this);
     vehicle->setObjectName(QStringLiteral("GroupBox2"));
     auto *vg = new QGridLayout(vehicle);
-    Edit5 = lineEdit(vehicle, "Edit5");
-    QPushButton *BitBtn11 = MakeButton(vehicle, QStringLiteral("BitBtn11"), QStringLiteral(">>>"));
-    Edit8 = lineEdit(vehicle, "Edit8");
+    m_vehicle = lineEdit(vehicle, "Edit5");
+    QPushButton *documentButton = MakeButton(vehicle, QStringLiteral("BitBtn11"), QStringLiteral(">>>"));
+    m_transportNumber = lineEdit(vehicle, "Edit8");
     vg->addWidget(new QLabel(QStringLiteral("车牌号码"), vehicle), 0, 0);
-    vg->addWidget(Edit5, 0, 1);
-    vg->addWidget(BitBtn11, 0, 2);
+    vg->addWidget(m_vehicle, 0, 1);
+    vg->addWidget(documentButton, 0, 2);
     vg->addWidget(new QLabel(QStringLiteral("运输单号"), vehicle), 1, 0);
-    vg->addWidget(Edit8, 1, 1);
+    vg->addWidget(m_transportNumber, 1, 1);
     m_boxes->addWidget(vehicle);
 
-    QPushButton *BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    m_boxes->addLayout(ButtonRow({BitBtn1, BitBtn2}));
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { PickSummaryPhrase(Edit1, this); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { PickDateInto(Edit3, this); });
-    connect(BitBtn11, &QPushButton::clicked, this, &TransportEntryDialog::pickDocument);
-    ConnectSave(BitBtn1, this, [this] { saveEntry(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    QPushButton *saveButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    QPushButton *closeButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    m_boxes->addLayout(ButtonRow({saveButton, closeButton}));
+    connect(pickSummary, &QPushButton::clicked, this, [this] { PickSummaryPhrase(m_summary, this); });
+    connect(pickDate, &QPushButton::clicked, this, [this] { PickDateInto(m_date, this); });
+    connect(documentButton, &QPushButton::clicked, this, &TransportEntryDialog::pickDocument);
+    ConnectSave(saveButton, this, [this] { saveEntry(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TransportEntryDialog::showEvent(QShowEvent *e)
@@ -176,29 +176,29 @@ void TransportEntryDialog::showEvent(QShowEvent *e)
     setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
     if (QScreen *s = screen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    Edit1->setFocus();
+    m_summary->setFocus();
 }
 
 void TransportEntryDialog::clearCommon()
 {
-    for (QLineEdit *e : {Edit1, Edit2, Edit5, Edit8})
+    for (QLineEdit *e : {m_summary, m_amount, m_vehicle, m_transportNumber})
         e->clear();
-    Edit3->setText(QDate::currentDate().toString(kDay));
+    m_date->setText(QDate::currentDate().toString(kDay));
 }
 
 void TransportEntryDialog::focusOn(PaymentProblem::Field f)
 {
     switch (f) {
-    case PaymentProblem::Summary: Edit1->setFocus(); break;
-    case PaymentProblem::Date: Edit3->setFocus(); break;
-    case PaymentProblem::Amount: Edit2->setFocus(); break;
+    case PaymentProblem::Summary: m_summary->setFocus(); break;
+    case PaymentProblem::Date: m_date->setFocus(); break;
+    case PaymentProblem::Amount: m_amount->setFocus(); break;
     default: break;
     }
 }
 
 bool TransportEntryDialog::saveEntry()
 {
-    const QString phrase = Edit1->text();
+    const QString phrase = m_summary->text();
     PaymentProblem problem;
     if (!guarded(this, [&] { problem = store(); }))
         return false;
@@ -215,7 +215,7 @@ void TransportEntryDialog::pickDocument()
 {
     guarded(this, [&] {
         Query &q = dbhouse->q(QStringLiteral("qty"));
-        TransportPicks::setDocumentSearch(q, Edit5->text());
+        TransportPicks::setDocumentSearch(q, m_vehicle->text());
         q.open();
         if (q.isEmpty()) {
             q.close();
@@ -229,8 +229,8 @@ void TransportEntryDialog::pickDocument()
         const PickedRow r = dialog.currentRow();
         if (r.isEmpty())
             return;
-        Edit5->setText(r.str(QStringLiteral("cphm")));
-        Edit8->setText(r.str(QStringLiteral("djh")));
+        m_vehicle->setText(r.str(QStringLiteral("cphm")));
+        m_transportNumber->setText(r.str(QStringLiteral("djh")));
     });
 }
 
@@ -238,21 +238,21 @@ TFormxzzc::TFormxzzc(QWidget *parent)
     : TransportEntryDialog(parent, QStringLiteral("Formxzzc"), QStringLiteral("新增付款"), QStringLiteral("摘要"),
                            QStringLiteral("支出金额"))
 {
-    ComboBox5 = new QComboBox(this);
-    ComboBox5->setObjectName(QStringLiteral("ComboBox5"));
-    ComboBox5->addItems({QStringLiteral("现金"), QStringLiteral("打卡"), QStringLiteral("微信"), QStringLiteral("支付宝")});
-    ComboBox5->setCurrentIndex(-1);
+    m_settlement = new QComboBox(this);
+    m_settlement->setObjectName(QStringLiteral("ComboBox5"));
+    m_settlement->addItems({QStringLiteral("现金"), QStringLiteral("打卡"), QStringLiteral("微信"), QStringLiteral("支付宝")});
+    m_settlement->setCurrentIndex(-1);
     fields()->addWidget(new QLabel(QStringLiteral("结账方式"), this), 3, 0);
-    fields()->addWidget(ComboBox5, 3, 1);
-    edjh = lineEdit(this, "edjh");
-    edjh->hide();
+    fields()->addWidget(m_settlement, 3, 1);
+    m_number = lineEdit(this, "edjh");
+    m_number->hide();
 
     auto *party = new QGroupBox(QStringLiteral("对方名称或姓名（可不填）"), this);
     party->setObjectName(QStringLiteral("GroupBox1"));
     auto *pg = new QGridLayout(party);
-    Edit4 = lineEdit(party, "Edit4");
+    m_partyName = lineEdit(party, "Edit4");
     pg->addWidget(new QLabel(QStringLiteral("对方名称"), party), 0, 0);
-    pg->addWidget(Edit4, 0, 1, 1, 4);
+    pg->addWidget(m_partyName, 0, 1, 1, 4);
     const QVector<std::tuple<const char *, const char *, Party>> picks = {
         {"BitBtn5", "外调车队", OutsideFleet},
         {"BitBtn8", "维修厂", RepairShop},
@@ -268,29 +268,29 @@ TFormxzzc::TFormxzzc(QWidget *parent)
     }
     boxes()->insertWidget(1, party);
     // The transport document number goes into qkdh and ysdjh, the counterparty into khmc and khbh.
-    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit1, "zy"}, {Edit4, "khmc"}, {Edit5, "cphm"}, {Edit8, "qkdh"}});
-    LimitToColumns(QStringLiteral("dd_hkb"), {{Edit4, "khbh"}, {Edit8, "ysdjh"}});
+    LimitToColumns(QStringLiteral("dd_hkb"), {{m_summary, "zy"}, {m_partyName, "khmc"}, {m_vehicle, "cphm"}, {m_transportNumber, "qkdh"}});
+    LimitToColumns(QStringLiteral("dd_hkb"), {{m_partyName, "khbh"}, {m_transportNumber, "ysdjh"}});
     // The keyboard goes down the dialog as it is laid out.
-    setTabOrder(Edit3, ComboBox5);
-    setTabOrder(ComboBox5, Edit4);
-    setTabOrder(Edit4, Edit5);
+    setTabOrder(m_date, m_settlement);
+    setTabOrder(m_settlement, m_partyName);
+    setTabOrder(m_partyName, m_vehicle);
 }
 
 void TFormxzzc::ini()
 {
     guarded(this, [&] {
-        edjh->setText(QString());
-        edjh->setText(GetNextCashNo());
+        m_number->setText(QString());
+        m_number->setText(GetNextCashNo());
     });
     clearCommon();
-    Edit4->clear();
+    m_partyName->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 VehiclePayments::Entry TFormxzzc::entry() const
 {
-    return {edjh->text(), Edit1->text(), Edit2->text(), Edit3->text(), ComboBox5->currentText(),
-            Edit4->text(), Edit5->text(), Edit8->text()};
+    return {m_number->text(), m_summary->text(), m_amount->text(), m_date->text(), m_settlement->currentText(),
+            m_partyName->text(), m_vehicle->text(), m_transportNumber->text()};
 }
 
 PaymentProblem TFormxzzc::store()
@@ -300,7 +300,7 @@ PaymentProblem TFormxzzc::store()
     QDate date;
     if (const PaymentProblem p = VehiclePayments::check(e, &amount, &date)) {
         if (p.field == PaymentProblem::Settlement)
-            ComboBox5->setFocus();
+            m_settlement->setFocus();
         return p;
     }
     VehiclePayments::save(e);
@@ -311,7 +311,7 @@ void TFormxzzc::pickParty(Party which)
 {
     guarded(this, [&] {
         Query &q = dbhouse->q(QStringLiteral("qty"));
-        const QString text = Edit4->text();
+        const QString text = m_partyName->text();
         PickListProfile profile;
         QString field;
         switch (which) {
@@ -338,7 +338,7 @@ void TFormxzzc::pickParty(Party which)
             break;
         }
         if (const auto r = PickListDialog::pick(this, profile, kNotFound))
-            Edit4->setText(r.row.str(field));
+            m_partyName->setText(r.row.str(field));
     });
 }
 
@@ -346,24 +346,24 @@ TFormxzqtkz::TFormxzqtkz(QWidget *parent)
     : TransportEntryDialog(parent, QStringLiteral("Formxzqtkz"), QStringLiteral("新增其它开支"), QStringLiteral("开支项目"),
                            QStringLiteral("开支金额"))
 {
-    Edit4 = lineEdit(this, "Edit4");
+    m_remark = lineEdit(this, "Edit4");
     fields()->addWidget(new QLabel(QStringLiteral("备注说明"), this), 3, 0);
-    fields()->addWidget(Edit4, 3, 1, 1, 2);
-    LimitToColumns(QStringLiteral("w_qtkzb"), {{Edit1, "zy"}, {Edit4, "bzsm"}, {Edit5, "cphm"}, {Edit8, "ysdjh"}});
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Edit5);
+    fields()->addWidget(m_remark, 3, 1, 1, 2);
+    LimitToColumns(QStringLiteral("w_qtkzb"), {{m_summary, "zy"}, {m_remark, "bzsm"}, {m_vehicle, "cphm"}, {m_transportNumber, "ysdjh"}});
+    setTabOrder(m_date, m_remark);
+    setTabOrder(m_remark, m_vehicle);
 }
 
 void TFormxzqtkz::ini()
 {
     clearCommon();
-    Edit4->clear();
+    m_remark->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 OtherExpenses::Entry TFormxzqtkz::entry() const
 {
-    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit8->text()};
+    return {m_summary->text(), m_amount->text(), m_date->text(), m_remark->text(), m_vehicle->text(), m_transportNumber->text()};
 }
 
 PaymentProblem TFormxzqtkz::store()
@@ -445,13 +445,13 @@ VehiclePaymentPage::VehiclePaymentPage(ListWindow *owner) : TransportPage(owner)
                {"cphm", "车牌号码", T::Text, {}, 100},
                {"djrq", "日期", T::Date, {}, 90},
                {"bzsm", "备注", T::Text, {}, 150}});
-    Edit4 = addFilter(QStringLiteral("对方名称或姓名"), QStringLiteral("Edit4"));
-    Edit10 = addFilter(QStringLiteral("车牌号或运单号"), QStringLiteral("Edit10"));
+    m_partyName = addFilter(QStringLiteral("对方名称或姓名"), QStringLiteral("Edit4"));
+    m_vehicleOrNumber = addFilter(QStringLiteral("车牌号或运单号"), QStringLiteral("Edit10"));
     finishPage({"BitBtn11", "BitBtn12", "BitBtn14", "BitBtn15", "BitBtn16", QStringLiteral("新增付款"), QStringLiteral("删除付款")},
                {"GroupBox3", "rbzc1", "rbzc2", "Edit5", "Edit6", "BitBtn9", "BitBtn10"}, QStringLiteral("合计付款"), "sb2");
 }
 
-MoneyJournal::Filter VehiclePaymentPage::filter() const { return {Edit4->text(), from(), to(), Edit10->text()}; }
+MoneyJournal::Filter VehiclePaymentPage::filter() const { return {m_partyName->text(), from(), to(), m_vehicleOrNumber->text()}; }
 
 void VehiclePaymentPage::buildQuery(Query &q) { VehiclePayments::setListQuery(q, filter()); }
 
@@ -476,13 +476,13 @@ OtherExpensePage::OtherExpensePage(ListWindow *owner) : TransportPage(owner)
                {"bzsm", "备注", T::Text, {}, 180},
                {"cphm", "车牌号码", T::Text, {}, 100},
                {"ysdjh", "运输单号", T::Text, {}, 120}});
-    Edit7 = addFilter(QStringLiteral("开支项目"), QStringLiteral("Edit7"));
-    Edit11 = addFilter(QStringLiteral("车牌号码"), QStringLiteral("Edit11"));
+    m_item = addFilter(QStringLiteral("开支项目"), QStringLiteral("Edit7"));
+    m_vehicle = addFilter(QStringLiteral("车牌号码"), QStringLiteral("Edit11"));
     finishPage({"BitBtn21", "BitBtn22", "BitBtn24", "BitBtn25", "BitBtn26", QStringLiteral("新增开支"), QStringLiteral("删除开支")},
                {"GroupBox4", "rbqt1", "rbqt2", "Edit8", "Edit9"}, QStringLiteral("合计其它开支"), "sb3");
 }
 
-OtherExpenses::Filter OtherExpensePage::filter() const { return {Edit7->text(), from(), to(), Edit11->text()}; }
+OtherExpenses::Filter OtherExpensePage::filter() const { return {m_item->text(), from(), to(), m_vehicle->text()}; }
 
 void OtherExpensePage::buildQuery(Query &q) { OtherExpenses::setListQuery(q, filter()); }
 

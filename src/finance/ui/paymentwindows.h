@@ -25,7 +25,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 private:
     QPair<QDate, QDate> period() const;
-    QLineEdit *Edit2 = nullptr, *Edit3 = nullptr;
+    QLineEdit *m_from = nullptr, *m_to = nullptr;
 };
 
 // What the payment and the other-expense dialogs share: the summary or item with its phrase
@@ -48,7 +48,7 @@ protected:
     virtual PaymentProblem store() = 0;
     QGridLayout *fields() const { return m_fields; }
     QVBoxLayout *boxes() const { return m_boxes; }
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit5, *Edit8;
+    QLineEdit *m_summary, *m_amount, *m_date, *m_vehicle, *m_transportNumber;
 private:
     QGridLayout *m_fields;
     QVBoxLayout *m_boxes;
@@ -66,8 +66,8 @@ public:
 protected:
     PaymentProblem store() override;
 private:
-    QLineEdit *Edit4, *edjh;
-    QComboBox *ComboBox5;
+    QLineEdit *m_partyName, *m_number;
+    QComboBox *m_settlement;
 };
 
 // "新增其它开支": one other expense, in w_qtkzb.
@@ -80,7 +80,7 @@ public:
 protected:
     PaymentProblem store() override;
 private:
-    QLineEdit *Edit4;
+    QLineEdit *m_remark;
 };
 
 struct PeriodNames;
@@ -125,7 +125,7 @@ protected:
     void removeRow(int iid) override;
 private:
     MoneyJournal::Filter filter() const;
-    QLineEdit *Edit4, *Edit10;
+    QLineEdit *m_partyName, *m_vehicleOrNumber;
 };
 
 // The page "其它开支" of the receipts window: the other expenses of an item, period and plate,
@@ -141,5 +141,5 @@ protected:
     void removeRow(int iid) override;
 private:
     OtherExpenses::Filter filter() const;
-    QLineEdit *Edit7, *Edit11;
+    QLineEdit *m_item, *m_vehicle;
 };

@@ -155,31 +155,31 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
 {
     const Texts t = textsFor(profile);
     auto *layout = new QVBoxLayout(this);
-    pgc = named(new QTabWidget(this), QStringLiteral("pgc"));
-    layout->addWidget(pgc);
+    m_pages = named(new QTabWidget(this), QStringLiteral("pgc"));
+    layout->addWidget(m_pages);
     buildOneTab(t.party);
     if (profile.side == StatementProfile::Side::Receivable)
         buildHistoryTab();
     buildAllTab(t.party);
-    connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
-        if (pgc->widget(index)->objectName() == QLatin1String("TabSheet1"))
-            clearGrid(DBGridEh2, QStringLiteral("qcwhzbd"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_pages->widget(index)->objectName() == QLatin1String("TabSheet1"))
+            clearGrid(m_oneGrid, QStringLiteral("qcwhzbd"));
     });
 
     // Opening: fresh defaults and an empty statement.
     const QDate today = QDate::currentDate();
-    for (QLineEdit *e : {Edit2, Edit6, Edit8})
+    for (QLineEdit *e : {m_from, m_savedFrom, m_allFrom})
         if (e)
             e->setText(today.addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
-    for (QLineEdit *e : {Edit3, Edit7, Edit9})
+    for (QLineEdit *e : {m_to, m_savedTo, m_allTo})
         if (e)
             e->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     guarded(this, [&] {
         StatementStore::clearWorkTables();
-        load(DBGridEh2, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
+        load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
         showSummary(Filter::All, true);
     });
-    pgc->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
 }
 
 StatementWindow::~StatementWindow()
@@ -192,58 +192,58 @@ StatementWindow::~StatementWindow()
 void StatementWindow::buildOneTab(const QString &partyWord)
 {
     const Texts t = textsFor(m_profile);
-    auto *page = named(new QWidget(pgc), QStringLiteral("TabSheet1"));
+    auto *page = named(new QWidget(m_pages), QStringLiteral("TabSheet1"));
     auto *v = new QVBoxLayout(page);
     auto *box = new QGroupBox(QStringLiteral("查询账期条件"), page);
     auto *g = new QGridLayout(box);
-    Edit1 = named(new QLineEdit(box), QStringLiteral("Edit1"));
-    BitBtn9 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn9"));
-    Edit4 = named(new QLineEdit(box), QStringLiteral("Edit4"));
-    Edit2 = named(new QLineEdit(box), QStringLiteral("Edit2"));
-    BitBtn7 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn7"));
-    Edit3 = named(new QLineEdit(box), QStringLiteral("Edit3"));
-    BitBtn8 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn8"));
+    m_partyCode = named(new QLineEdit(box), QStringLiteral("Edit1"));
+    m_pickParty = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn9"));
+    m_partyName = named(new QLineEdit(box), QStringLiteral("Edit4"));
+    m_from = named(new QLineEdit(box), QStringLiteral("Edit2"));
+    m_pickFrom = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn7"));
+    m_to = named(new QLineEdit(box), QStringLiteral("Edit3"));
+    m_pickTo = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn8"));
     g->addWidget(new QLabel(partyWord + QStringLiteral("编号"), box), 0, 0);
-    g->addWidget(Edit1, 0, 1);
-    g->addWidget(BitBtn9, 0, 2);
+    g->addWidget(m_partyCode, 0, 1);
+    g->addWidget(m_pickParty, 0, 2);
     g->addWidget(new QLabel(partyWord + QStringLiteral("名称"), box), 0, 3);
-    g->addWidget(Edit4, 0, 4);
+    g->addWidget(m_partyName, 0, 4);
     g->addWidget(new QLabel(QStringLiteral("账期开始日期"), box), 0, 5);
-    g->addWidget(Edit2, 0, 6);
-    g->addWidget(BitBtn7, 0, 7);
+    g->addWidget(m_from, 0, 6);
+    g->addWidget(m_pickFrom, 0, 7);
     g->addWidget(new QLabel(QStringLiteral("截止日期"), box), 0, 8);
-    g->addWidget(Edit3, 0, 9);
-    g->addWidget(BitBtn8, 0, 10);
+    g->addWidget(m_to, 0, 9);
+    g->addWidget(m_pickTo, 0, 10);
     g->addWidget(redLabel(t.pickHint, box), 1, 1);
     auto *buttons = new QHBoxLayout;
-    BitBtn1 = named(new QPushButton(QStringLiteral("查询统计"), box), QStringLiteral("BitBtn1"));
-    BitBtn5 = named(new QPushButton(QStringLiteral("导出Excel"), box), QStringLiteral("BitBtn5"));
-    BitBtn17 = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn17"));
-    BitBtn2 = named(new QPushButton(QStringLiteral("报表设计"), box), QStringLiteral("BitBtn2"));
-    BitBtn4 = named(new QPushButton(QStringLiteral("删除当前对账数据"), box), QStringLiteral("BitBtn4"));
-    BitBtn6 = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn6"));
-    for (QPushButton *b : {BitBtn1, BitBtn5, BitBtn17, BitBtn2, BitBtn4, BitBtn6})
+    m_runOneButton = named(new QPushButton(QStringLiteral("查询统计"), box), QStringLiteral("BitBtn1"));
+    m_exportOneButton = named(new QPushButton(QStringLiteral("导出Excel"), box), QStringLiteral("BitBtn5"));
+    m_printOneButton = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn17"));
+    m_designOneButton = named(new QPushButton(QStringLiteral("报表设计"), box), QStringLiteral("BitBtn2"));
+    m_deleteOneButton = named(new QPushButton(QStringLiteral("删除当前对账数据"), box), QStringLiteral("BitBtn4"));
+    m_closeOneButton = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn6"));
+    for (QPushButton *b : {m_runOneButton, m_exportOneButton, m_printOneButton, m_designOneButton, m_deleteOneButton, m_closeOneButton})
         buttons->addWidget(b);
     if (m_profile.side == StatementProfile::Side::Receivable) {
         // Hidden as delivered; what it does is complete.
-        BitBtn3 = named(new QPushButton(QStringLiteral("保存对账数据"), box), QStringLiteral("BitBtn3"));
-        BitBtn3->hide();
-        buttons->addWidget(BitBtn3);
-        connect(BitBtn3, &QPushButton::clicked, this, [this] { saveStatement(); });
+        m_saveStatementButton = named(new QPushButton(QStringLiteral("保存对账数据"), box), QStringLiteral("BitBtn3"));
+        m_saveStatementButton->hide();
+        buttons->addWidget(m_saveStatementButton);
+        connect(m_saveStatementButton, &QPushButton::clicked, this, [this] { saveStatement(); });
     }
-    pgg1 = named(new QProgressBar(box), QStringLiteral("pgg1"));
-    pgg1->setRange(0, 100);
-    pgg1->setValue(0);
-    buttons->addWidget(pgg1, 1);
+    m_oneProgress = named(new QProgressBar(box), QStringLiteral("pgg1"));
+    m_oneProgress->setRange(0, 100);
+    m_oneProgress->setValue(0);
+    buttons->addWidget(m_oneProgress, 1);
     g->addLayout(buttons, 2, 0, 1, 11);
     g->addWidget(redLabel(t.hint, box, QStringLiteral("Label9")), 3, 0, 1, 11);
     v->addWidget(box);
-    showWithField(Edit1, BitBtn9);
-    showWithField(Edit2, BitBtn7);
-    showWithField(Edit3, BitBtn8);
+    showWithField(m_partyCode, m_pickParty);
+    showWithField(m_from, m_pickFrom);
+    showWithField(m_to, m_pickTo);
 
-    DBGridEh2 = named(new DBGrid(page), QStringLiteral("DBGridEh2"));
-    DBGridEh2->setColumns({{"strdrq", "日期", T::Text, {}, 150},
+    m_oneGrid = named(new DBGrid(page), QStringLiteral("DBGridEh2"));
+    m_oneGrid->setColumns({{"strdrq", "日期", T::Text, {}, 150},
                            {"djh", "单据号", T::Text, {}, 130},
                            {"khbh", partyWord + "编号", T::Text, {}, 80},
                            {"khmc", partyWord + "名称", T::Text, {}, 150},
@@ -257,69 +257,69 @@ void StatementWindow::buildOneTab(const QString &partyWord)
                            {"qkje", "欠款", T::Float, "0.00", 90},
                            {"ye", "余款", T::Float, "0.00", 90},
                            {"bzsm", "备注说明", T::Text, {}, 260}});
-    DBGridEh2->setItemDelegate(new LineColours(DBGridEh2));
-    v->addWidget(DBGridEh2, 1);
-    pgc->addTab(page, t.oneTab);
+    m_oneGrid->setItemDelegate(new LineColours(m_oneGrid));
+    v->addWidget(m_oneGrid, 1);
+    m_pages->addTab(page, t.oneTab);
 
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { pickParty(); });
-    periodPickers(this, Edit2, BitBtn7, Edit3, BitBtn8);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { runOne(); });
-    exportsGrid(this, BitBtn5, DBGridEh2);
-    connect(BitBtn17, &QPushButton::clicked, this, [this] { printOne(); });
-    connect(BitBtn2, &QPushButton::clicked, this,
+    connect(m_pickParty, &QPushButton::clicked, this, [this] { pickParty(); });
+    periodPickers(this, m_from, m_pickFrom, m_to, m_pickTo);
+    connect(m_runOneButton, &QPushButton::clicked, this, [this] { runOne(); });
+    exportsGrid(this, m_exportOneButton, m_oneGrid);
+    connect(m_printOneButton, &QPushButton::clicked, this, [this] { printOne(); });
+    connect(m_designOneButton, &QPushButton::clicked, this,
             [this] { guarded(this, [&] { RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Design); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { deleteStatement(false); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
+    connect(m_deleteOneButton, &QPushButton::clicked, this, [this] { deleteStatement(false); });
+    connect(m_closeOneButton, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
 }
 
 void StatementWindow::buildAllTab(const QString &partyWord)
 {
     const Texts t = textsFor(m_profile);
     const bool payables = m_profile.side == StatementProfile::Side::Payable;
-    auto *page = named(new QWidget(pgc), QStringLiteral("TabSheet3"));
+    auto *page = named(new QWidget(m_pages), QStringLiteral("TabSheet3"));
     auto *v = new QVBoxLayout(page);
     auto *box = new QGroupBox(t.allGroup, page);
     auto *g = new QGridLayout(box);
-    Edit8 = named(new QLineEdit(box), QStringLiteral("Edit8"));
-    BitBtn23 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn23"));
-    Edit9 = named(new QLineEdit(box), QStringLiteral("Edit9"));
-    BitBtn24 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn24"));
-    rbb1 = named(new QRadioButton(QStringLiteral("所有"), box), QStringLiteral("rbb1"));
-    rbb2 = named(new QRadioButton(QStringLiteral("欠款记录"), box), QStringLiteral("rbb2"));
-    rbb3 = named(new QRadioButton(QStringLiteral("结清款记录"), box), QStringLiteral("rbb3"));
-    rbb1->setChecked(true);
+    m_allFrom = named(new QLineEdit(box), QStringLiteral("Edit8"));
+    m_pickAllFrom = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn23"));
+    m_allTo = named(new QLineEdit(box), QStringLiteral("Edit9"));
+    m_pickAllTo = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn24"));
+    m_showAll = named(new QRadioButton(QStringLiteral("所有"), box), QStringLiteral("rbb1"));
+    m_showOwing = named(new QRadioButton(QStringLiteral("欠款记录"), box), QStringLiteral("rbb2"));
+    m_showSettled = named(new QRadioButton(QStringLiteral("结清款记录"), box), QStringLiteral("rbb3"));
+    m_showAll->setChecked(true);
     g->addWidget(new QLabel(QStringLiteral("账期开始日期"), box), 0, 0);
-    g->addWidget(Edit8, 0, 1);
-    g->addWidget(BitBtn23, 0, 2);
+    g->addWidget(m_allFrom, 0, 1);
+    g->addWidget(m_pickAllFrom, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("截止日期"), box), 0, 3);
-    g->addWidget(Edit9, 0, 4);
-    g->addWidget(BitBtn24, 0, 5);
-    g->addWidget(rbb1, 0, 6);
-    g->addWidget(rbb2, 0, 7);
-    g->addWidget(rbb3, 0, 8);
+    g->addWidget(m_allTo, 0, 4);
+    g->addWidget(m_pickAllTo, 0, 5);
+    g->addWidget(m_showAll, 0, 6);
+    g->addWidget(m_showOwing, 0, 7);
+    g->addWidget(m_showSettled, 0, 8);
     auto *buttons = new QHBoxLayout;
-    BitBtn18 = named(new QPushButton(QStringLiteral("查询统计"), box), QStringLiteral("BitBtn18"));
-    BitBtn22 = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn22"));
-    BitBtn19 = named(new QPushButton(QStringLiteral("导出对账汇总表"), box), QStringLiteral("BitBtn19"));
-    BitBtn25 = named(new QPushButton(QStringLiteral("导出对账明细表"), box), QStringLiteral("BitBtn25"));
-    BitBtn26 = named(new QPushButton(QStringLiteral("报表设计"), box), QStringLiteral("BitBtn26"));
-    BitBtn29 = named(new QPushButton(QStringLiteral("删除当前对账数据"), box), QStringLiteral("BitBtn29"));
-    BitBtn20 = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn20"));
-    for (QPushButton *b : {BitBtn18, BitBtn22, BitBtn19, BitBtn25, BitBtn26, BitBtn29, BitBtn20})
+    m_runAllButton = named(new QPushButton(QStringLiteral("查询统计"), box), QStringLiteral("BitBtn18"));
+    m_printAllButton = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn22"));
+    m_exportSummaryButton = named(new QPushButton(QStringLiteral("导出对账汇总表"), box), QStringLiteral("BitBtn19"));
+    m_exportLinesButton = named(new QPushButton(QStringLiteral("导出对账明细表"), box), QStringLiteral("BitBtn25"));
+    m_designAllButton = named(new QPushButton(QStringLiteral("报表设计"), box), QStringLiteral("BitBtn26"));
+    m_deleteAllButton = named(new QPushButton(QStringLiteral("删除当前对账数据"), box), QStringLiteral("BitBtn29"));
+    m_closeAllButton = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn20"));
+    for (QPushButton *b : {m_runAllButton, m_printAllButton, m_exportSummaryButton, m_exportLinesButton, m_designAllButton, m_deleteAllButton, m_closeAllButton})
         buttons->addWidget(b);
-    pgg2 = named(new QProgressBar(box), QStringLiteral("pgg2"));
-    pgg2->setRange(0, 100);
-    pgg2->setValue(0);
-    buttons->addWidget(pgg2, 1);
+    m_allProgress = named(new QProgressBar(box), QStringLiteral("pgg2"));
+    m_allProgress->setRange(0, 100);
+    m_allProgress->setValue(0);
+    buttons->addWidget(m_allProgress, 1);
     g->addLayout(buttons, 1, 0, 1, 9);
     g->addWidget(redLabel(t.hint, box, QStringLiteral("Label12")), 2, 0, 1, 9);
     v->addWidget(box);
-    showWithField(Edit8, BitBtn23);
-    showWithField(Edit9, BitBtn24);
+    showWithField(m_allFrom, m_pickAllFrom);
+    showWithField(m_allTo, m_pickAllTo);
 
     auto *sumBox = new QGroupBox(QStringLiteral("对账汇总记录(用鼠标点击一行记录，下面有对账明细显示)"), page);
     auto *sl = new QVBoxLayout(sumBox);
-    DBGridEh4 = named(new DBGrid(sumBox), QStringLiteral("DBGridEh4"));
+    m_summaryGrid = named(new DBGrid(sumBox), QStringLiteral("DBGridEh4"));
     QVector<GridColumn> sumCols = {{"khbh", partyWord + "编号", T::Text, {}, 80},
                                    {"khmc", partyWord + "名称", T::Text, {}, 150},
                                    {"ksrq", "开始日期", T::Date, {}, 90},
@@ -335,13 +335,13 @@ void StatementWindow::buildAllTab(const QString &partyWord)
             << GridColumn{"zdr", "对账人", T::Text, {}, 80};
     if (payables)
         sumCols << GridColumn{"sqye", "上期余款", T::Float, {}, 90};
-    DBGridEh4->setColumns(sumCols);
-    sl->addWidget(DBGridEh4);
+    m_summaryGrid->setColumns(sumCols);
+    sl->addWidget(m_summaryGrid);
     v->addWidget(sumBox, 1);
 
     auto *lineBox = new QGroupBox(QStringLiteral("对账明细记录"), page);
     auto *ll = new QVBoxLayout(lineBox);
-    DBGridEh5 = named(new DBGrid(lineBox), QStringLiteral("DBGridEh5"));
+    m_linesGrid = named(new DBGrid(lineBox), QStringLiteral("DBGridEh5"));
     QVector<GridColumn> lineCols = {{"strdrq", "日期", T::Text, {}, 150},
                                     {"djh", "单据号", T::Text, {}, 130},
                                     {"khbhxs", partyWord + "编号", T::Text, {}, 80},
@@ -353,24 +353,24 @@ void StatementWindow::buildAllTab(const QString &partyWord)
              << GridColumn{"dj", "单价", T::Float, {}, 70} << GridColumn{"je", t.sales, T::Float, "0.00", 90}
              << GridColumn{"yfkje", t.paid, T::Float, "0.00", 90} << GridColumn{"qkje", "欠款", T::Float, "0.00", 90}
              << GridColumn{"ye", "余款", T::Float, "0.00", 90} << GridColumn{"bzsm", "备注说明", T::Text, {}, 260};
-    DBGridEh5->setColumns(lineCols);
-    DBGridEh5->setItemDelegate(new LineColours(DBGridEh5));
-    ll->addWidget(DBGridEh5);
+    m_linesGrid->setColumns(lineCols);
+    m_linesGrid->setItemDelegate(new LineColours(m_linesGrid));
+    ll->addWidget(m_linesGrid);
     v->addWidget(lineBox, 1);
-    pgc->addTab(page, t.allTab);
+    m_pages->addTab(page, t.allTab);
 
-    periodPickers(this, Edit8, BitBtn23, Edit9, BitBtn24);
-    for (QRadioButton *r : {rbb1, rbb2, rbb3})
+    periodPickers(this, m_allFrom, m_pickAllFrom, m_allTo, m_pickAllTo);
+    for (QRadioButton *r : {m_showAll, m_showOwing, m_showSettled})
         connect(r, &QRadioButton::clicked, this, [this] { applyFilter(); });
-    connect(DBGridEh4, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSummaryRow(i.row()); });
-    connect(BitBtn18, &QPushButton::clicked, this, [this] { runAll(); });
-    connect(BitBtn22, &QPushButton::clicked, this, [this] { printSelected(); });
-    exportsGrid(this, BitBtn19, DBGridEh4);
-    exportsGrid(this, BitBtn25, DBGridEh5);
-    connect(BitBtn26, &QPushButton::clicked, this,
+    connect(m_summaryGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSummaryRow(i.row()); });
+    connect(m_runAllButton, &QPushButton::clicked, this, [this] { runAll(); });
+    connect(m_printAllButton, &QPushButton::clicked, this, [this] { printSelected(); });
+    exportsGrid(this, m_exportSummaryButton, m_summaryGrid);
+    exportsGrid(this, m_exportLinesButton, m_linesGrid);
+    connect(m_designAllButton, &QPushButton::clicked, this,
             [this] { guarded(this, [&] { RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Design); }); });
-    connect(BitBtn29, &QPushButton::clicked, this, [this] { deleteStatement(true); });
-    connect(BitBtn20, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
+    connect(m_deleteAllButton, &QPushButton::clicked, this, [this] { deleteStatement(true); });
+    connect(m_closeAllButton, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
 }
 
 void StatementWindow::setBusy(bool busy)
@@ -378,7 +378,7 @@ void StatementWindow::setBusy(bool busy)
     m_running = busy;
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setEnabled(!busy);
-    for (QRadioButton *r : {rbb1, rbb2, rbb3})
+    for (QRadioButton *r : {m_showAll, m_showOwing, m_showSettled})
         r->setEnabled(!busy);
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -400,32 +400,32 @@ void StatementWindow::runOne()
     if (m_running)
         return;
     StatementStore::Request r;
-    const QString message = StatementStore::check(m_profile, true, Edit1->text(), Edit2->text(), Edit3->text(), &r);
+    const QString message = StatementStore::check(m_profile, true, m_partyCode->text(), m_from->text(), m_to->text(), &r);
     if (!message.isEmpty()) {
         Msg::information(this, message);
         if (message == m_profile.emptyCodeMessage)
-            Edit1->setFocus();
+            m_partyCode->setFocus();
         else if (message == StatementStore::kStartAfterEnd)
-            Edit2->setFocus();
+            m_from->setFocus();
         return;
     }
-    r.party.name = Edit4->text();
+    r.party.name = m_partyName->text();
     setBusy(true);
     guarded(this, [&] {
         if (!dbhouse->businessOpen())
             dbhouse->Reconnect();
         StatementStore::runParty(m_profile, r, {QDate::currentDate(), Session::CurrentOperatorName},
-                                 [this](int done, int total) { progress(pgg1, done, total); });
+                                 [this](int done, int total) { progress(m_oneProgress, done, total); });
         showOneGrid();
     });
-    pgg1->setRange(0, 100);
-    pgg1->setValue(0);
+    m_oneProgress->setRange(0, 100);
+    m_oneProgress->setValue(0);
     setBusy(false);
 }
 
 void StatementWindow::showOneGrid()
 {
-    load(DBGridEh2, QStringLiteral("qcwhzbd"), StatementStore::linesSql());
+    load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::linesSql());
 }
 
 void StatementWindow::runAll()
@@ -433,46 +433,46 @@ void StatementWindow::runAll()
     if (m_running)
         return;
     StatementStore::Request r;
-    const QString message = StatementStore::check(m_profile, false, QString(), Edit8->text(), Edit9->text(), &r);
+    const QString message = StatementStore::check(m_profile, false, QString(), m_allFrom->text(), m_allTo->text(), &r);
     if (!message.isEmpty()) {
         Msg::information(this, message);
         if (message == StatementStore::kStartAfterEnd)
-            Edit8->setFocus();
+            m_allFrom->setFocus();
         return;
     }
     setBusy(true);
     guarded(this, [&] {
         StatementStore::runAll(m_profile, r.start, r.end, {QDate::currentDate(), Session::CurrentOperatorName},
-                               [this](int done, int total) { progress(pgg2, done, total); });
+                               [this](int done, int total) { progress(m_allProgress, done, total); });
         applyFilter();
     });
-    pgg2->setRange(0, 100);
-    pgg2->setValue(0);
+    m_allProgress->setRange(0, 100);
+    m_allProgress->setValue(0);
     setBusy(false);
 }
 
 void StatementWindow::showSummary(Filter f, bool)
 {
-    load(DBGridEh4, QStringLiteral("qplhz"), StatementStore::summarySql(f));
-    showPartyLines(hasRows(DBGridEh4) ? DBGridEh4->gridModel()->value(0, QStringLiteral("khbh")).toString() : QString());
+    load(m_summaryGrid, QStringLiteral("qplhz"), StatementStore::summarySql(f));
+    showPartyLines(hasRows(m_summaryGrid) ? m_summaryGrid->gridModel()->value(0, QStringLiteral("khbh")).toString() : QString());
 }
 
 void StatementWindow::showPartyLines(const QString &code)
 {
-    load(DBGridEh5, QStringLiteral("qplmx"), StatementStore::partyLinesSql(), {{QStringLiteral("khbh"), code}});
+    load(m_linesGrid, QStringLiteral("qplmx"), StatementStore::partyLinesSql(), {{QStringLiteral("khbh"), code}});
 }
 
 void StatementWindow::applyFilter()
 {
-    const Filter f = rbb2->isChecked() ? Filter::Owing : rbb3->isChecked() ? Filter::Settled : Filter::All;
+    const Filter f = m_showOwing->isChecked() ? Filter::Owing : m_showSettled->isChecked() ? Filter::Settled : Filter::All;
     guarded(this, [&] { showSummary(f, true); });
 }
 
 void StatementWindow::selectSummaryRow(int row)
 {
-    if (!hasRows(DBGridEh4) || row < 0)
+    if (!hasRows(m_summaryGrid) || row < 0)
         return;
-    guarded(this, [&] { showPartyLines(DBGridEh4->gridModel()->value(row, QStringLiteral("khbh")).toString()); });
+    guarded(this, [&] { showPartyLines(m_summaryGrid->gridModel()->value(row, QStringLiteral("khbh")).toString()); });
 }
 
 StatementStore::PrintValues StatementWindow::printValues() const
@@ -490,11 +490,11 @@ StatementStore::PrintValues StatementWindow::printValues() const
 
 void StatementWindow::printOne()
 {
-    if (!hasRows(DBGridEh2))
+    if (!hasRows(m_oneGrid))
         return;
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (m_partyCode->text().trimmed().isEmpty()) {
         Msg::information(this, m_profile.emptyCodeMessage);
-        Edit1->setFocus();
+        m_partyCode->setFocus();
         return;
     }
     guarded(this, [&] {
@@ -505,10 +505,10 @@ void StatementWindow::printOne()
 
 void StatementWindow::printSelected()
 {
-    if (!hasRows(DBGridEh4))
+    if (!hasRows(m_summaryGrid))
         return;
-    const int row = std::max(0, DBGridEh4->currentRow());
-    const QString code = DBGridEh4->gridModel()->value(row, QStringLiteral("khbh")).toString();
+    const int row = std::max(0, m_summaryGrid->currentRow());
+    const QString code = m_summaryGrid->gridModel()->value(row, QStringLiteral("khbh")).toString();
     guarded(this, [&] {
         if (StatementStore::fillPrint(printValues(), code.isNull() ? QStringLiteral("") : code))
             RunReportTemplate(this, m_profile.reportTemplate, ReportAction::Preview);
@@ -517,7 +517,7 @@ void StatementWindow::printSelected()
 
 void StatementWindow::deleteStatement(bool allTab)
 {
-    if (!hasRows(allTab ? DBGridEh4 : DBGridEh2))
+    if (!hasRows(allTab ? m_summaryGrid : m_oneGrid))
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除当前对账数据吗？")))
         return;
@@ -526,7 +526,7 @@ void StatementWindow::deleteStatement(bool allTab)
             if (allTab)
                 showSummary(Filter::All, true);
             else
-                load(DBGridEh2, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
+                load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
         }))
         Msg::information(this, QStringLiteral("数据删除成功！"));
 }
@@ -536,16 +536,16 @@ void StatementWindow::pickParty()
     const bool receivables = m_profile.side == StatementProfile::Side::Receivable;
     guarded(this, [&] {
         const PickListProfile pick = receivables ? PickLists::dckh() : PickLists::dcgysxx();
-        StatementStore::setPartySearch(dbhouse->q(pick.queryName), m_profile.side, Edit1->text());
+        StatementStore::setPartySearch(dbhouse->q(pick.queryName), m_profile.side, m_partyCode->text());
         const PickListDialog::Result r = PickListDialog::pick(this, pick);
         if (r) {
-            Edit1->setText(r.row.str(m_profile.partyCode));
-            Edit4->setText(r.row.str(m_profile.partyName));
+            m_partyCode->setText(r.row.str(m_profile.partyCode));
+            m_partyName->setText(r.row.str(m_profile.partyName));
         } else if (r.status == PickListDialog::NotFound && receivables) {
-            Edit2->setFocus();
+            m_from->setFocus();
         }
     });
-    BitBtn9->hide();
+    m_pickParty->hide();
 }
 
 void StatementWindow::closeEvent(QCloseEvent *e)
@@ -579,11 +579,11 @@ TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
         ++row;
         return e;
     };
-    Edit1 = field(QStringLiteral("Edit1"), QStringLiteral("销售金额"));
-    Edit2 = field(QStringLiteral("Edit2"), QStringLiteral("已收款金额"));
-    Edit3 = field(QStringLiteral("Edit3"), QStringLiteral("余额（欠款）"));
-    Edit4 = field(QStringLiteral("Edit4"), QStringLiteral("备注说明"));
-    LimitToColumn(Edit4, QStringLiteral("x_cwmxb"), QStringLiteral("bzsm"));
+    m_amount = field(QStringLiteral("Edit1"), QStringLiteral("销售金额"));
+    m_paid = field(QStringLiteral("Edit2"), QStringLiteral("已收款金额"));
+    m_owed = field(QStringLiteral("Edit3"), QStringLiteral("余额（欠款）"));
+    m_remark = field(QStringLiteral("Edit4"), QStringLiteral("备注说明"));
+    LimitToColumn(m_remark, QStringLiteral("x_cwmxb"), QStringLiteral("bzsm"));
     QPushButton *ok = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
     QPushButton *cancel = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
     auto *v = new QVBoxLayout(this);
@@ -592,24 +592,24 @@ TFormxgcwdz::TFormxgcwdz(QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     KeepTypedInputOnEsc(this);
-    Edit1->setFocus();
+    m_amount->setFocus();
 }
 
 void TFormxgcwdz::fill(const QVariant &je, const QVariant &yfkje, const QVariant &qkje, const QString &bzsm)
 {
-    Edit1->setText(amountText(je));
-    Edit2->setText(amountText(yfkje));
-    Edit3->setText(amountText(qkje));
-    Edit4->setText(bzsm);
+    m_amount->setText(amountText(je));
+    m_paid->setText(amountText(yfkje));
+    m_owed->setText(amountText(qkje));
+    m_remark->setText(bzsm);
 }
 
 void TFormxgcwdz::confirm()
 {
     int bad = 0;
-    const QString message = SavedStatements::checkLine(Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), &m_values, &bad);
+    const QString message = SavedStatements::checkLine(m_amount->text(), m_paid->text(), m_owed->text(), m_remark->text(), &m_values, &bad);
     if (!message.isEmpty()) {
         Msg::information(this, message);
-        QLineEdit *field = bad == 0 ? Edit1 : bad == 1 ? Edit2 : Edit3;
+        QLineEdit *field = bad == 0 ? m_amount : bad == 1 ? m_paid : m_owed;
         field->setFocus();
         field->selectAll();
         return;
@@ -619,44 +619,44 @@ void TFormxgcwdz::confirm()
 
 void StatementWindow::buildHistoryTab()
 {
-    auto *page = named(new QWidget(pgc), QStringLiteral("TabSheet2"));
+    auto *page = named(new QWidget(m_pages), QStringLiteral("TabSheet2"));
     auto *v = new QVBoxLayout(page);
     auto *box = new QGroupBox(QStringLiteral("查询账期条件"), page);
     auto *g = new QGridLayout(box);
-    Edit5 = named(new QLineEdit(box), QStringLiteral("Edit5"));
-    BitBtn16 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn16"));
-    Edit6 = named(new QLineEdit(box), QStringLiteral("Edit6"));
-    BitBtn14 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn14"));
-    Edit7 = named(new QLineEdit(box), QStringLiteral("Edit7"));
-    BitBtn15 = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn15"));
+    m_savedCustomer = named(new QLineEdit(box), QStringLiteral("Edit5"));
+    m_pickSavedCustomer = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn16"));
+    m_savedFrom = named(new QLineEdit(box), QStringLiteral("Edit6"));
+    m_pickSavedFrom = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn14"));
+    m_savedTo = named(new QLineEdit(box), QStringLiteral("Edit7"));
+    m_pickSavedTo = named(new QPushButton(QStringLiteral(">>>"), box), QStringLiteral("BitBtn15"));
     g->addWidget(new QLabel(QStringLiteral("客户名称"), box), 0, 0);
-    g->addWidget(Edit5, 0, 1);
-    g->addWidget(BitBtn16, 0, 2);
+    g->addWidget(m_savedCustomer, 0, 1);
+    g->addWidget(m_pickSavedCustomer, 0, 2);
     g->addWidget(new QLabel(QStringLiteral("账期开始日期"), box), 0, 3);
-    g->addWidget(Edit6, 0, 4);
-    g->addWidget(BitBtn14, 0, 5);
+    g->addWidget(m_savedFrom, 0, 4);
+    g->addWidget(m_pickSavedFrom, 0, 5);
     g->addWidget(new QLabel(QStringLiteral("截止日期"), box), 0, 6);
-    g->addWidget(Edit7, 0, 7);
-    g->addWidget(BitBtn15, 0, 8);
+    g->addWidget(m_savedTo, 0, 7);
+    g->addWidget(m_pickSavedTo, 0, 8);
     auto *buttons = new QHBoxLayout;
-    BitBtn10 = named(new QPushButton(QStringLiteral("查询历史记录"), box), QStringLiteral("BitBtn10"));
-    BitBtn11 = named(new QPushButton(QStringLiteral("导出明细到Excel"), box), QStringLiteral("BitBtn11"));
-    BitBtn13 = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn13"));
-    BitBtn21 = named(new QPushButton(QStringLiteral("删除对账数据"), box), QStringLiteral("BitBtn21"));
-    BitBtn12 = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn12"));
-    for (QPushButton *b : {BitBtn10, BitBtn11, BitBtn13, BitBtn21, BitBtn12})
+    m_querySavedButton = named(new QPushButton(QStringLiteral("查询历史记录"), box), QStringLiteral("BitBtn10"));
+    m_exportSavedButton = named(new QPushButton(QStringLiteral("导出明细到Excel"), box), QStringLiteral("BitBtn11"));
+    m_printSavedButton = named(new QPushButton(QStringLiteral("打印"), box), QStringLiteral("BitBtn13"));
+    m_deleteSavedButton = named(new QPushButton(QStringLiteral("删除对账数据"), box), QStringLiteral("BitBtn21"));
+    m_closeSavedButton = named(new QPushButton(QStringLiteral("返回"), box), QStringLiteral("BitBtn12"));
+    for (QPushButton *b : {m_querySavedButton, m_exportSavedButton, m_printSavedButton, m_deleteSavedButton, m_closeSavedButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
     g->addLayout(buttons, 1, 0, 1, 9);
     v->addWidget(box);
-    showWithField(Edit5, BitBtn16);
-    showWithField(Edit6, BitBtn14);
-    showWithField(Edit7, BitBtn15);
+    showWithField(m_savedCustomer, m_pickSavedCustomer);
+    showWithField(m_savedFrom, m_pickSavedFrom);
+    showWithField(m_savedTo, m_pickSavedTo);
 
     auto *sumBox = new QGroupBox(QStringLiteral("历史对账汇总记录"), page);
     auto *sl = new QVBoxLayout(sumBox);
-    DBGridEh1 = named(new DBGrid(sumBox), QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({{"khmc", "客户名称", T::Text, {}, 150},
+    m_savedSummaryGrid = named(new DBGrid(sumBox), QStringLiteral("DBGridEh1"));
+    m_savedSummaryGrid->setColumns({{"khmc", "客户名称", T::Text, {}, 150},
                            {"lxr", "联系人", T::Text, {}, 80},
                            {"lxdh", "联系电话", T::Text, {}, 100},
                            {"ksrq", "账期开始日期", T::Date, {}, 100},
@@ -666,13 +666,13 @@ void StatementWindow::buildHistoryTab()
                            {"bqjyje", "本账期余额(欠款)", T::Float, "0.00", 120},
                            {"dzrq", "对账日期", T::Date, {}, 100},
                            {"zdr", "对账人", T::Text, {}, 80}});
-    sl->addWidget(DBGridEh1);
+    sl->addWidget(m_savedSummaryGrid);
     v->addWidget(sumBox, 1);
 
     auto *lineBox = new QGroupBox(QStringLiteral("历史对账明细记录"), page);
     auto *ll = new QVBoxLayout(lineBox);
-    DBGridEh3 = named(new DBGrid(lineBox), QStringLiteral("DBGridEh3"));
-    DBGridEh3->setColumns({{"strdrq", "日期", T::Text, {}, 150},
+    m_savedLinesGrid = named(new DBGrid(lineBox), QStringLiteral("DBGridEh3"));
+    m_savedLinesGrid->setColumns({{"strdrq", "日期", T::Text, {}, 150},
                            {"djh", "派车单号", T::Text, {}, 130},
                            {"spmc", "发车地点", T::Text, {}, 120},
                            {"xhgg", "到达地点", T::Text, {}, 120},
@@ -680,53 +680,53 @@ void StatementWindow::buildHistoryTab()
                            {"yfkje", "收款金额", T::Float, "0.00", 100},
                            {"qkje", "余额(欠款)", T::Float, "0.00", 100},
                            {"bzsm", "备注说明", T::Text, {}, 260}});
-    DBGridEh3->setItemDelegate(new LineColours(DBGridEh3));
-    ll->addWidget(DBGridEh3);
+    m_savedLinesGrid->setItemDelegate(new LineColours(m_savedLinesGrid));
+    ll->addWidget(m_savedLinesGrid);
     v->addWidget(lineBox, 1);
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction *n1 = PopupMenu1->addAction(QStringLiteral("修改一行记录"), this, [this] { editSavedLine(); });
-    n1->setObjectName(QStringLiteral("N1"));
-    DBGridEh3->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh3, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(DBGridEh3->viewport()->mapToGlobal(pos)); });
+    m_savedLinesMenu = new QMenu(this);
+    m_savedLinesMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *editItem = m_savedLinesMenu->addAction(QStringLiteral("修改一行记录"), this, [this] { editSavedLine(); });
+    editItem->setObjectName(QStringLiteral("N1"));
+    m_savedLinesGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_savedLinesGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_savedLinesMenu->popup(m_savedLinesGrid->viewport()->mapToGlobal(pos)); });
 
-    pgc->addTab(page, QStringLiteral("历史对账查询"));
+    m_pages->addTab(page, QStringLiteral("历史对账查询"));
     // Hidden as delivered: not shown, and not enabled either, so that no arrow key on the tab
     // bar moves onto it.
-    pgc->setTabVisible(pgc->indexOf(page), false);
-    pgc->setTabEnabled(pgc->indexOf(page), false);
+    m_pages->setTabVisible(m_pages->indexOf(page), false);
+    m_pages->setTabEnabled(m_pages->indexOf(page), false);
 
-    connect(BitBtn16, &QPushButton::clicked, this, [this] { pickSavedCustomer(); });
-    periodPickers(this, Edit6, BitBtn14, Edit7, BitBtn15);
-    connect(BitBtn10, &QPushButton::clicked, this, [this] { querySaved(); });
-    exportsGrid(this, BitBtn11, DBGridEh3);
-    connect(BitBtn13, &QPushButton::clicked, this, [this] { printSaved(); });
-    connect(BitBtn21, &QPushButton::clicked, this, [this] { deleteSaved(); });
-    connect(BitBtn12, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
-    connect(DBGridEh1, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSavedRow(i.row()); });
-    connect(DBGridEh3, &QTableView::clicked, this, [this](const QModelIndex &i) {
-        if (hasRows(DBGridEh3) && i.isValid())
-            Session::SelectedIid = DBGridEh3->gridModel()->value(i.row(), QStringLiteral("iid")).toInt();
+    connect(m_pickSavedCustomer, &QPushButton::clicked, this, [this] { pickSavedCustomer(); });
+    periodPickers(this, m_savedFrom, m_pickSavedFrom, m_savedTo, m_pickSavedTo);
+    connect(m_querySavedButton, &QPushButton::clicked, this, [this] { querySaved(); });
+    exportsGrid(this, m_exportSavedButton, m_savedLinesGrid);
+    connect(m_printSavedButton, &QPushButton::clicked, this, [this] { printSaved(); });
+    connect(m_deleteSavedButton, &QPushButton::clicked, this, [this] { deleteSaved(); });
+    connect(m_closeSavedButton, &QPushButton::clicked, this, [this] { ChildWindow::close(this); });
+    connect(m_savedSummaryGrid, &QTableView::clicked, this, [this](const QModelIndex &i) { selectSavedRow(i.row()); });
+    connect(m_savedLinesGrid, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (hasRows(m_savedLinesGrid) && i.isValid())
+            Session::SelectedIid = m_savedLinesGrid->gridModel()->value(i.row(), QStringLiteral("iid")).toInt();
     });
 }
 
 void StatementWindow::saveStatement()
 {
-    if (m_running || !BitBtn3 || !hasRows(DBGridEh2))
+    if (m_running || !m_saveStatementButton || !hasRows(m_oneGrid))
         return;
     if (!Msg::question(this, QStringLiteral("您确定要保存当前的对账数据吗？")))
         return;
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (m_partyCode->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("客户名称不能为空！"));
         return;
     }
     setBusy(true);
     const bool saved = guarded(this, [&] {
-        SavedStatements::saveCurrent([this](int done, int total) { progress(pgg1, done, total); });
+        SavedStatements::saveCurrent([this](int done, int total) { progress(m_oneProgress, done, total); });
     });
-    pgg1->setRange(0, 100);
-    pgg1->setValue(0);
+    m_oneProgress->setRange(0, 100);
+    m_oneProgress->setValue(0);
     setBusy(false);
     if (saved)
         Msg::information(this, QStringLiteral("数据保存成功，可以到历史对账查询里查询！"));
@@ -734,26 +734,26 @@ void StatementWindow::saveStatement()
 
 void StatementWindow::showSavedSummaries()
 {
-    load(DBGridEh1, QStringLiteral("qckhzcx"), SavedStatements::summariesSql(), SavedStatements::summaryBinds(m_savedSearch));
+    load(m_savedSummaryGrid, QStringLiteral("qckhzcx"), SavedStatements::summariesSql(), SavedStatements::summaryBinds(m_savedSearch));
     showSavedLines(0);
 }
 
 void StatementWindow::showSavedLines(int summaryRow)
 {
-    const qint64 hzid = hasRows(DBGridEh1) ? DBGridEh1->gridModel()->value(summaryRow, QStringLiteral("iid")).toLongLong() : 0;
+    const qint64 hzid = hasRows(m_savedSummaryGrid) ? m_savedSummaryGrid->gridModel()->value(summaryRow, QStringLiteral("iid")).toLongLong() : 0;
     showLinesOf(hzid);
 }
 
 void StatementWindow::showLinesOf(qint64 hzid)
 {
     m_linesOf = hzid;
-    load(DBGridEh3, QStringLiteral("qckmxcx"), SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
+    load(m_savedLinesGrid, QStringLiteral("qckmxcx"), SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
 }
 
 void StatementWindow::querySaved()
 {
     SavedStatements::Search s;
-    const QString message = SavedStatements::checkSearch(Edit5->text(), Edit6->text(), Edit7->text(), &s);
+    const QString message = SavedStatements::checkSearch(m_savedCustomer->text(), m_savedFrom->text(), m_savedTo->text(), &s);
     if (!message.isEmpty()) {
         Msg::information(this, message);
         return;
@@ -764,17 +764,17 @@ void StatementWindow::querySaved()
 
 void StatementWindow::selectSavedRow(int row)
 {
-    if (!hasRows(DBGridEh1) || row < 0)
+    if (!hasRows(m_savedSummaryGrid) || row < 0)
         return;
     guarded(this, [&] { showSavedLines(row); });
 }
 
 void StatementWindow::editSavedLine()
 {
-    if (!hasRows(DBGridEh3))
+    if (!hasRows(m_savedLinesGrid))
         return;
-    const int row = std::max(0, DBGridEh3->currentRow());
-    const GridModel *m = DBGridEh3->gridModel();
+    const int row = std::max(0, m_savedLinesGrid->currentRow());
+    const GridModel *m = m_savedLinesGrid->gridModel();
     const qint64 iid = m->value(row, QStringLiteral("iid")).toLongLong();
     TFormxgcwdz d(this);
     d.fill(m->value(row, QStringLiteral("je")), m->value(row, QStringLiteral("yfkje")), m->value(row, QStringLiteral("qkje")),
@@ -788,17 +788,17 @@ void StatementWindow::editSavedLine()
             Msg::information(this, QStringLiteral("这条对账记录已不存在（可能已被删除），没有修改！"));
         else {
             Session::SelectedIid = int(iid);
-            DBGridEh3->locate(QStringLiteral("iid"), iid);
+            m_savedLinesGrid->locate(QStringLiteral("iid"), iid);
         }
     });
 }
 
 void StatementWindow::deleteSaved()
 {
-    if (!hasRows(DBGridEh1))
+    if (!hasRows(m_savedSummaryGrid))
         return;
-    const int row = std::max(0, DBGridEh1->currentRow());
-    const qint64 hzid = DBGridEh1->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
+    const int row = std::max(0, m_savedSummaryGrid->currentRow());
+    const qint64 hzid = m_savedSummaryGrid->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
     if (!Msg::question(this, QStringLiteral("您确定要删除选择的对账数据吗？")))
         return;
     if (guarded(this, [&] {
@@ -810,10 +810,10 @@ void StatementWindow::deleteSaved()
 
 void StatementWindow::printSaved()
 {
-    if (!hasRows(DBGridEh1))
+    if (!hasRows(m_savedSummaryGrid))
         return;
-    const int row = std::max(0, DBGridEh1->currentRow());
-    const qint64 hzid = DBGridEh1->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
+    const int row = std::max(0, m_savedSummaryGrid->currentRow());
+    const qint64 hzid = m_savedSummaryGrid->gridModel()->value(row, QStringLiteral("iid")).toLongLong();
     guarded(this, [&] {
         const bool filled = SavedStatements::fillPrint(hzid, printValues());
         showSavedLines(row);   // with the page key just set
@@ -828,11 +828,11 @@ void StatementWindow::pickSavedCustomer()
 {
     guarded(this, [&] {
         const PickListProfile pick = PickLists::dckh();
-        SavedStatements::setCustomerSearch(dbhouse->q(pick.queryName), Edit5->text());
+        SavedStatements::setCustomerSearch(dbhouse->q(pick.queryName), m_savedCustomer->text());
         if (const auto r = PickListDialog::pick(this, pick))
-            Edit5->setText(r.row.str(QStringLiteral("khmc")));
+            m_savedCustomer->setText(r.row.str(QStringLiteral("khmc")));
     });
-    BitBtn16->hide();
+    m_pickSavedCustomer->hide();
 }
 
 TFormcwskgl::TFormcwskgl() : StatementWindow(StatementProfile::receivables())

@@ -23,7 +23,7 @@ public:
 
 private:
     void confirm();
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
+    QLineEdit *m_amount, *m_paid, *m_owed, *m_remark;
     SavedStatements::LineValues m_values;
 };
 
@@ -40,13 +40,13 @@ public:
     ~StatementWindow() override;
 
     const StatementProfile &profile() const { return m_profile; }
-    QTabWidget *pages() const { return pgc; }
-    DBGrid *oneGrid() const { return DBGridEh2; }
-    DBGrid *summaryGrid() const { return DBGridEh4; }
-    DBGrid *linesGrid() const { return DBGridEh5; }
-    DBGrid *savedSummaryGrid() const { return DBGridEh1; }   // null in the payables window
-    DBGrid *savedLinesGrid() const { return DBGridEh3; }
-    QMenu *savedLinesMenu() const { return PopupMenu1; }
+    QTabWidget *pages() const { return m_pages; }
+    DBGrid *oneGrid() const { return m_oneGrid; }
+    DBGrid *summaryGrid() const { return m_summaryGrid; }
+    DBGrid *linesGrid() const { return m_linesGrid; }
+    DBGrid *savedSummaryGrid() const { return m_savedSummaryGrid; }   // null in the payables window
+    DBGrid *savedLinesGrid() const { return m_savedLinesGrid; }
+    QMenu *savedLinesMenu() const { return m_savedLinesMenu; }
     bool running() const { return m_running; }
 
     // The tab's operations (the buttons call them).
@@ -85,20 +85,20 @@ private:
     StatementStore::PrintValues printValues() const;
 
     StatementProfile m_profile;
-    QTabWidget *pgc;
-    QLineEdit *Edit1, *Edit4, *Edit2, *Edit3, *Edit8, *Edit9;
-    QPushButton *BitBtn9, *BitBtn7, *BitBtn8, *BitBtn1, *BitBtn5, *BitBtn17, *BitBtn2, *BitBtn4, *BitBtn6;
-    QPushButton *BitBtn23, *BitBtn24, *BitBtn18, *BitBtn22, *BitBtn19, *BitBtn25, *BitBtn26, *BitBtn29, *BitBtn20;
-    QRadioButton *rbb1, *rbb2, *rbb3;
-    QProgressBar *pgg1, *pgg2;
-    DBGrid *DBGridEh2, *DBGridEh4, *DBGridEh5;
+    QTabWidget *m_pages;
+    QLineEdit *m_partyCode, *m_partyName, *m_from, *m_to, *m_allFrom, *m_allTo;
+    QPushButton *m_pickParty, *m_pickFrom, *m_pickTo, *m_runOneButton, *m_exportOneButton, *m_printOneButton, *m_designOneButton, *m_deleteOneButton, *m_closeOneButton;
+    QPushButton *m_pickAllFrom, *m_pickAllTo, *m_runAllButton, *m_printAllButton, *m_exportSummaryButton, *m_exportLinesButton, *m_designAllButton, *m_deleteAllButton, *m_closeAllButton;
+    QRadioButton *m_showAll, *m_showOwing, *m_showSettled;
+    QProgressBar *m_oneProgress, *m_allProgress;
+    DBGrid *m_oneGrid, *m_summaryGrid, *m_linesGrid;
     // The saved statements.
-    QPushButton *BitBtn3 = nullptr;
-    QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit7 = nullptr;
-    QPushButton *BitBtn16 = nullptr, *BitBtn14 = nullptr, *BitBtn15 = nullptr, *BitBtn10 = nullptr, *BitBtn11 = nullptr,
-                *BitBtn13 = nullptr, *BitBtn21 = nullptr, *BitBtn12 = nullptr;
-    DBGrid *DBGridEh1 = nullptr, *DBGridEh3 = nullptr;
-    QMenu *PopupMenu1 = nullptr;
+    QPushButton *m_saveStatementButton = nullptr;
+    QLineEdit *m_savedCustomer = nullptr, *m_savedFrom = nullptr, *m_savedTo = nullptr;
+    QPushButton *m_pickSavedCustomer = nullptr, *m_pickSavedFrom = nullptr, *m_pickSavedTo = nullptr, *m_querySavedButton = nullptr, *m_exportSavedButton = nullptr,
+                *m_printSavedButton = nullptr, *m_deleteSavedButton = nullptr, *m_closeSavedButton = nullptr;
+    DBGrid *m_savedSummaryGrid = nullptr, *m_savedLinesGrid = nullptr;
+    QMenu *m_savedLinesMenu = nullptr;
     SavedStatements::Search m_savedSearch;
     qint64 m_linesOf = 0;   // the saved statement whose lines are shown
     bool m_running = false;

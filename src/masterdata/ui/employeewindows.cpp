@@ -49,47 +49,47 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
     const bool add = mode == Mode::Add;
     SetupFixedDialog(this, add ? QStringLiteral("Formxzyg") : QStringLiteral("Formxgyg"),
                      add ? QStringLiteral("编辑员工信息") : QStringLiteral("修改员工"));
-    Edit5 = newEdit(this, QStringLiteral("Edit5"));
-    Edit1 = newEdit(this, QStringLiteral("Edit1"));
-    Edit2 = newEdit(this, QStringLiteral("Edit2"));
-    Edit3 = newEdit(this, QStringLiteral("Edit3"));
-    Edit6 = newEdit(this, QStringLiteral("Edit6"));
-    Edit7 = newEdit(this, QStringLiteral("Edit7"));
-    Edit8 = newEdit(this, QStringLiteral("Edit8"));
-    Edit4 = newEdit(this, QStringLiteral("Edit4"));
-    cbzw = new QComboBox(this);
-    cbzw->setObjectName(QStringLiteral("cbzw"));
-    cbzw->setEditable(true);
-    cbzw->setInsertPolicy(QComboBox::NoInsert);
+    m_code = newEdit(this, QStringLiteral("Edit5"));
+    m_name = newEdit(this, QStringLiteral("Edit1"));
+    m_mnemonic = newEdit(this, QStringLiteral("Edit2"));
+    m_phone = newEdit(this, QStringLiteral("Edit3"));
+    m_contact = newEdit(this, QStringLiteral("Edit6"));
+    m_hireDate = newEdit(this, QStringLiteral("Edit7"));
+    m_wage = newEdit(this, QStringLiteral("Edit8"));
+    m_remark = newEdit(this, QStringLiteral("Edit4"));
+    m_post = new QComboBox(this);
+    m_post->setObjectName(QStringLiteral("cbzw"));
+    m_post->setEditable(true);
+    m_post->setInsertPolicy(QComboBox::NoInsert);
 
-    LimitToColumns(QStringLiteral("jf_ygb"), {{Edit5, "ygbh"}, {Edit1, "ygxm"}, {Edit2, "pyzjh"}, {Edit3, "lxdh"},
-                                              {Edit6, "lxr"}, {cbzw, "zw"}, {Edit4, "bzsm"}});
+    LimitToColumns(QStringLiteral("jf_ygb"), {{m_code, "ygbh"}, {m_name, "ygxm"}, {m_mnemonic, "pyzjh"}, {m_phone, "lxdh"},
+                                              {m_contact, "lxr"}, {m_post, "zw"}, {m_remark, "bzsm"}});
 
     auto *g = new QGridLayout;
-    addField(g, 0, 0, QStringLiteral("员工编号"), Edit5);
-    addField(g, 0, 1, QStringLiteral("员工姓名"), Edit1);
-    addField(g, 1, 0, QStringLiteral("拼音助记符"), Edit2);
-    addField(g, 1, 1, QStringLiteral("联系方式"), Edit3);
-    addField(g, 2, 0, QStringLiteral("联系人"), Edit6, !add);
-    addField(g, 2, 1, QStringLiteral("入职日期"), Edit7);
-    addField(g, 3, 0, QStringLiteral("基本工资"), Edit8);
-    addField(g, 3, 1, QStringLiteral("    职务"), cbzw);
-    addField(g, 4, 0, QStringLiteral("备注说明"), Edit4);
-    g->addWidget(Edit4, 4, 1, 1, 4);
+    addField(g, 0, 0, QStringLiteral("员工编号"), m_code);
+    addField(g, 0, 1, QStringLiteral("员工姓名"), m_name);
+    addField(g, 1, 0, QStringLiteral("拼音助记符"), m_mnemonic);
+    addField(g, 1, 1, QStringLiteral("联系方式"), m_phone);
+    addField(g, 2, 0, QStringLiteral("联系人"), m_contact, !add);
+    addField(g, 2, 1, QStringLiteral("入职日期"), m_hireDate);
+    addField(g, 3, 0, QStringLiteral("基本工资"), m_wage);
+    addField(g, 3, 1, QStringLiteral("    职务"), m_post);
+    addField(g, 4, 0, QStringLiteral("备注说明"), m_remark);
+    g->addWidget(m_remark, 4, 1, 1, 4);
 
     // The mnemonic follows the name; one typed by hand stays until the name changes again.
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &name) {
-        Edit2->setText(name.isEmpty() ? QString() : GetPinyinInitials(name));
+    connect(m_name, &QLineEdit::textChanged, this, [this](const QString &name) {
+        m_mnemonic->setText(name.isEmpty() ? QString() : GetPinyinInitials(name));
     });
 
     QHBoxLayout *buttons = nullptr;
     if (add) {
-        BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral(">>>"));
-        BitBtn1->setFixedWidth(40);
-        g->addWidget(BitBtn1, 2, 5);
-        connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickDate(); }); });
+        m_pickDateOrConfirm = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral(">>>"));
+        m_pickDateOrConfirm->setFixedWidth(40);
+        g->addWidget(m_pickDateOrConfirm, 2, 5);
+        connect(m_pickDateOrConfirm, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickDate(); }); });
         // ">>>" shows only while the date field has the focus (and while it is pressed).
-        RevealWhileFocused(Edit7, BitBtn1);
+        RevealWhileFocused(m_hireDate, m_pickDateOrConfirm);
         auto *saveBtn = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("保存"));
         auto *refill = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("重填"));
         auto *back = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("返回"));
@@ -101,11 +101,11 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
         connect(back, &QPushButton::clicked, this, &QDialog::reject);
         buttons = ButtonRow({saveBtn, refill, back});
     } else {
-        BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
+        m_pickDateOrConfirm = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("确定"));
         auto *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-        connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
+        connect(m_pickDateOrConfirm, &QPushButton::clicked, this, [this] { guarded(this, [&] { save(); }); });
         connect(back, &QPushButton::clicked, this, &QDialog::reject);
-        buttons = ButtonRow({BitBtn1, back});
+        buttons = ButtonRow({m_pickDateOrConfirm, back});
     }
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
@@ -115,14 +115,14 @@ EmployeeDialog::EmployeeDialog(Mode mode, QWidget *parent) : QDialog(parent), m_
 
 void EmployeeDialog::ini()
 {
-    Edit5->setText(GetNextEmployeeCode());
-    m_proposed = Edit5->text();
-    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit6, Edit7, Edit8, Edit4})
+    m_code->setText(GetNextEmployeeCode());
+    m_proposed = m_code->text();
+    for (QLineEdit *e : {m_name, m_mnemonic, m_phone, m_contact, m_hireDate, m_wage, m_remark})
         e->clear();
-    cbzw->clear();
-    cbzw->addItems(EmployeeStore::posts());
-    cbzw->setCurrentIndex(-1);
-    cbzw->setEditText(QString());
+    m_post->clear();
+    m_post->addItems(EmployeeStore::posts());
+    m_post->setCurrentIndex(-1);
+    m_post->setEditText(QString());
     MarkUntouched(this);   // the next entry starts untouched
 }
 
@@ -132,62 +132,62 @@ void EmployeeDialog::showEvent(QShowEvent *e)
     if (m_shownOnce || m_mode != Mode::Add)
         return;
     m_shownOnce = true;
-    for (QLineEdit *f : {Edit1, Edit2, Edit3, Edit4})
+    for (QLineEdit *f : {m_name, m_mnemonic, m_phone, m_remark})
         f->clear();
 }
 
 void EmployeeDialog::load(int iid, const Employee &e)
 {
     m_iid = iid;
-    Edit5->setText(e.ygbh);
-    Edit1->setText(e.ygxm);
-    Edit2->setText(e.pyzjh);   // the stored mnemonic wins over the one the name gives
-    Edit3->setText(e.lxdh);
-    Edit4->setText(e.bzsm);
-    Edit6->setText(e.lxr);
-    Edit7->setText(e.rzdrq.isValid() ? e.rzdrq.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    Edit8->setText(QString::number(e.jbgz, 'g', 15));
-    cbzw->setEditText(e.zw);
+    m_code->setText(e.ygbh);
+    m_name->setText(e.ygxm);
+    m_mnemonic->setText(e.pyzjh);   // the stored mnemonic wins over the one the name gives
+    m_phone->setText(e.lxdh);
+    m_remark->setText(e.bzsm);
+    m_contact->setText(e.lxr);
+    m_hireDate->setText(e.rzdrq.isValid() ? e.rzdrq.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    m_wage->setText(QString::number(e.jbgz, 'g', 15));
+    m_post->setEditText(e.zw);
 }
 
 void EmployeeDialog::pickDate()
 {
-    if (PickDateInto(Edit7, this))
-        Edit8->setFocus();
-    BitBtn1->setVisible(false);
+    if (PickDateInto(m_hireDate, this))
+        m_wage->setFocus();
+    m_pickDateOrConfirm->setVisible(false);
 }
 
 bool EmployeeDialog::readFields(Employee *e)
 {
-    if (!ReadDateEdit(this, Edit7, QStringLiteral("入职日期"), &e->rzdrq)
-        || !ReadNumberEdit(this, Edit8, QStringLiteral("基本工资"), &e->jbgz))
+    if (!ReadDateEdit(this, m_hireDate, QStringLiteral("入职日期"), &e->rzdrq)
+        || !ReadNumberEdit(this, m_wage, QStringLiteral("基本工资"), &e->jbgz))
         return false;
-    e->ygbh = Edit5->text();
-    e->ygxm = Edit1->text();
-    e->pyzjh = Edit2->text();
-    e->lxr = Edit6->text();
-    e->lxdh = Edit3->text();
-    e->zw = cbzw->currentText();
-    e->bzsm = Edit4->text();
+    e->ygbh = m_code->text();
+    e->ygxm = m_name->text();
+    e->pyzjh = m_mnemonic->text();
+    e->lxr = m_contact->text();
+    e->lxdh = m_phone->text();
+    e->zw = m_post->currentText();
+    e->bzsm = m_remark->text();
     return true;
 }
 
 void EmployeeDialog::save()
 {
     if (m_mode == Mode::Add) {
-        if (Edit5->text().isEmpty()) {
+        if (m_code->text().isEmpty()) {
             Msg::information(this, QStringLiteral("员工编号不能为空！"));
             return;
         }
-        if (Edit1->text().isEmpty()) {
+        if (m_name->text().isEmpty()) {
             Msg::information(this, QStringLiteral("员工姓名不能为空！"));
             return;
         }
     }
-    if (Edit7->text().trimmed().isEmpty()) {
+    if (m_hireDate->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("入职日期不能为空！"));
         if (m_mode == Mode::Edit)
-            Edit7->setFocus();
+            m_hireDate->setFocus();
         return;
     }
     Employee e;
@@ -219,8 +219,8 @@ TFormygcx::TFormygcx()
                {QStringLiteral("rzdrq"), QStringLiteral("入职日期"), GridColumn::Type::Date, {}, 100},
                {QStringLiteral("bzsm"), QStringLiteral("备注说明"), GridColumn::Type::Text, {}, 220}});
     iniButton()->setObjectName(QStringLiteral("BitBtn1"));
-    Edit1 = addFilter(QStringLiteral("员工姓名或拼音助记符"), QStringLiteral("Edit1"));
-    Edit2 = addFilter(QStringLiteral("联系方式"), QStringLiteral("Edit2"));
+    m_nameOrMnemonic = addFilter(QStringLiteral("员工姓名或拼音助记符"), QStringLiteral("Edit1"));
+    m_phone = addFilter(QStringLiteral("联系方式"), QStringLiteral("Edit2"));
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     addStandardButton(ActEdit);
@@ -233,7 +233,7 @@ TFormygcx::TFormygcx()
     StepGridRowsByWheel(grid());
 }
 
-void TFormygcx::buildQuery(Query &q) { EmployeeStore::setListQuery(q, Edit1->text(), Edit2->text()); }
+void TFormygcx::buildQuery(Query &q) { EmployeeStore::setListQuery(q, m_nameOrMnemonic->text(), m_phone->text()); }
 
 void TFormygcx::reload(int selectIid)
 {

@@ -25,9 +25,9 @@ public:
     void save();          // "保存" of the add dialog, "确定" of the edit dialog
     void pickDate();      // ">>>" beside the entry date
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
-    QComboBox *cbzw;
-    QPushButton *BitBtn1;   // add: the date button; edit: "确定"
+    QLineEdit *m_name, *m_mnemonic, *m_phone, *m_remark, *m_code, *m_contact, *m_hireDate, *m_wage;
+    QComboBox *m_post;
+    QPushButton *m_pickDateOrConfirm;   // add: the date button; edit: "确定"
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -59,7 +59,7 @@ class TFormygcx : public ListWindow {
     Q_OBJECT
 public:
     TFormygcx();
-    QLineEdit *Edit1, *Edit2;
+    QLineEdit *m_nameOrMnemonic, *m_phone;
 
 protected:
     void buildQuery(Query &q) override;

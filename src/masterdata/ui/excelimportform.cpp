@@ -61,29 +61,29 @@ TExcelImportForm::TExcelImportForm(ExcelImport::Kind kind, QWidget *parent) : QD
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     const ExcelImport::Kind first = isOwed(kind) ? partner(kind) : kind;
-    m_btn1 = new QPushButton(ExcelImport::member(first).buttonCaption, this);
-    m_btn1->setObjectName(QStringLiteral("BitBtn1"));
-    buttons->addWidget(m_btn1);
-    connect(m_btn1, &QPushButton::clicked, this, [this, first] { importFile(first); });
+    m_firstButton = new QPushButton(ExcelImport::member(first).buttonCaption, this);
+    m_firstButton->setObjectName(QStringLiteral("BitBtn1"));
+    buttons->addWidget(m_firstButton);
+    connect(m_firstButton, &QPushButton::clicked, this, [this, first] { importFile(first); });
     if (twoImports(kind)) {
         const ExcelImport::Kind second = partner(first);
-        m_btn2 = new QPushButton(ExcelImport::member(second).buttonCaption, this);
-        m_btn2->setObjectName(QStringLiteral("BitBtn2"));
-        buttons->addWidget(m_btn2);
-        connect(m_btn2, &QPushButton::clicked, this, [this, second] { importFile(second); });
+        m_secondButton = new QPushButton(ExcelImport::member(second).buttonCaption, this);
+        m_secondButton->setObjectName(QStringLiteral("BitBtn2"));
+        buttons->addWidget(m_secondButton);
+        connect(m_secondButton, &QPushButton::clicked, this, [this, second] { importFile(second); });
         // One of the two imports is offered: the owed-cylinder one without the link.
-        m_btn1->setVisible(!isOwed(kind));
+        m_firstButton->setVisible(!isOwed(kind));
         m_link->setVisible(!isOwed(kind));
-        m_btn2->setVisible(isOwed(kind));
+        m_secondButton->setVisible(isOwed(kind));
     }
     buttons->addStretch(1);
     v->addLayout(buttons);
 
-    m_pg1 = new QProgressBar(this);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    m_pg1->setRange(0, 1);
-    m_pg1->setValue(0);
-    v->addWidget(m_pg1);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("pg1"));
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    v->addWidget(m_progress);
 }
 
 void TExcelImportForm::openSampleFolder()
@@ -105,15 +105,15 @@ bool TExcelImportForm::importFile(ExcelImport::Kind kind)
     }
     ExcelImport::Result result;
     const bool ok = guarded(this, [&] {
-        m_pg1->setRange(0, std::max(1, book.rowCount() - 1));
-        m_pg1->setValue(0);
+        m_progress->setRange(0, std::max(1, book.rowCount() - 1));
+        m_progress->setValue(0);
         result = ExcelImport::run(book, kind, [this](int done, int) {
-            m_pg1->setValue(done);
+            m_progress->setValue(done);
             if (done % 50 == 0)
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     });
-    m_pg1->setValue(0);
+    m_progress->setValue(0);
     if (!ok)
         return false;
     Msg::information(this, ExcelImport::successMessage(result));

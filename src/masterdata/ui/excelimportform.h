@@ -16,16 +16,16 @@ public:
     // Runs the import of `kind`: the open dialog, the read, the writes; true when it
     // completed (the window then closes itself).
     bool importFile(ExcelImport::Kind kind);
-    QPushButton *button1() const { return m_btn1; }
-    QPushButton *button2() const { return m_btn2; }
+    QPushButton *button1() const { return m_firstButton; }
+    QPushButton *button2() const { return m_secondButton; }
 
 private:
     void openSampleFolder();
     ExcelImport::Kind m_kind;
     QLabel *m_link = nullptr;
-    QPushButton *m_btn1 = nullptr;
-    QPushButton *m_btn2 = nullptr;
-    QProgressBar *m_pg1 = nullptr;
+    QPushButton *m_firstButton = nullptr;
+    QPushButton *m_secondButton = nullptr;
+    QProgressBar *m_progress = nullptr;
 };
 
 // The members, one class each, as the lists open them.

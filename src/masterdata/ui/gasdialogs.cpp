@@ -23,23 +23,23 @@ GasFieldsPanel::GasFieldsPanel(const QString &nameCaption, QWidget *parent) : QW
         m_edits[i]->setObjectName(QStringLiteral("Edit%1").arg(i));
         m_edits[i]->setMinimumWidth(220);
     }
-    cbdw = new QComboBox(this);
-    cbdw->setObjectName(QStringLiteral("cbdw"));
-    cbdw->setEditable(true);
-    cbssgs = new QComboBox(this);
-    cbssgs->setObjectName(QStringLiteral("cbssgs"));
-    cbssgs->setEditable(true);
+    m_unit = new QComboBox(this);
+    m_unit->setObjectName(QStringLiteral("cbdw"));
+    m_unit->setEditable(true);
+    m_company = new QComboBox(this);
+    m_company->setObjectName(QStringLiteral("cbssgs"));
+    m_company->setEditable(true);
     form->addRow(captions[1], m_edits[1]);
     form->addRow(captions[2], m_edits[2]);
-    form->addRow(QStringLiteral("所属公司"), cbssgs);
+    form->addRow(QStringLiteral("所属公司"), m_company);
     form->addRow(captions[4], m_edits[4]);
     // hidden fields: what they hold is still carried into the saves
     for (int i : {3, 5, 6, 7, 8, 9, 10})
         m_edits[i]->hide();
 
     LimitToColumns(QStringLiteral("s_spmcb"), {{m_edits[1], "spbh"}, {m_edits[2], "spmc"}, {m_edits[3], "xhgg"},
-                                               {m_edits[4], "bzsm"}, {cbssgs, "ssgs"}, {cbdw, "dw"}});
-    cbdw->hide();
+                                               {m_edits[4], "bzsm"}, {m_company, "ssgs"}, {m_unit, "dw"}});
+    m_unit->hide();
 }
 
 QLineEdit *GasFieldsPanel::edit(int n) const { return m_edits.value(n); }
@@ -55,12 +55,12 @@ void GasFieldsPanel::clear()
     m_edits[1]->clear();
     m_edits[2]->clear();
     m_edits[3]->clear();
-    cbdw->clear();
-    cbdw->addItems(GasNames::units());
-    cbdw->setEditText(QString());
-    cbssgs->clear();
-    cbssgs->addItems(GasNames::companies());
-    cbssgs->setEditText(QString());
+    m_unit->clear();
+    m_unit->addItems(GasNames::units());
+    m_unit->setEditText(QString());
+    m_company->clear();
+    m_company->addItems(GasNames::companies());
+    m_company->setEditText(QString());
     for (int i = 4; i <= 10; ++i)
         m_edits[i]->clear();
 }
@@ -72,7 +72,7 @@ GasNameFields GasFieldsPanel::fields() const
     f.spmc = m_edits[2]->text();
     f.xhgg = m_edits[3]->text();
     f.bzsm = m_edits[4]->text();
-    f.ssgs = cbssgs->currentText();
+    f.ssgs = m_company->currentText();
     f.qcmpsl = m_edits[5]->text();
     f.qckpsl = m_edits[6]->text();
     f.mptcje = m_edits[7]->text();

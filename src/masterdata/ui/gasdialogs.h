@@ -8,14 +8,14 @@ class QLineEdit;
 class QPushButton;
 
 // The fields shared by the gas add and edit dialogs: Edit1 code, Edit2 name, Edit4 remark,
-// cbssgs company; hidden cbdw unit, Edit3 model text and Edit5..Edit10 the six numbers.
+// m_company (cbssgs); hidden m_unit (cbdw), Edit3 model text and Edit5..Edit10 the six numbers.
 class GasFieldsPanel : public QWidget {
     Q_OBJECT
 public:
     GasFieldsPanel(const QString &nameCaption, QWidget *parent);
     QLineEdit *edit(int n) const;   // Edit1 .. Edit10 (Edit3, Edit5..Edit10 hidden)
-    QComboBox *cbdw = nullptr;
-    QComboBox *cbssgs = nullptr;
+    QComboBox *m_unit = nullptr;
+    QComboBox *m_company = nullptr;
     // `ini`: next gas code, empty fields, unit and company lists from the stored gas names.
     void reset();
     // The same without asking for a new code (the edit dialog shows a stored gas).

@@ -19,16 +19,16 @@ class DBGrid;
 //   PickLists::setContainsSearch(q,
 //       "select * from s_spmcb where " + Dialect::ciLike("spmc", ":spmc") + " or "
 //           + Dialect::ciLike("xhgg", ":xhgg") + " order by spbh, spmc",
-//       {"spmc", "xhgg"}, Edit8->text());
+//       {"spmc", "xhgg"}, m_gasCode->text());
 //   // 2.-5. opens it; no rows: the message and nothing else; otherwise the dialog, modally;
 //   //       the shared query is closed afterwards in every case
 //   const auto r = PickListDialog::pick(this, PickLists::dcsp());
 //   if (r) {                                   // chosen: read the row by field name
-//       Edit8->setText(r.row.str("spbh"));
-//       Edit9->setText(r.row.str("spmc"));
-//       Edit11->setFocus();
+//       m_gasCode->setText(r.row.str("spbh"));
+//       m_gasName->setText(r.row.str("spmc"));
+//       m_count->setFocus();
 //   } else if (r.status == PickListDialog::NotFound) {
-//       Edit8->setFocus();                     // where the caller wants the focus back
+//       m_gasCode->setFocus();                 // where the caller wants the focus back
 //   }
 //
 // When the caller's statement is the member's own search, `pickBy(this, profile, text)` does

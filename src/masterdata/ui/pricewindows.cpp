@@ -49,69 +49,69 @@ PriceDialog::PriceDialog(Mode mode, QWidget *parent) : QDialog(parent), m_mode(m
     const bool add = mode == Mode::Add;
     SetupFixedDialog(this, add ? QStringLiteral("Formxzkhspjg") : QStringLiteral("Formxgkhspjg"),
                      add ? QStringLiteral("新增价格") : QStringLiteral("修改价格"));
-    cblb = new QComboBox(this);
-    cblb->setObjectName(QStringLiteral("cblb"));
-    cblb->addItems({PriceStore::Customer, PriceStore::Supplier});
-    cblb->setCurrentIndex(0);
-    Edit1 = newEdit(this, QStringLiteral("Edit1"));
-    Edit2 = newEdit(this, QStringLiteral("Edit2"), true);
-    Edit3 = newEdit(this, QStringLiteral("Edit3"));
-    Edit4 = newEdit(this, QStringLiteral("Edit4"), true);
-    Edit5 = newEdit(this, QStringLiteral("Edit5"), true);
-    Edit6 = newEdit(this, QStringLiteral("Edit6"), true);
-    Edit7 = newEdit(this, QStringLiteral("Edit7"));
-    Edit8 = newEdit(this, QStringLiteral("Edit8"));
-    LimitToColumns(QStringLiteral("q_khspjgb"), {{Edit1, "khbh"}, {Edit2, "khmc"}, {Edit3, "spbh"}, {Edit4, "spmc"},
-                                                 {Edit5, "xhgg"}, {Edit6, "dw"}, {Edit8, "bzsm"}});
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("cblb"));
+    m_kind->addItems({PriceStore::Customer, PriceStore::Supplier});
+    m_kind->setCurrentIndex(0);
+    m_partyCode = newEdit(this, QStringLiteral("Edit1"));
+    m_partyName = newEdit(this, QStringLiteral("Edit2"), true);
+    m_gasCode = newEdit(this, QStringLiteral("Edit3"));
+    m_gasName = newEdit(this, QStringLiteral("Edit4"), true);
+    m_size = newEdit(this, QStringLiteral("Edit5"), true);
+    m_unit = newEdit(this, QStringLiteral("Edit6"), true);
+    m_price = newEdit(this, QStringLiteral("Edit7"));
+    m_remark = newEdit(this, QStringLiteral("Edit8"));
+    LimitToColumns(QStringLiteral("q_khspjgb"), {{m_partyCode, "khbh"}, {m_partyName, "khmc"}, {m_gasCode, "spbh"}, {m_gasName, "spmc"},
+                                                 {m_size, "xhgg"}, {m_unit, "dw"}, {m_remark, "bzsm"}});
     if (add)
-        FilterNumericKey(Edit7);
-    BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
-    BitBtn5 = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
-    for (QPushButton *b : {BitBtn4, BitBtn5})
+        FilterNumericKey(m_price);
+    m_pickParty = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral(">>>"));
+    m_pickGas = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    for (QPushButton *b : {m_pickParty, m_pickGas})
         b->setFixedWidth(40);
 
     auto *g = new QGridLayout;
-    addField(g, 0, QStringLiteral("客户还是供货商"), cblb);
-    addField(g, 1, QStringLiteral("    编号"), Edit1, BitBtn4);
-    addField(g, 2, QStringLiteral("    名称"), Edit2);
-    addField(g, 3, QStringLiteral("气体编号"), Edit3, BitBtn5);
-    addField(g, 4, QStringLiteral("气体名称"), Edit4);
-    addField(g, 5, QStringLiteral("型号规格"), Edit5);
-    addField(g, 6, QStringLiteral("单位"), Edit6);
-    addField(g, 7, QStringLiteral("单价"), Edit7);
-    addField(g, 8, QStringLiteral("备注说明"), Edit8);
-    Edit5->setVisible(false);
+    addField(g, 0, QStringLiteral("客户还是供货商"), m_kind);
+    addField(g, 1, QStringLiteral("    编号"), m_partyCode, m_pickParty);
+    addField(g, 2, QStringLiteral("    名称"), m_partyName);
+    addField(g, 3, QStringLiteral("气体编号"), m_gasCode, m_pickGas);
+    addField(g, 4, QStringLiteral("气体名称"), m_gasName);
+    addField(g, 5, QStringLiteral("型号规格"), m_size);
+    addField(g, 6, QStringLiteral("单位"), m_unit);
+    addField(g, 7, QStringLiteral("单价"), m_price);
+    addField(g, 8, QStringLiteral("备注说明"), m_remark);
+    m_size->setVisible(false);
     if (auto *l = g->itemAtPosition(5, 0))
         l->widget()->setVisible(false);
 
     // What a pick filled belongs to the code and kind it was picked for.
-    connect(cblb, &QComboBox::currentIndexChanged, this, [this] { Edit2->clear(); });
-    connect(Edit1, &QLineEdit::textEdited, this, [this] { Edit2->clear(); });
-    connect(Edit3, &QLineEdit::textEdited, this, [this] {
-        Edit4->clear();
-        Edit5->clear();
-        Edit6->clear();
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { m_partyName->clear(); });
+    connect(m_partyCode, &QLineEdit::textEdited, this, [this] { m_partyName->clear(); });
+    connect(m_gasCode, &QLineEdit::textEdited, this, [this] {
+        m_gasName->clear();
+        m_size->clear();
+        m_unit->clear();
     });
 
-    BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("重填"));
-    BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), add ? QStringLiteral("保存") : QStringLiteral("确定"));
-    BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), add ? QStringLiteral("返回") : QStringLiteral("取消"));
-    BitBtn1->setVisible(add);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { refill(); });
-    ConnectSave(BitBtn2, this, [this] { guarded(this, [&] { save(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickParty(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickGas(); }); });
+    m_refillButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("重填"));
+    m_saveButton = MakeButton(this, QStringLiteral("BitBtn2"), add ? QStringLiteral("保存") : QStringLiteral("确定"));
+    m_closeButton = MakeButton(this, QStringLiteral("BitBtn3"), add ? QStringLiteral("返回") : QStringLiteral("取消"));
+    m_refillButton->setVisible(add);
+    connect(m_refillButton, &QPushButton::clicked, this, [this] { refill(); });
+    ConnectSave(m_saveButton, this, [this] { guarded(this, [&] { save(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pickParty, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickParty(); }); });
+    connect(m_pickGas, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickGas(); }); });
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(ButtonRow({BitBtn1, BitBtn2, BitBtn3}));
+    v->addLayout(ButtonRow({m_refillButton, m_saveButton, m_closeButton}));
     setFixedSize(sizeHint().expandedTo(QSize(400, 320)));
 }
 
 void PriceDialog::refill()
 {
-    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8})
+    for (QLineEdit *e : {m_partyCode, m_partyName, m_gasCode, m_gasName, m_size, m_unit, m_price, m_remark})
         e->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
@@ -119,50 +119,50 @@ void PriceDialog::refill()
 void PriceDialog::load(int iid, const Price &p)
 {
     m_iid = iid;
-    cblb->setCurrentIndex(cblb->findText(p.bz));   // none when the kind is neither
-    Edit1->setText(p.khbh);
-    Edit2->setText(p.khmc);
-    Edit3->setText(p.spbh);
-    Edit4->setText(p.spmc);
-    Edit5->setText(p.xhgg);
-    Edit6->setText(p.dw);
-    Edit7->setText(numberText(p.dj));
-    Edit8->setText(p.bzsm);
+    m_kind->setCurrentIndex(m_kind->findText(p.bz));   // none when the kind is neither
+    m_partyCode->setText(p.khbh);
+    m_partyName->setText(p.khmc);
+    m_gasCode->setText(p.spbh);
+    m_gasName->setText(p.spmc);
+    m_size->setText(p.xhgg);
+    m_unit->setText(p.dw);
+    m_price->setText(numberText(p.dj));
+    m_remark->setText(p.bzsm);
 }
 
 void PriceDialog::pickParty()
 {
-    if (cblb->currentText().isEmpty()) {
+    if (m_kind->currentText().isEmpty()) {
         Msg::information(this, QStringLiteral("请先选择好是客户还是供货商"));
-        cblb->setFocus();
+        m_kind->setFocus();
         return;
     }
-    const bool customer = cblb->currentText() == PriceStore::Customer;
+    const bool customer = m_kind->currentText() == PriceStore::Customer;
     const PickListProfile profile = customer ? PickLists::dckh() : PickLists::dcgysxx();
-    PriceStore::setPartyPick(dbhouse->q(profile.queryName), cblb->currentText(), Edit1->text());
+    PriceStore::setPartyPick(dbhouse->q(profile.queryName), m_kind->currentText(), m_partyCode->text());
     const PickListDialog::Result r = PickListDialog::pick(this, profile);
     if (r) {
-        Edit1->setText(r.row.str(customer ? QStringLiteral("khbh") : QStringLiteral("gysbh")));
-        Edit2->setText(r.row.str(customer ? QStringLiteral("khmc") : QStringLiteral("gysmc")));
-        Edit3->setFocus();
+        m_partyCode->setText(r.row.str(customer ? QStringLiteral("khbh") : QStringLiteral("gysbh")));
+        m_partyName->setText(r.row.str(customer ? QStringLiteral("khmc") : QStringLiteral("gysmc")));
+        m_gasCode->setFocus();
     } else if (r.status == PickListDialog::NotFound && !customer) {
-        Edit1->setFocus();
+        m_partyCode->setFocus();
     }
 }
 
 void PriceDialog::pickGas()
 {
     const PickListProfile profile = PickLists::dcsp();
-    PriceStore::setGasPick(dbhouse->q(profile.queryName), Edit3->text());
+    PriceStore::setGasPick(dbhouse->q(profile.queryName), m_gasCode->text());
     const PickListDialog::Result r = PickListDialog::pick(this, profile);
     if (r) {
-        Edit3->setText(r.row.str(QStringLiteral("spbh")));
-        Edit4->setText(r.row.str(QStringLiteral("spmc")));
-        Edit5->setText(r.row.str(QStringLiteral("xhgg")));
-        Edit6->setText(QStringLiteral("吨"));
-        Edit7->setFocus();
+        m_gasCode->setText(r.row.str(QStringLiteral("spbh")));
+        m_gasName->setText(r.row.str(QStringLiteral("spmc")));
+        m_size->setText(r.row.str(QStringLiteral("xhgg")));
+        m_unit->setText(QStringLiteral("吨"));
+        m_price->setFocus();
     } else if (r.status == PickListDialog::NotFound) {
-        Edit3->setFocus();
+        m_gasCode->setFocus();
     }
 }
 
@@ -173,11 +173,11 @@ bool PriceDialog::readFields(Price *p)
         QWidget *focus;
     };
     const Check checks[] = {
-        {cblb->currentText(), QStringLiteral("客户还是供货商不能为空！"), cblb},
-        {Edit1->text(), QStringLiteral("编号不能为空！"), Edit1},
-        {Edit2->text(), QStringLiteral("名称不能为空！"), Edit1},
-        {Edit3->text(), QStringLiteral("气体编号不能为空！"), Edit3},
-        {Edit4->text(), QStringLiteral("气体名称不能为空！"), Edit3},
+        {m_kind->currentText(), QStringLiteral("客户还是供货商不能为空！"), m_kind},
+        {m_partyCode->text(), QStringLiteral("编号不能为空！"), m_partyCode},
+        {m_partyName->text(), QStringLiteral("名称不能为空！"), m_partyCode},
+        {m_gasCode->text(), QStringLiteral("气体编号不能为空！"), m_gasCode},
+        {m_gasName->text(), QStringLiteral("气体名称不能为空！"), m_gasCode},
     };
     for (const Check &c : checks) {
         if (c.text.isEmpty()) {
@@ -186,16 +186,16 @@ bool PriceDialog::readFields(Price *p)
             return false;
         }
     }
-    if (!ReadNumberEdit(this, Edit7, QStringLiteral("单价"), &p->dj))
+    if (!ReadNumberEdit(this, m_price, QStringLiteral("单价"), &p->dj))
         return false;
-    p->bz = cblb->currentText();
-    p->khbh = Edit1->text();
-    p->khmc = Edit2->text();
-    p->spbh = Edit3->text();
-    p->spmc = Edit4->text();
-    p->xhgg = Edit5->text();
-    p->dw = Edit6->text();
-    p->bzsm = Edit8->text();
+    p->bz = m_kind->currentText();
+    p->khbh = m_partyCode->text();
+    p->khmc = m_partyName->text();
+    p->spbh = m_gasCode->text();
+    p->spmc = m_gasName->text();
+    p->xhgg = m_size->text();
+    p->dw = m_unit->text();
+    p->bzsm = m_remark->text();
     return true;
 }
 
@@ -234,16 +234,16 @@ TFormkhspjgcx::TFormkhspjgcx()
                {QStringLiteral("dw"), QStringLiteral("单位"), GridColumn::Type::Text, {}, 60},
                {QStringLiteral("dj"), QStringLiteral("单价"), GridColumn::Type::Float, {}, 90},
                {QStringLiteral("bzsm"), QStringLiteral("备注"), GridColumn::Type::Text, {}, 200}});
-    Edit1 = addFilter(QStringLiteral("客户名称/供货商名称"), QStringLiteral("Edit1"));
-    Edit2 = addFilter(QStringLiteral("气体编号或名称"), QStringLiteral("Edit2"));
-    cblb = new QComboBox(filterBox());
-    cblb->setObjectName(QStringLiteral("cblb"));
-    cblb->addItems({kAll, PriceStore::Customer, PriceStore::Supplier});
-    cblb->setCurrentIndex(0);
+    m_partyName = addFilter(QStringLiteral("客户名称/供货商名称"), QStringLiteral("Edit1"));
+    m_gas = addFilter(QStringLiteral("气体编号或名称"), QStringLiteral("Edit2"));
+    m_kind = new QComboBox(filterBox());
+    m_kind->setObjectName(QStringLiteral("cblb"));
+    m_kind->addItems({kAll, PriceStore::Customer, PriceStore::Supplier});
+    m_kind->setCurrentIndex(0);
     // The kind list sits in the filter row after the text fields.
     if (auto *row = qobject_cast<QBoxLayout *>(filterBox()->layout()->itemAt(0)->layout())) {
         row->addWidget(new QLabel(QStringLiteral("客户还是供货商"), filterBox()));
-        row->addWidget(cblb);
+        row->addWidget(m_kind);
     }
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
@@ -258,7 +258,7 @@ TFormkhspjgcx::TFormkhspjgcx()
 
 void TFormkhspjgcx::buildQuery(Query &q)
 {
-    PriceStore::setListQuery(q, Edit1->text(), Edit2->text(), cblb->currentText());
+    PriceStore::setListQuery(q, m_partyName->text(), m_gas->text(), m_kind->currentText());
 }
 
 void TFormkhspjgcx::addRecord()

@@ -27,9 +27,9 @@ public:
     void pickGas();       // BitBtn5 ">>>"
     void save();          // "保存" of the add dialog, "确定" of the edit dialog
 
-    QComboBox *cblb;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5;
+    QComboBox *m_kind;
+    QLineEdit *m_partyCode, *m_partyName, *m_gasCode, *m_gasName, *m_size, *m_unit, *m_price, *m_remark;
+    QPushButton *m_refillButton, *m_saveButton, *m_closeButton, *m_pickParty, *m_pickGas;
 
 private:
     bool readFields(Price *p);
@@ -56,8 +56,8 @@ class TFormkhspjgcx : public ListWindow {
     Q_OBJECT
 public:
     TFormkhspjgcx();
-    QLineEdit *Edit1, *Edit2;
-    QComboBox *cblb;
+    QLineEdit *m_partyName, *m_gas;
+    QComboBox *m_kind;
 
 protected:
     void buildQuery(Query &q) override;

@@ -39,9 +39,9 @@ private:
     void deleteWarehouse();   // BitBtn4
     void saveDomain();        // BitBtn37
 
-    QLineEdit *m_edit1, *m_edit2, *m_edit3, *m_edit4, *m_edit5, *m_edit6, *m_edit7, *m_edit8;
-    QLineEdit *m_edit36, *m_edit43, *m_edit51;
-    QCheckBox *m_rbdy, *m_cbb2;
-    DBGrid *m_dbgrid1, *m_dbgrid2;
+    QLineEdit *m_pointsOwn, *m_pointsReferred, *m_pointsReferrer, *m_warehouse, *m_companyName, *m_companyAddress, *m_companyPhone, *m_size;
+    QLineEdit *m_domain, *m_smsPort, *m_smsAdvert;
+    QCheckBox *m_printAfterSave, *m_smsOn;
+    DBGrid *m_warehouses, *m_sizes;
     bool m_opened = false;
 };

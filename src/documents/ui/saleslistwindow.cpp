@@ -1,5 +1,5 @@
-#include "documents/ui/formxsckgl.h"
-#include "documents/ui/formxzxsck.h"
+#include "documents/ui/saleslistwindow.h"
+#include "documents/ui/salesentryform.h"
 #include "common/ui/windowregistry.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "admin/ui/formxtcsh.h"
+#include "admin/ui/systeminitwindow.h"
 #include "admin/systeminit.h"
 #include "admin/ui/childwindow.h"
 #include "common/ui/windowregistry.h"
@@ -39,11 +39,11 @@ TFormxtcsh::TFormxtcsh(QWidget *parent) : QWidget(parent)
         l->setStyleSheet(QStringLiteral("color: red"));
         g->addWidget(l, i, 1);
     }
-    m_pg1 = new QProgressBar(box);
-    m_pg1->setObjectName(QStringLiteral("pg1"));
-    m_pg1->setRange(0, 100);
-    m_pg1->setValue(0);
-    g->addWidget(m_pg1, 3, 0, 1, 2);
+    m_progress = new QProgressBar(box);
+    m_progress->setObjectName(QStringLiteral("pg1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    g->addWidget(m_progress, 3, 0, 1, 2);
     auto *run = new QPushButton(QStringLiteral("初始化"), box);
     run->setObjectName(QStringLiteral("BitBtn1"));
     auto *back = new QPushButton(QStringLiteral("返回"), box);
@@ -65,21 +65,21 @@ void TFormxtcsh::initialise()
 {
     if (!Msg::question(this, QStringLiteral("您确定要初始化吗？")))
         return;
-    m_pg1->setRange(0, 100);
-    m_pg1->setValue(0);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
     const bool ok = guarded(this, [&] {
         SystemInit::clearBusinessData([this](int p) {
-            m_pg1->setValue(p);
+            m_progress->setValue(p);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     });
     if (!ok) {
         // Nothing was cleared: the bar shows so.
-        m_pg1->setValue(0);
+        m_progress->setValue(0);
         return;
     }
     Msg::information(this, QStringLiteral("数据清除成功！"));
-    m_pg1->setValue(0);
+    m_progress->setValue(0);
     closeWindow();
 }
 

@@ -1,4 +1,4 @@
-#include "documents/ui/formxzxsck.h"
+#include "documents/ui/salesentryform.h"
 #include "documents/salesentry.h"
 #include "documents/salespicks.h"
 #include "masterdata/ui/picklistdialog.h"
@@ -27,6 +27,6 @@ void TFormxzxsck::pickGas(int row)
     m_model->setLineValues(row, {{"spbh", gas},
                                  {"spmc", r.row.str(QStringLiteral("spmc"))},
                                  {"xhgg", size.isNull() ? QVariant() : QVariant(size.toDouble())},
-                                 {"dj", SalesEntry::partnerPrice(Edit21->text(), gas, QStringLiteral("客户"))}});
+                                 {"dj", SalesEntry::partnerPrice(m_partnerCode->text(), gas, QStringLiteral("客户"))}});
     m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("xsmpsl"))));
 }

@@ -10,7 +10,7 @@ class TFormjyzgl : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormjyzgl(QWidget *parent = nullptr);
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *m_name = nullptr;
 
 protected:
     void buildQuery(Query &q) override;
@@ -24,8 +24,8 @@ class TFormxzjyz : public QDialog {
     Q_OBJECT
 public:
     explicit TFormxzjyz(QWidget *owner, std::function<void()> afterSave = {});
-    QLineEdit *Edit1 = nullptr;   // name
-    QLineEdit *Edit4 = nullptr;   // phone
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_phone = nullptr;
     void ini();
     void save();
 private:

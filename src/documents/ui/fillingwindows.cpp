@@ -1,4 +1,4 @@
-#include "documents/ui/formrkglyhp.h"
+#include "documents/ui/fillingwindows.h"
 #include "admin/otherparameters.h"
 #include "common/ui/typedfields.h"
 #include "admin/session.h"
@@ -44,31 +44,31 @@ TFormxzqcz::TFormxzqcz(QWidget *parent) : QDialog(parent)
 {
     SetupFixedDialog(this, QStringLiteral("Formxzqcz"), QStringLiteral("气体充装登记"));
     setFixedSize(678, 420);
-    Edit1 = newEdit(this, QStringLiteral("Edit1"));
-    Edit2 = newEdit(this, QStringLiteral("Edit2"), true);
-    Edit3 = newEdit(this, QStringLiteral("Edit3"));
-    Edit3->setStyleSheet(QStringLiteral("background-color: aqua"));
-    Edit4 = newEdit(this, QStringLiteral("Edit4"), true);
-    Edit5 = newEdit(this, QStringLiteral("Edit5"));
-    Edit6 = newEdit(this, QStringLiteral("Edit6"), true);
-    Edit7 = newEdit(this, QStringLiteral("Edit7"));
-    cbgg = new QComboBox(this);
-    cbgg->setObjectName(QStringLiteral("cbgg"));
-    cbgg->setEditable(true);
-    cbgg->setInsertPolicy(QComboBox::NoInsert);
-    cbgg->setMaxVisibleItems(22);
-    LimitToColumns(QStringLiteral("q_czb"), {{Edit3, "spbh"}, {Edit4, "spmc"}, {Edit7, "bzsm"}});
-    FilterNumericKey(Edit5);
-    Edit5->installEventFilter(this);   // Enter is dropped too
+    m_date = newEdit(this, QStringLiteral("Edit1"));
+    m_number = newEdit(this, QStringLiteral("Edit2"), true);
+    m_gasCode = newEdit(this, QStringLiteral("Edit3"));
+    m_gasCode->setStyleSheet(QStringLiteral("background-color: aqua"));
+    m_gasName = newEdit(this, QStringLiteral("Edit4"), true);
+    m_count = newEdit(this, QStringLiteral("Edit5"));
+    m_tons = newEdit(this, QStringLiteral("Edit6"), true);
+    m_remark = newEdit(this, QStringLiteral("Edit7"));
+    m_size = new QComboBox(this);
+    m_size->setObjectName(QStringLiteral("cbgg"));
+    m_size->setEditable(true);
+    m_size->setInsertPolicy(QComboBox::NoInsert);
+    m_size->setMaxVisibleItems(22);
+    LimitToColumns(QStringLiteral("q_czb"), {{m_gasCode, "spbh"}, {m_gasName, "spmc"}, {m_remark, "bzsm"}});
+    FilterNumericKey(m_count);
+    m_count->installEventFilter(this);   // Enter is dropped too
 
-    BitBtn12 = MakeButton(this, QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
-    BitBtn5 = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
-    for (QPushButton *b : {BitBtn12, BitBtn5})
+    m_pickDate = MakeButton(this, QStringLiteral("BitBtn12"), QStringLiteral(">>>"));
+    m_pickGas = MakeButton(this, QStringLiteral("BitBtn5"), QStringLiteral(">>>"));
+    for (QPushButton *b : {m_pickDate, m_pickGas})
         b->setFixedWidth(40);
-    BitBtn3 = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("打印预览"));
-    BitBtn1 = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    BitBtn2 = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    BitBtn4 = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("报表设计"));
+    m_previewButton = MakeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("打印预览"));
+    m_saveButton = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    m_closeButton = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    m_designButton = MakeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("报表设计"));
     m_ini = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
     m_ini->hide();
 
@@ -81,41 +81,41 @@ TFormxzqcz::TFormxzqcz(QWidget *parent) : QDialog(parent)
         if (extra)
             g->addWidget(extra, row, 2);
     };
-    add(0, QStringLiteral("日期"), Edit1, BitBtn12);
-    add(1, QStringLiteral("充装单号"), Edit2);
-    add(2, QStringLiteral("气体编号"), Edit3, BitBtn5);
-    add(3, QStringLiteral("气体名称"), Edit4);
-    add(4, QStringLiteral("规格"), cbgg, new QLabel(QStringLiteral("公斤"), this));
-    add(5, QStringLiteral("充装数量"), Edit5);
-    add(6, QStringLiteral("充装吨数"), Edit6);
-    add(7, QStringLiteral("备注说明"), Edit7);
+    add(0, QStringLiteral("日期"), m_date, m_pickDate);
+    add(1, QStringLiteral("充装单号"), m_number);
+    add(2, QStringLiteral("气体编号"), m_gasCode, m_pickGas);
+    add(3, QStringLiteral("气体名称"), m_gasName);
+    add(4, QStringLiteral("规格"), m_size, new QLabel(QStringLiteral("公斤"), this));
+    add(5, QStringLiteral("充装数量"), m_count);
+    add(6, QStringLiteral("充装吨数"), m_tons);
+    add(7, QStringLiteral("备注说明"), m_remark);
     g->setColumnStretch(1, 1);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
     v->addStretch(1);
     // The size box is made after the fields below it: Tab goes through them as they stand.
-    TabChain({Edit1, BitBtn12, Edit2, Edit3, BitBtn5, Edit4, cbgg, Edit5, Edit6, Edit7, BitBtn3});
-    auto *row = ButtonRow({BitBtn3, BitBtn1, BitBtn2, BitBtn4});
+    TabChain({m_date, m_pickDate, m_number, m_gasCode, m_pickGas, m_gasName, m_size, m_count, m_tons, m_remark, m_previewButton});
+    auto *row = ButtonRow({m_previewButton, m_saveButton, m_closeButton, m_designButton});
     v->addLayout(row);
 
     connect(m_ini, &QPushButton::clicked, this, [this] { guarded(this, [&] { ini(); }); });
-    connect(BitBtn12, &QPushButton::clicked, this, [this] {
-        if (PickDateInto(Edit1, this))
-            Edit3->setFocus();
+    connect(m_pickDate, &QPushButton::clicked, this, [this] {
+        if (PickDateInto(m_date, this))
+            m_gasCode->setFocus();
     });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickGas(); }); });
-    connect(cbgg, &QComboBox::currentTextChanged, this, [this] { updateTons(); });
-    connect(cbgg, &QComboBox::editTextChanged, this, [this] { updateTons(); });
-    connect(Edit5, &QLineEdit::textChanged, this, [this] { updateTons(); });
-    ConnectSave(BitBtn1, this, [this] { guarded(this, [&] { save(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pickGas, &QPushButton::clicked, this, [this] { guarded(this, [&] { pickGas(); }); });
+    connect(m_size, &QComboBox::currentTextChanged, this, [this] { updateTons(); });
+    connect(m_size, &QComboBox::editTextChanged, this, [this] { updateTons(); });
+    connect(m_count, &QLineEdit::textChanged, this, [this] { updateTons(); });
+    ConnectSave(m_saveButton, this, [this] { guarded(this, [&] { save(); }); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { preview(); }); });
+    connect(m_designButton, &QPushButton::clicked, this, [this] { guarded(this, [&] { design(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFormxzqcz::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == Edit5 && e->type() == QEvent::KeyPress) {
+    if (o == m_count && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter)
             return true;
@@ -126,48 +126,48 @@ bool TFormxzqcz::eventFilter(QObject *o, QEvent *e)
 void TFormxzqcz::ini()
 {
     m_loadedNumber.clear();
-    Edit1->setText(QDate::currentDate().toString(kDate));
-    Edit2->setText(GetNextFillingNo());
-    for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit6, Edit7})
+    m_date->setText(QDate::currentDate().toString(kDate));
+    m_number->setText(GetNextFillingNo());
+    for (QLineEdit *e : {m_gasCode, m_gasName, m_count, m_tons, m_remark})
         e->clear();
-    cbgg->clear();
+    m_size->clear();
     for (double size : OtherParameters::sizes())
-        cbgg->addItem(Filling::numberText(size));
-    cbgg->setCurrentIndex(-1);
-    cbgg->setEditText(QString());
-    Edit6->clear();
+        m_size->addItem(Filling::numberText(size));
+    m_size->setCurrentIndex(-1);
+    m_size->setEditText(QString());
+    m_tons->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzqcz::loadStored(const QVariantMap &r)
 {
     ini();
-    Edit1->setText(Dialect::toDate(r.value(QStringLiteral("drq"))).toString(kDate));
-    Edit2->setText(r.value(QStringLiteral("djh")).toString());
-    Edit3->setText(r.value(QStringLiteral("spbh")).toString());
-    Edit4->setText(r.value(QStringLiteral("spmc")).toString());
-    cbgg->setEditText(Filling::numberText(r.value(QStringLiteral("xhgg")).toDouble()));
-    Edit5->setText(Filling::numberText(r.value(QStringLiteral("czpsl")).toDouble()));
-    Edit6->setText(Filling::numberText(r.value(QStringLiteral("czqsl")).toDouble()));
-    Edit7->setText(r.value(QStringLiteral("bzsm")).toString());
-    m_loadedNumber = Edit2->text();
+    m_date->setText(Dialect::toDate(r.value(QStringLiteral("drq"))).toString(kDate));
+    m_number->setText(r.value(QStringLiteral("djh")).toString());
+    m_gasCode->setText(r.value(QStringLiteral("spbh")).toString());
+    m_gasName->setText(r.value(QStringLiteral("spmc")).toString());
+    m_size->setEditText(Filling::numberText(r.value(QStringLiteral("xhgg")).toDouble()));
+    m_count->setText(Filling::numberText(r.value(QStringLiteral("czpsl")).toDouble()));
+    m_tons->setText(Filling::numberText(r.value(QStringLiteral("czqsl")).toDouble()));
+    m_remark->setText(r.value(QStringLiteral("bzsm")).toString());
+    m_loadedNumber = m_number->text();
 }
 
 Filling::Texts TFormxzqcz::texts() const
 {
-    return {Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
-            cbgg->currentText(), Edit5->text(), Edit6->text(), Edit7->text()};
+    return {m_date->text(), m_number->text(), m_gasCode->text(), m_gasName->text(),
+            m_size->currentText(), m_count->text(), m_tons->text(), m_remark->text()};
 }
 
 bool TFormxzqcz::check(Filling::Texts &t)
 {
     const Filling::Check c = Filling::validate(t);
-    Edit6->setText(t.tons);
+    m_tons->setText(t.tons);
     if (c.ok())
         return true;
     Msg::information(this, c.message);
     if (c.focusCount)
-        Edit5->setFocus();
+        m_count->setFocus();
     return false;
 }
 
@@ -176,18 +176,18 @@ void TFormxzqcz::pickGas()
     // The caller's search takes the code as well as the name and size (the dialog's own
     // "查询" searches name and size only).
     const PickListProfile profile = PickLists::dcsp();
-    EntrySearch::setGasNameSearch(dbhouse->q(profile.queryName), QVariant(Edit3->text()));
+    EntrySearch::setGasNameSearch(dbhouse->q(profile.queryName), QVariant(m_gasCode->text()));
     const PickListDialog::Result r = PickListDialog::pick(this, profile);
     if (r) {
-        Edit3->setText(r.row.str(QStringLiteral("spbh")));
-        Edit4->setText(r.row.str(QStringLiteral("spmc")));
-        cbgg->setFocus();
+        m_gasCode->setText(r.row.str(QStringLiteral("spbh")));
+        m_gasName->setText(r.row.str(QStringLiteral("spmc")));
+        m_size->setFocus();
     } else if (r.status == PickListDialog::NotFound) {
-        Edit3->setFocus();
+        m_gasCode->setFocus();
     }
 }
 
-void TFormxzqcz::updateTons() { Edit6->setText(Filling::tonsText(cbgg->currentText(), Edit5->text(), Edit6->text())); }
+void TFormxzqcz::updateTons() { m_tons->setText(Filling::tonsText(m_size->currentText(), m_count->text(), m_tons->text())); }
 
 void TFormxzqcz::save()
 {
@@ -245,14 +245,14 @@ TFormrkglyhp::TFormrkglyhp()
                {"czqsl", "充装吨数", T::Float, {}, 80},
                {"bzsm", "备注说明", T::Text, {}, 180},
                {"czy", "操作员", T::Text, {}, 80}});
-    Edit1 = addFilter(QStringLiteral("气体名称"), QStringLiteral("Edit1"));
-    Edit2 = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
-    QPushButton *b2 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [] {});
-    Edit3 = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
-    QPushButton *b3 = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [] {});
-    ShowDateButtonsOnFocus(this, {{Edit2, b2}, {Edit3, b3}});
-    Edit2->setText(QDate::currentDate().addDays(-15).toString(kDate));
-    Edit3->setText(QDate::currentDate().toString(kDate));
+    m_gasName = addFilter(QStringLiteral("气体名称"), QStringLiteral("Edit1"));
+    m_from = addFilter(QStringLiteral("日期从"), QStringLiteral("Edit2"), 100);
+    QPushButton *pickFrom = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn2"), [] {});
+    m_to = addFilter(QStringLiteral("到"), QStringLiteral("Edit3"), 100);
+    QPushButton *pickTo = addButton(QStringLiteral(">>>"), QStringLiteral("BitBtn3"), [] {});
+    ShowDateButtonsOnFocus(this, {{m_from, pickFrom}, {m_to, pickTo}});
+    m_from->setText(QDate::currentDate().addDays(-15).toString(kDate));
+    m_to->setText(QDate::currentDate().toString(kDate));
     addStandardButton(ActQuery)->setObjectName(QStringLiteral("spSkinButton5"));
     addStandardButton(ActAdd)->setObjectName(QStringLiteral("spSkinButton2"));
     addStandardButton(ActEdit)->setObjectName(QStringLiteral("spSkinButton6"));
@@ -265,7 +265,7 @@ TFormrkglyhp::TFormrkglyhp()
 
 void TFormrkglyhp::buildQuery(Query &q)
 {
-    Filling::setListQuery(q, Edit1->text(), DocumentList::filterDate(Edit2->text()), DocumentList::filterDate(Edit3->text()));
+    Filling::setListQuery(q, m_gasName->text(), DocumentList::filterDate(m_from->text()), DocumentList::filterDate(m_to->text()));
 }
 
 void TFormrkglyhp::afterSave()

@@ -1,4 +1,4 @@
-#include "masterdata/ui/formjyzgl.h"
+#include "masterdata/ui/fuelstationwindows.h"
 #include "masterdata/fuelstations.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/typedfields.h"
@@ -21,7 +21,7 @@ TFormjyzgl::TFormjyzgl(QWidget *parent) : ListWindow(parent)
     setupList(QStringLiteral("加油站管理"), QStringLiteral("qjyzcx"), QStringLiteral("dbgrid3"),
               {{"jyzmc", "加油站名称", GridColumn::Type::Text, {}, 260},
                {"lxdh", "联系电话", GridColumn::Type::Text, {}, 180}});
-    Edit1 = addFilter(QStringLiteral("加油站名称"), QStringLiteral("Edit1"));
+    m_name = addFilter(QStringLiteral("加油站名称"), QStringLiteral("Edit1"));
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     addStandardButton(ActDelete);
@@ -30,7 +30,7 @@ TFormjyzgl::TFormjyzgl(QWidget *parent) : ListWindow(parent)
     showRecordCount();
 }
 
-void TFormjyzgl::buildQuery(Query &q) { FuelStations::setListQuery(q, Edit1->text()); }
+void TFormjyzgl::buildQuery(Query &q) { FuelStations::setListQuery(q, m_name->text()); }
 
 void TFormjyzgl::addRecord()
 {
@@ -52,14 +52,14 @@ TFormxzjyz::TFormxzjyz(QWidget *owner, std::function<void()> afterSave) : QDialo
     SetupFixedDialog(this, QStringLiteral("Formxzjyz"), QStringLiteral("新增加油站名称"));
     auto *v = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(240);
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName(QStringLiteral("Edit4"));
-    form->addRow(QStringLiteral("加油站名称"), Edit1);
-    form->addRow(QStringLiteral("联系电话"), Edit4);
-    LimitToColumns(QStringLiteral("w_jyzmcb"), {{Edit1, "jyzmc"}, {Edit4, "lxdh"}});
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("Edit1"));
+    m_name->setMinimumWidth(240);
+    m_phone = new QLineEdit(this);
+    m_phone->setObjectName(QStringLiteral("Edit4"));
+    form->addRow(QStringLiteral("加油站名称"), m_name);
+    form->addRow(QStringLiteral("联系电话"), m_phone);
+    LimitToColumns(QStringLiteral("w_jyzmcb"), {{m_name, "jyzmc"}, {m_phone, "lxdh"}});
     v->addLayout(form);
     QPushButton *save = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
     QPushButton *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
@@ -74,15 +74,15 @@ TFormxzjyz::TFormxzjyz(QWidget *owner, std::function<void()> afterSave) : QDialo
 
 void TFormxzjyz::ini()
 {
-    Edit1->clear();
-    Edit4->clear();
+    m_name->clear();
+    m_phone->clear();
     MarkUntouched(this);   // the next entry starts untouched
 }
 
 void TFormxzjyz::save()
 {
     guarded(this, [&] {
-        const QString name = Edit1->text();
+        const QString name = m_name->text();
         if (name.isEmpty()) {
             Msg::information(this, QStringLiteral("加油站名称不能为空！"));
             return;
@@ -90,7 +90,7 @@ void TFormxzjyz::save()
         if (FuelStations::exists(name)
             && !Msg::question(this, QStringLiteral("该加油站名称已经存在，要覆盖原有记录吗？")))
             return;
-        const bool changed = FuelStations::save(name, Edit4->text());
+        const bool changed = FuelStations::save(name, m_phone->text());
         if (m_afterSave)
             m_afterSave();
         if (changed) {

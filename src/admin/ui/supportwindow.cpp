@@ -1,4 +1,4 @@
-#include "admin/ui/formzxbz.h"
+#include "admin/ui/supportwindow.h"
 #include "admin/supportcontacts.h"
 #include "admin/ui/childwindow.h"
 #include "common/programtitle.h"

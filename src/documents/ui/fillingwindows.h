@@ -20,7 +20,7 @@ public:
     // Called after every save with the number stored (the list reopens its query).
     void setOnSaved(std::function<void(const QString &)> f) { m_onSaved = std::move(f); }
 
-    QComboBox *sizeBox() const { return cbgg; }
+    QComboBox *sizeBox() const { return m_size; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -34,9 +34,9 @@ private:
     void preview();
     void design();
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
-    QComboBox *cbgg;
-    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4, *BitBtn5, *BitBtn12, *m_ini;
+    QLineEdit *m_date, *m_number, *m_gasCode, *m_gasName, *m_count, *m_tons, *m_remark;
+    QComboBox *m_size;
+    QPushButton *m_saveButton, *m_closeButton, *m_previewButton, *m_designButton, *m_pickGas, *m_pickDate, *m_ini;
     QString m_loadedNumber;
     std::function<void(const QString &)> m_onSaved;
 };
@@ -55,5 +55,5 @@ protected:
 
 private:
     void afterSave();
-    QLineEdit *Edit1, *Edit2, *Edit3;
+    QLineEdit *m_gasName, *m_from, *m_to;
 };

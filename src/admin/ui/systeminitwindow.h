@@ -13,5 +13,5 @@ public:
     void closeWindow();  // "返回"
 
 private:
-    QProgressBar *m_pg1;
+    QProgressBar *m_progress;
 };

@@ -1,4 +1,4 @@
-#include "masterdata/ui/formspxxcx.h"
+#include "masterdata/ui/gaslistwindow.h"
 #include "masterdata/ui/excelimportform.h"
 #include "masterdata/ui/gasdialogs.h"
 #include "masterdata/gasnames.h"
@@ -22,7 +22,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : ListWindow(parent)
                {"spmc", "气体名称", GridColumn::Type::Text, {}, 220},
                {"ssgs", "所属公司", GridColumn::Type::Text, {}, 220},
                {"bzsm", "备注", GridColumn::Type::Text, {}, 300}});
-    Edit1 = addFilter(QStringLiteral("气体名称"), QStringLiteral("Edit1"));
+    m_gasName = addFilter(QStringLiteral("气体名称"), QStringLiteral("Edit1"));
     addStandardButton(ActQuery);
     addStandardButton(ActAdd);
     addStandardButton(ActEdit);
@@ -35,7 +35,7 @@ TFormspxxcx::TFormspxxcx(QWidget *parent) : ListWindow(parent)
     setSelectionFields(QStringLiteral("spbh"));
 }
 
-void TFormspxxcx::buildQuery(Query &q) { GasNames::setListQuery(q, Edit1->text()); }
+void TFormspxxcx::buildQuery(Query &q) { GasNames::setListQuery(q, m_gasName->text()); }
 
 void TFormspxxcx::showAllByName()
 {
@@ -65,7 +65,7 @@ void TFormspxxcx::editRecord()
     p->edit(1)->setText(code);
     p->edit(2)->setText(grid()->currentValue(QStringLiteral("spmc")).toString());
     p->edit(3)->setText(grid()->currentValue(QStringLiteral("xhgg")).toString());
-    p->cbdw->setEditText(grid()->currentValue(QStringLiteral("dw")).toString());
+    p->m_unit->setEditText(grid()->currentValue(QStringLiteral("dw")).toString());
     p->edit(5)->setText(number("qcmpsl"));
     p->edit(6)->setText(number("qckpsl"));
     p->edit(7)->setText(number("mptcje"));
@@ -73,7 +73,7 @@ void TFormspxxcx::editRecord()
     p->edit(9)->setText(number("sx"));
     p->edit(10)->setText(number("xx"));
     p->edit(4)->setText(grid()->currentValue(QStringLiteral("bzsm")).toString());
-    p->cbssgs->setEditText(grid()->currentValue(QStringLiteral("ssgs")).toString());
+    p->m_company->setEditText(grid()->currentValue(QStringLiteral("ssgs")).toString());
     if (Modal::exec(&dialog) != QDialog::Accepted)
         return;
     GasNames::update(code, p->fields());

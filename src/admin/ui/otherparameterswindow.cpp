@@ -1,4 +1,4 @@
-#include "admin/ui/formqtcs.h"
+#include "admin/ui/otherparameterswindow.h"
 #include "admin/otherparameters.h"
 #include "common/ui/dialogparts.h"
 #include "data/settings.h"
@@ -63,121 +63,121 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     // 报表抬头设置
     auto *header = group(this, QStringLiteral("GroupBox5"), QStringLiteral("报表抬头设置"), true);
     auto *hl = new QGridLayout(header);
-    m_edit5 = named(new QLineEdit(header), QStringLiteral("Edit5"));
-    m_edit6 = named(new QLineEdit(header), QStringLiteral("Edit6"));
-    m_edit7 = named(new QLineEdit(header), QStringLiteral("Edit7"));
+    m_companyName = named(new QLineEdit(header), QStringLiteral("Edit5"));
+    m_companyAddress = named(new QLineEdit(header), QStringLiteral("Edit6"));
+    m_companyPhone = named(new QLineEdit(header), QStringLiteral("Edit7"));
     hl->addWidget(new QLabel(QStringLiteral("公司名称"), header), 0, 0);
-    hl->addWidget(m_edit5, 0, 1, 1, 3);
+    hl->addWidget(m_companyName, 0, 1, 1, 3);
     hl->addWidget(new QLabel(QStringLiteral("公司地址"), header), 1, 0);
-    hl->addWidget(m_edit6, 1, 1, 1, 3);
+    hl->addWidget(m_companyAddress, 1, 1, 1, 3);
     hl->addWidget(new QLabel(QStringLiteral("公司电话"), header), 2, 0);
-    hl->addWidget(m_edit7, 2, 1, 1, 3);
-    m_rbdy = named(new QCheckBox(QStringLiteral("启用点保存打印功能"), header), QStringLiteral("rbdy"));
-    auto *bitBtn5 = named(new QPushButton(QStringLiteral("保存"), header), QStringLiteral("BitBtn5"));
-    auto *bitBtn6 = named(new QPushButton(QStringLiteral("返回"), header), QStringLiteral("BitBtn6"));
-    hl->addWidget(m_rbdy, 3, 1);
-    hl->addWidget(bitBtn5, 3, 2);
-    hl->addWidget(bitBtn6, 3, 3);
+    hl->addWidget(m_companyPhone, 2, 1, 1, 3);
+    m_printAfterSave = named(new QCheckBox(QStringLiteral("启用点保存打印功能"), header), QStringLiteral("rbdy"));
+    auto *saveHeaderButton = named(new QPushButton(QStringLiteral("保存"), header), QStringLiteral("BitBtn5"));
+    auto *closeHeaderButton = named(new QPushButton(QStringLiteral("返回"), header), QStringLiteral("BitBtn6"));
+    hl->addWidget(m_printAfterSave, 3, 1);
+    hl->addWidget(saveHeaderButton, 3, 2);
+    hl->addWidget(closeHeaderButton, 3, 3);
     page->addWidget(header);
 
     // 气体瓶规格设置
     auto *sizes = group(this, QStringLiteral("GroupBox6"), QStringLiteral("气体瓶规格设置"), true);
     auto *sl = new QGridLayout(sizes);
-    m_edit8 = named(new QLineEdit(sizes), QStringLiteral("Edit8"));
-    auto *bitBtn7 = named(new QPushButton(QStringLiteral("保存"), sizes), QStringLiteral("BitBtn7"));
-    auto *bitBtn8 = named(new QPushButton(QStringLiteral("删除"), sizes), QStringLiteral("BitBtn8"));
-    m_dbgrid2 = named(new DBGrid(sizes), QStringLiteral("DBGrid2"));
-    m_dbgrid2->setColumns({{QStringLiteral("xhgg"), QStringLiteral("规格(公斤)"), GridColumn::Type::Float, QString(), 120}});
+    m_size = named(new QLineEdit(sizes), QStringLiteral("Edit8"));
+    auto *saveSizeButton = named(new QPushButton(QStringLiteral("保存"), sizes), QStringLiteral("BitBtn7"));
+    auto *deleteSizeButton = named(new QPushButton(QStringLiteral("删除"), sizes), QStringLiteral("BitBtn8"));
+    m_sizes = named(new DBGrid(sizes), QStringLiteral("DBGrid2"));
+    m_sizes->setColumns({{QStringLiteral("xhgg"), QStringLiteral("规格(公斤)"), GridColumn::Type::Float, QString(), 120}});
     sl->addWidget(new QLabel(QStringLiteral("规格"), sizes), 0, 0);
-    sl->addWidget(m_edit8, 0, 1);
+    sl->addWidget(m_size, 0, 1);
     sl->addWidget(new QLabel(QStringLiteral("公斤"), sizes), 0, 2);
-    sl->addWidget(bitBtn7, 0, 3);
-    sl->addWidget(bitBtn8, 0, 4);
-    sl->addWidget(m_dbgrid2, 1, 0, 1, 5);
+    sl->addWidget(saveSizeButton, 0, 3);
+    sl->addWidget(deleteSizeButton, 0, 4);
+    sl->addWidget(m_sizes, 1, 0, 1, 5);
     page->addWidget(sizes);
 
     // Hidden in this build: points
     auto *points = group(this, QStringLiteral("GroupBox1"), QStringLiteral("客户自已来消费"), false);
     auto *pl = new QGridLayout(points);
-    m_edit1 = named(new QLineEdit(points), QStringLiteral("Edit1"));
-    pl->addWidget(m_edit1, 0, 0);
+    m_pointsOwn = named(new QLineEdit(points), QStringLiteral("Edit1"));
+    pl->addWidget(m_pointsOwn, 0, 0);
     auto *referred = group(this, QStringLiteral("GroupBox2"), QStringLiteral("别人介绍消费"), false);
     auto *rl = new QGridLayout(referred);
-    m_edit2 = named(new QLineEdit(referred), QStringLiteral("Edit2"));
-    m_edit3 = named(new QLineEdit(referred), QStringLiteral("Edit3"));
-    rl->addWidget(m_edit2, 0, 0);
-    rl->addWidget(m_edit3, 0, 1);
-    auto *bitBtn1 = named(new QPushButton(QStringLiteral("保存"), referred), QStringLiteral("BitBtn1"));
-    auto *bitBtn2 = named(new QPushButton(QStringLiteral("返回"), referred), QStringLiteral("BitBtn2"));
-    rl->addWidget(bitBtn1, 1, 0);
-    rl->addWidget(bitBtn2, 1, 1);
+    m_pointsReferred = named(new QLineEdit(referred), QStringLiteral("Edit2"));
+    m_pointsReferrer = named(new QLineEdit(referred), QStringLiteral("Edit3"));
+    rl->addWidget(m_pointsReferred, 0, 0);
+    rl->addWidget(m_pointsReferrer, 0, 1);
+    auto *savePointsButton = named(new QPushButton(QStringLiteral("保存"), referred), QStringLiteral("BitBtn1"));
+    auto *closePointsButton = named(new QPushButton(QStringLiteral("返回"), referred), QStringLiteral("BitBtn2"));
+    rl->addWidget(savePointsButton, 1, 0);
+    rl->addWidget(closePointsButton, 1, 1);
     page->addWidget(points);
     page->addWidget(referred);
 
     // Hidden: SMS
     auto *sms = group(this, QStringLiteral("GroupBox3"), QStringLiteral("发短信的参数设置"), false);
     auto *ml = new QGridLayout(sms);
-    m_cbb2 = named(new QCheckBox(QStringLiteral("启用发短信功能"), sms), QStringLiteral("cbb2"));
-    m_edit43 = named(new QLineEdit(sms), QStringLiteral("Edit43"));
-    m_edit51 = named(new QLineEdit(sms), QStringLiteral("Edit51"));
-    auto *bitBtn41 = named(new QPushButton(QStringLiteral("保存"), sms), QStringLiteral("BitBtn41"));
-    auto *bitBtn44 = named(new QPushButton(QStringLiteral("保存"), sms), QStringLiteral("BitBtn44"));
-    ml->addWidget(m_cbb2, 0, 0, 1, 3);
+    m_smsOn = named(new QCheckBox(QStringLiteral("启用发短信功能"), sms), QStringLiteral("cbb2"));
+    m_smsPort = named(new QLineEdit(sms), QStringLiteral("Edit43"));
+    m_smsAdvert = named(new QLineEdit(sms), QStringLiteral("Edit51"));
+    auto *savePortButton = named(new QPushButton(QStringLiteral("保存"), sms), QStringLiteral("BitBtn41"));
+    auto *saveAdvertButton = named(new QPushButton(QStringLiteral("保存"), sms), QStringLiteral("BitBtn44"));
+    ml->addWidget(m_smsOn, 0, 0, 1, 3);
     ml->addWidget(new QLabel(QStringLiteral("串口设置"), sms), 1, 0);
-    ml->addWidget(m_edit43, 1, 1);
-    ml->addWidget(bitBtn41, 1, 2);
+    ml->addWidget(m_smsPort, 1, 1);
+    ml->addWidget(savePortButton, 1, 2);
     ml->addWidget(new QLabel(QStringLiteral("注：0为红外接口，1,2,3,...为串口"), sms), 2, 0, 1, 3);
     ml->addWidget(new QLabel(QStringLiteral("短信广告："), sms), 3, 0);
-    ml->addWidget(m_edit51, 3, 1);
-    ml->addWidget(bitBtn44, 3, 2);
+    ml->addWidget(m_smsAdvert, 3, 1);
+    ml->addWidget(saveAdvertButton, 3, 2);
     page->addWidget(sms);
 
     // Hidden: warehouses
     auto *stores = group(this, QStringLiteral("GroupBox4"), QStringLiteral("仓库设置"), false);
     auto *wl = new QGridLayout(stores);
-    m_edit4 = named(new QLineEdit(stores), QStringLiteral("Edit4"));
-    auto *bitBtn3 = named(new QPushButton(QStringLiteral("保存"), stores), QStringLiteral("BitBtn3"));
-    auto *bitBtn4 = named(new QPushButton(QStringLiteral("删除"), stores), QStringLiteral("BitBtn4"));
-    m_dbgrid1 = named(new DBGrid(stores), QStringLiteral("DBGrid1"));
-    m_dbgrid1->setColumns({{QStringLiteral("ckmc"), QStringLiteral("仓库名称"), GridColumn::Type::Text, QString(), 160}});
+    m_warehouse = named(new QLineEdit(stores), QStringLiteral("Edit4"));
+    auto *saveWarehouseButton = named(new QPushButton(QStringLiteral("保存"), stores), QStringLiteral("BitBtn3"));
+    auto *deleteWarehouseButton = named(new QPushButton(QStringLiteral("删除"), stores), QStringLiteral("BitBtn4"));
+    m_warehouses = named(new DBGrid(stores), QStringLiteral("DBGrid1"));
+    m_warehouses->setColumns({{QStringLiteral("ckmc"), QStringLiteral("仓库名称"), GridColumn::Type::Text, QString(), 160}});
     wl->addWidget(new QLabel(QStringLiteral("仓库名称"), stores), 0, 0);
-    wl->addWidget(m_edit4, 0, 1);
-    wl->addWidget(bitBtn3, 0, 2);
-    wl->addWidget(bitBtn4, 0, 3);
-    wl->addWidget(m_dbgrid1, 1, 0, 1, 4);
+    wl->addWidget(m_warehouse, 0, 1);
+    wl->addWidget(saveWarehouseButton, 0, 2);
+    wl->addWidget(deleteWarehouseButton, 0, 3);
+    wl->addWidget(m_warehouses, 1, 0, 1, 4);
     page->addWidget(stores);
 
     // Hidden: DDNS
     auto *ddns = group(this, QStringLiteral("GroupBox7"), QStringLiteral("花生壳域名设置"), false);
     auto *dl = new QGridLayout(ddns);
-    m_edit36 = named(new QLineEdit(ddns), QStringLiteral("Edit36"));
-    auto *bitBtn37 = named(new QPushButton(QStringLiteral("保存"), ddns), QStringLiteral("BitBtn37"));
+    m_domain = named(new QLineEdit(ddns), QStringLiteral("Edit36"));
+    auto *saveDomainButton = named(new QPushButton(QStringLiteral("保存"), ddns), QStringLiteral("BitBtn37"));
     dl->addWidget(new QLabel(QStringLiteral("域名"), ddns), 0, 0);
-    dl->addWidget(m_edit36, 0, 1);
-    dl->addWidget(bitBtn37, 0, 2);
+    dl->addWidget(m_domain, 0, 1);
+    dl->addWidget(saveDomainButton, 0, 2);
     dl->addWidget(new QLabel(QStringLiteral("提示：设置了域名后，软件登录时有些杀毒软件会阻止本软件运行，请点允许运行"), ddns),
                   1, 0, 1, 3);
     page->addWidget(ddns);
     page->addStretch();
 
-    FilterNumericKey(m_edit8);
-    for (QLineEdit *e : {m_edit1, m_edit2, m_edit3})
+    FilterNumericKey(m_size);
+    for (QLineEdit *e : {m_pointsOwn, m_pointsReferred, m_pointsReferrer})
         FilterDecimalKey(e);
 
     auto action = [this](void (TFormqtcs::*f)()) { return [this, f] { guarded(this, [&] { (this->*f)(); }); }; };
-    ConnectSave(bitBtn5, this, action(&TFormqtcs::saveHeader));
-    connect(bitBtn6, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
-    connect(m_rbdy, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { printAfterSave(on); }); });
-    ConnectSave(bitBtn7, this, action(&TFormqtcs::saveSize));
-    connect(bitBtn8, &QPushButton::clicked, this, action(&TFormqtcs::deleteSize));
-    ConnectSave(bitBtn1, this, action(&TFormqtcs::savePoints));
-    connect(bitBtn2, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
-    connect(m_cbb2, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { smsSwitch(on); }); });
-    ConnectSave(bitBtn41, this, action(&TFormqtcs::saveSmsPort));
-    ConnectSave(bitBtn44, this, action(&TFormqtcs::saveSmsAdvert));
-    ConnectSave(bitBtn3, this, action(&TFormqtcs::saveWarehouse));
-    connect(bitBtn4, &QPushButton::clicked, this, action(&TFormqtcs::deleteWarehouse));
-    ConnectSave(bitBtn37, this, action(&TFormqtcs::saveDomain));
+    ConnectSave(saveHeaderButton, this, action(&TFormqtcs::saveHeader));
+    connect(closeHeaderButton, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
+    connect(m_printAfterSave, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { printAfterSave(on); }); });
+    ConnectSave(saveSizeButton, this, action(&TFormqtcs::saveSize));
+    connect(deleteSizeButton, &QPushButton::clicked, this, action(&TFormqtcs::deleteSize));
+    ConnectSave(savePointsButton, this, action(&TFormqtcs::savePoints));
+    connect(closePointsButton, &QPushButton::clicked, this, &TFormqtcs::closeWindow);
+    connect(m_smsOn, &QCheckBox::clicked, this, [this](bool on) { guarded(this, [&] { smsSwitch(on); }); });
+    ConnectSave(savePortButton, this, action(&TFormqtcs::saveSmsPort));
+    ConnectSave(saveAdvertButton, this, action(&TFormqtcs::saveSmsAdvert));
+    ConnectSave(saveWarehouseButton, this, action(&TFormqtcs::saveWarehouse));
+    connect(deleteWarehouseButton, &QPushButton::clicked, this, action(&TFormqtcs::deleteWarehouse));
+    ConnectSave(saveDomainButton, this, action(&TFormqtcs::saveDomain));
 }
 
 TFormqtcs::~TFormqtcs()
@@ -203,21 +203,21 @@ void TFormqtcs::fillFromSettings()
 {
     if (!Global)
         return;
-    m_edit1->setText(Global->strjfz);
-    m_edit2->setText(Global->strjfz2);
-    m_edit3->setText(Global->strjfz3);
-    m_edit5->setText(Global->s_gsmc);
-    m_edit6->setText(Global->s_gsdz);
-    m_edit7->setText(Global->s_gsdh);
-    m_rbdy->setChecked(Global->str_savedy == QStringLiteral("是"));
-    m_cbb2->setChecked(Global->strfdxr == QLatin1String("Y"));
-    m_edit43->setText(Global->icom);
-    m_edit51->setText(Global->strdxgg);
-    m_edit36->setText(Global->strfsk);
+    m_pointsOwn->setText(Global->strjfz);
+    m_pointsReferred->setText(Global->strjfz2);
+    m_pointsReferrer->setText(Global->strjfz3);
+    m_companyName->setText(Global->s_gsmc);
+    m_companyAddress->setText(Global->s_gsdz);
+    m_companyPhone->setText(Global->s_gsdh);
+    m_printAfterSave->setChecked(Global->str_savedy == QStringLiteral("是"));
+    m_smsOn->setChecked(Global->strfdxr == QLatin1String("Y"));
+    m_smsPort->setText(Global->icom);
+    m_smsAdvert->setText(Global->strdxgg);
+    m_domain->setText(Global->strfsk);
 }
 
-void TFormqtcs::openSizes() { reopen(QStringLiteral("qgg"), OtherParameters::openSizes, m_dbgrid2); }
-void TFormqtcs::openWarehouses() { reopen(QStringLiteral("qck"), OtherParameters::openWarehouses, m_dbgrid1); }
+void TFormqtcs::openSizes() { reopen(QStringLiteral("qgg"), OtherParameters::openSizes, m_sizes); }
+void TFormqtcs::openWarehouses() { reopen(QStringLiteral("qck"), OtherParameters::openWarehouses, m_warehouses); }
 
 bool TFormqtcs::writeSettings()
 {
@@ -238,9 +238,9 @@ void TFormqtcs::closeWindow()
 
 void TFormqtcs::saveHeader()
 {
-    Global->s_gsmc = m_edit5->text();
-    Global->s_gsdz = m_edit6->text();
-    Global->s_gsdh = m_edit7->text();
+    Global->s_gsmc = m_companyName->text();
+    Global->s_gsdz = m_companyAddress->text();
+    Global->s_gsdh = m_companyPhone->text();
     if (writeSettings())
         Msg::information(this, QStringLiteral("保存成功！"));
 }
@@ -253,36 +253,36 @@ void TFormqtcs::printAfterSave(bool checked)
 
 void TFormqtcs::saveSize()
 {
-    if (m_edit8->text().isEmpty())
-        m_edit8->setText(QStringLiteral("1"));
-    const QString text = m_edit8->text().trimmed();
+    if (m_size->text().isEmpty())
+        m_size->setText(QStringLiteral("1"));
+    const QString text = m_size->text().trimmed();
     bool ok = false;
     const double size = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(size)) {
-        Msg::error(this, QStringLiteral("“%1”不是有效的规格，请输入公斤数！").arg(m_edit8->text()));
+        Msg::error(this, QStringLiteral("“%1”不是有效的规格，请输入公斤数！").arg(m_size->text()));
         return;
     }
     OtherParameters::addSize(size);
-    m_edit8->clear();
-    m_edit8->setFocus();
+    m_size->clear();
+    m_size->setFocus();
     openSizes();
 }
 
 void TFormqtcs::deleteSize()
 {
     const Query &qgg = dbhouse->q(QStringLiteral("qgg"));
-    if (!qgg.isOpen() || qgg.isEmpty() || m_dbgrid2->currentRow() < 0)
+    if (!qgg.isOpen() || qgg.isEmpty() || m_sizes->currentRow() < 0)
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
         return;
-    OtherParameters::removeSize(m_dbgrid2->currentValue(QStringLiteral("iid")));
-    m_edit8->clear();
+    OtherParameters::removeSize(m_sizes->currentValue(QStringLiteral("iid")));
+    m_size->clear();
     openSizes();
 }
 
 void TFormqtcs::savePoints()
 {
-    for (QLineEdit *e : {m_edit1, m_edit2, m_edit3}) {
+    for (QLineEdit *e : {m_pointsOwn, m_pointsReferred, m_pointsReferrer}) {
         if (e->text().isEmpty()) {
             Msg::information(this, QStringLiteral("不能为空！"));
             e->setFocus();
@@ -294,9 +294,9 @@ void TFormqtcs::savePoints()
             return;
         }
     }
-    Global->strjfz = m_edit1->text();
-    Global->strjfz2 = m_edit2->text();
-    Global->strjfz3 = m_edit3->text();
+    Global->strjfz = m_pointsOwn->text();
+    Global->strjfz2 = m_pointsReferred->text();
+    Global->strjfz3 = m_pointsReferrer->text();
     if (writeSettings())
         Msg::information(this, QStringLiteral("设置成功"));
 }
@@ -309,47 +309,47 @@ void TFormqtcs::smsSwitch(bool checked)
 
 void TFormqtcs::saveSmsPort()
 {
-    if (m_edit43->text().isEmpty()) {
+    if (m_smsPort->text().isEmpty()) {
         Msg::information(this, QStringLiteral("串口不能为空！"));
         return;
     }
-    Global->icom = m_edit43->text();
+    Global->icom = m_smsPort->text();
     if (writeSettings())
         Msg::information(this, QStringLiteral("设置成功！"));
 }
 
 void TFormqtcs::saveSmsAdvert()
 {
-    Global->strdxgg = m_edit51->text();
+    Global->strdxgg = m_smsAdvert->text();
     if (writeSettings())
         Msg::information(this, QStringLiteral("设置成功！"));
 }
 
 void TFormqtcs::saveWarehouse()
 {
-    if (m_edit4->text().trimmed().isEmpty()) {
+    if (m_warehouse->text().trimmed().isEmpty()) {
         Msg::information(this, QStringLiteral("仓库名称不能为空！"));
         return;
     }
-    OtherParameters::addWarehouse(m_edit4->text().trimmed());
-    m_edit4->clear();
+    OtherParameters::addWarehouse(m_warehouse->text().trimmed());
+    m_warehouse->clear();
     openWarehouses();
 }
 
 void TFormqtcs::deleteWarehouse()
 {
     const Query &qck = dbhouse->q(QStringLiteral("qck"));
-    if (!qck.isOpen() || qck.isEmpty() || m_dbgrid1->currentRow() < 0)
+    if (!qck.isOpen() || qck.isEmpty() || m_warehouses->currentRow() < 0)
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除选择的这条记录吗？")))
         return;
-    OtherParameters::removeWarehouse(m_dbgrid1->currentValue(QStringLiteral("iid")));
+    OtherParameters::removeWarehouse(m_warehouses->currentValue(QStringLiteral("iid")));
     openWarehouses();
 }
 
 void TFormqtcs::saveDomain()
 {
-    Global->strfsk = m_edit36->text();
+    Global->strfsk = m_domain->text();
     if (writeSettings())
         Msg::information(this, QStringLiteral("保存成功！"));
 }

@@ -8,7 +8,7 @@ class TFormspxxcx : public ListWindow {
     Q_OBJECT
 public:
     explicit TFormspxxcx(QWidget *parent = nullptr);
-    QLineEdit *Edit1 = nullptr;
+    QLineEdit *m_gasName = nullptr;
     // The list after an add: every gas name by name; the filter and the count stay as they are.
     void showAllByName();
 

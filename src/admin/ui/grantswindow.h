@@ -33,8 +33,8 @@ private:
 
     QComboBox *m_combo;
     QLineEdit *m_name;
-    QListWidget *m_look1, *m_look3, *m_look2;
-    QLabel *m_label1, *m_label3, *m_label2;
-    QPushButton *m_sb1, *m_sb2, *m_sb3, *m_sb4;
+    QListWidget *m_functions, *m_subFunctions, *m_granted;
+    QLabel *m_functionsLabel, *m_subFunctionsLabel, *m_grantedLabel;
+    QPushButton *m_grantButton, *m_grantAllButton, *m_revokeButton, *m_revokeAllButton;
     QListWidget *m_active = nullptr;
 };

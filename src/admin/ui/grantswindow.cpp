@@ -1,4 +1,4 @@
-#include "admin/ui/yhsqglfm.h"
+#include "admin/ui/grantswindow.h"
 #include "admin/grants.h"
 #include "admin/ui/childwindow.h"
 #include "common/ui/windowregistry.h"
@@ -82,17 +82,17 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
         g->addWidget(list, 1, column);
         return list;
     };
-    m_look1 = makeList(QStringLiteral("Look1"), QStringLiteral("主要功能"), QStringLiteral("Label1"), 0, &m_label1);
-    m_look3 = makeList(QStringLiteral("look3"), QStringLiteral("相关子功能"), QStringLiteral("Label3"), 1, &m_label3);
+    m_functions = makeList(QStringLiteral("Look1"), QStringLiteral("主要功能"), QStringLiteral("Label1"), 0, &m_functionsLabel);
+    m_subFunctions = makeList(QStringLiteral("look3"), QStringLiteral("相关子功能"), QStringLiteral("Label3"), 1, &m_subFunctionsLabel);
 
     auto *buttons = new QVBoxLayout;
-    m_sb1 = button(this, QStringLiteral("SB1"), QStringLiteral("&S  授 权 "));
-    m_sb2 = button(this, QStringLiteral("sb2"), QStringLiteral("&A 全部授权"));
-    m_sb3 = button(this, QStringLiteral("SB3"), QStringLiteral(" 撤 消   &Q"));
-    m_sb4 = button(this, QStringLiteral("SB4"), QStringLiteral("全部撤消 &N"));
+    m_grantButton = button(this, QStringLiteral("SB1"), QStringLiteral("&S  授 权 "));
+    m_grantAllButton = button(this, QStringLiteral("sb2"), QStringLiteral("&A 全部授权"));
+    m_revokeButton = button(this, QStringLiteral("SB3"), QStringLiteral(" 撤 消   &Q"));
+    m_revokeAllButton = button(this, QStringLiteral("SB4"), QStringLiteral("全部撤消 &N"));
     QPushButton *close = button(this, QStringLiteral("BitBtn1"), QStringLiteral("关闭[&C]"));
     buttons->addStretch(1);
-    for (QPushButton *b : {m_sb1, m_sb2, m_sb3, m_sb4}) {
+    for (QPushButton *b : {m_grantButton, m_grantAllButton, m_revokeButton, m_revokeAllButton}) {
         b->setEnabled(false);
         buttons->addWidget(b);
     }
@@ -101,7 +101,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
     buttons->addStretch(1);
     g->addLayout(buttons, 1, 2);
 
-    m_look2 = makeList(QStringLiteral("Look2"), QStringLiteral("当前使用功能"), QStringLiteral("Label2"), 3, &m_label2);
+    m_granted = makeList(QStringLiteral("Look2"), QStringLiteral("当前使用功能"), QStringLiteral("Label2"), 3, &m_grantedLabel);
     v->addLayout(g, 1);
 
     auto *note = new QLabel(QStringLiteral("注：权限设置好后，请重新登录系统！"), this);
@@ -110,13 +110,13 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
 
     connect(m_combo, &QComboBox::currentTextChanged, this, &Tyhsqglfm::chooseOperator);
     m_combo->installEventFilter(this);
-    connect(m_look1, &QListWidget::currentRowChanged, this, [this] { guarded(this, [&] { loadFunctions(); }); });
-    connect(m_look1, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(m_look1); });
-    connect(m_look3, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(m_look3); });
-    connect(m_sb1, &QPushButton::clicked, this, &Tyhsqglfm::grantSelected);
-    connect(m_sb2, &QPushButton::clicked, this, &Tyhsqglfm::grantAll);
-    connect(m_sb3, &QPushButton::clicked, this, &Tyhsqglfm::revokeSelected);
-    connect(m_sb4, &QPushButton::clicked, this, &Tyhsqglfm::revokeAll);
+    connect(m_functions, &QListWidget::currentRowChanged, this, [this] { guarded(this, [&] { loadFunctions(); }); });
+    connect(m_functions, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(m_functions); });
+    connect(m_subFunctions, &QListWidget::itemDoubleClicked, this, [this] { doubleClicked(m_subFunctions); });
+    connect(m_grantButton, &QPushButton::clicked, this, &Tyhsqglfm::grantSelected);
+    connect(m_grantAllButton, &QPushButton::clicked, this, &Tyhsqglfm::grantAll);
+    connect(m_revokeButton, &QPushButton::clicked, this, &Tyhsqglfm::revokeSelected);
+    connect(m_revokeAllButton, &QPushButton::clicked, this, &Tyhsqglfm::revokeAll);
     connect(close, &QPushButton::clicked, this, &Tyhsqglfm::closeWindow);
 
     guarded(this, [&] {
@@ -124,7 +124,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
         for (const Grants::OperatorEntry &o : Grants::operators())
             m_combo->addItem(o.code, o.name);
         m_combo->setCurrentIndex(-1);
-        fill(m_look1, Grants::groups());
+        fill(m_functions, Grants::groups());
         loadFunctions();
     });
 }
@@ -132,7 +132,7 @@ Tyhsqglfm::Tyhsqglfm(QWidget *parent) : QWidget(parent)
 bool Tyhsqglfm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == m_look1 || watched == m_look3 || watched == m_look2)
+        if (watched == m_functions || watched == m_subFunctions || watched == m_granted)
             entered(static_cast<QListWidget *>(watched));
     } else if (event->type() == QEvent::FocusOut && watched == m_combo && !code().isEmpty()) {
         guarded(this, [&] { loadGrants(); });
@@ -144,17 +144,17 @@ QString Tyhsqglfm::code() const { return m_combo->currentText(); }
 
 void Tyhsqglfm::entered(QListWidget *list)
 {
-    const bool granting = list != m_look2;
+    const bool granting = list != m_granted;
     if (granting && code().isEmpty())
         return;
-    if (!granting && m_look1->count() == 0)
+    if (!granting && m_functions->count() == 0)
         return;
     m_active = list;
-    m_sb1->setEnabled(granting);
-    m_sb2->setEnabled(granting);
-    m_sb3->setEnabled(!granting);
-    m_sb4->setEnabled(!granting);
-    const QList<QPair<QListWidget *, QLabel *>> labels = {{m_look1, m_label1}, {m_look3, m_label3}, {m_look2, m_label2}};
+    m_grantButton->setEnabled(granting);
+    m_grantAllButton->setEnabled(granting);
+    m_revokeButton->setEnabled(!granting);
+    m_revokeAllButton->setEnabled(!granting);
+    const QList<QPair<QListWidget *, QLabel *>> labels = {{m_functions, m_functionsLabel}, {m_subFunctions, m_subFunctionsLabel}, {m_granted, m_grantedLabel}};
     for (const auto &[l, label] : labels)
         label->setStyleSheet(l == list ? QStringLiteral("color: red") : QStringLiteral("color: black"));
 }
@@ -171,14 +171,14 @@ void Tyhsqglfm::chooseOperator(const QString &c)
 
 void Tyhsqglfm::loadFunctions()
 {
-    const Grants::Item group = selected(m_look1);
+    const Grants::Item group = selected(m_functions);
     if (group.name.isEmpty())
-        m_look3->clear();
+        m_subFunctions->clear();
     else
-        fill(m_look3, Grants::functions(group.name));
+        fill(m_subFunctions, Grants::functions(group.name));
 }
 
-void Tyhsqglfm::loadGrants() { fill(m_look2, Grants::granted(code())); }
+void Tyhsqglfm::loadGrants() { fill(m_granted, Grants::granted(code())); }
 
 bool Tyhsqglfm::report(const QString &refusal)
 {
@@ -191,7 +191,7 @@ bool Tyhsqglfm::report(const QString &refusal)
 void Tyhsqglfm::doubleClicked(QListWidget *list)
 {
     entered(list);
-    if (m_look1->count() == 0 || !m_sb1->isEnabled()) {
+    if (m_functions->count() == 0 || !m_grantButton->isEnabled()) {
         Msg::error(this, QStringLiteral("没有选择权限等级，操作无效!"), Hint);
         return;
     }
@@ -204,15 +204,15 @@ void Tyhsqglfm::grantSelected()
         report(QStringLiteral("代号不能为空！"));
         return;
     }
-    const Grants::Item group = selected(m_look1);
-    if (group.name.isEmpty() || (m_active != m_look1 && m_active != m_look3))
+    const Grants::Item group = selected(m_functions);
+    if (group.name.isEmpty() || (m_active != m_functions && m_active != m_subFunctions))
         return;
     guarded(this, [&] {
         QString refusal;
-        if (m_active == m_look1) {
+        if (m_active == m_functions) {
             refusal = Grants::grantGroup(code(), group);
         } else {
-            const Grants::Item function = selected(m_look3);
+            const Grants::Item function = selected(m_subFunctions);
             if (function.name.isEmpty())
                 return;
             refusal = Grants::grantFunction(code(), group, function);
@@ -233,11 +233,11 @@ void Tyhsqglfm::grantAll()
 void Tyhsqglfm::revokeSelected()
 {
     guarded(this, [&] {
-        const int row = m_look2->currentRow();
-        if (!report(Grants::revoke(code(), selected(m_look2).name)))
+        const int row = m_granted->currentRow();
+        if (!report(Grants::revoke(code(), selected(m_granted).name)))
             return;
         loadGrants();
-        m_look2->setCurrentRow(qMin(row, m_look2->count() - 1));
+        m_granted->setCurrentRow(qMin(row, m_granted->count() - 1));
     });
 }
 
