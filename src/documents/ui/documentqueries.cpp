@@ -59,8 +59,8 @@ void LineQueryWindow::buildQuery(Query &q)
 
 void LineQueryWindow::afterQuery()
 {
-    m_footer->setTexts(LineQueries::footer(m_p, *grid()->gridModel(), Edit1->text(), DocumentList::filterDate(Edit2->text()),
-                                           DocumentList::filterDate(Edit3->text())));
+    m_footer->setTexts(LineQueries::footer(m_p, *grid()->gridModel(), m_partnerName->text(), DocumentList::filterDate(m_from->text()),
+                                           DocumentList::filterDate(m_to->text())));
 }
 
 void LineQueryWindow::exportList() { ExportGridToFile(grid(), this); }
