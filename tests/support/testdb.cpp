@@ -108,7 +108,7 @@ static void createPgCopy(Setup::PgTarget t, const QString &storedAdmin)
     // template counts as in use.
     QString error;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (onServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(copy, *it), &error))
+        if (onServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(copy, *it), &error))
             return;
         if (!error.contains(QLatin1String("being accessed by other users")))
             break;
