@@ -28,5 +28,8 @@ rc=0
 echo "== tests on SQLite =="
 (cd build && ctest --output-on-failure -j"$(nproc)") || rc=1
 echo "== database tests on PostgreSQL =="
-(cd build && VELMORA_TEST_PG="$PGTMP|$PGPORT|postgres" ctest --output-on-failure -j"$(nproc)" -L db) || rc=1
+# The one server is what the database tests wait on: more than four at once only stretch each
+# test's time (the whole run takes as long with four as with eight).
+PGJOBS=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+(cd build && VELMORA_TEST_PG="$PGTMP|$PGPORT|postgres" ctest --output-on-failure -j"$PGJOBS" -L db) || rc=1
 exit $rc
