@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         q.close();
         const double loadMs = ms(t) - queryMs;
         t.restart();
-        const QStringList footer = LineQueries::footer(p, model);
+        const QStringList footer = LineQueries::footer(p, model, QString(), QDate(2023, 1, 1), QDate(2024, 12, 31));
         const double footerMs = ms(t);
         std::printf("stock-in line query over %d lines: %d rows, query %.0f ms, grid %.0f ms, footer %.0f ms (%s / %s)\n",
                     lines, model.rowCount(), queryMs, loadMs, footerMs, qPrintable(footer.value(6)), qPrintable(footer.value(7)));
