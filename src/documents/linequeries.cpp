@@ -97,7 +97,7 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model, const QStr
         QStringList aggregates;
         for (const QString &f : summed)
             aggregates << ExactSum::expressions(f);
-        Query &s = dbhouse->q(QStringLiteral("qsum"));
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTableSummary(s, p.table, p.nameColumn, {name, from, to}, aggregates);
         try {
             s.open();
@@ -108,7 +108,6 @@ QStringList footer(const LineQueryProfile &p, const GridModel &model, const QStr
         } catch (const PlatformError &) {
             // Units past what the database adds up as whole numbers: read row by row below.
         }
-        s.close();
     }
     if (!summed.isEmpty() && !summedThere) {
         sums.fill(Decimal());
