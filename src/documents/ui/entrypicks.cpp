@@ -5,6 +5,7 @@
 #include "data/dbhouse.h"
 #include "platform/ui/msg.h"
 #include <QLineEdit>
+#include <QScopeGuard>
 
 void TDocumentEntryForm::pickCustomer()
 {
@@ -48,16 +49,14 @@ PickListDialog::Result TDocumentEntryForm::pickLineGas(const PickListProfile &pr
 void TDocumentEntryForm::settleTypedCode()
 {
     const int row = m_grid->takeTypedCode();
-    if (row < 0 || row >= m_model->rowCount())
+    if (row < 0 || row >= m_model->rowCount() || m_grid->pickColumn() < 0)
         return;
-    const QString typed = m_model->line(row).value(QStringLiteral("spbh")).toString();
+    const QString codeField = m_p.gridColumns.at(m_grid->pickColumn()).field;
+    const QString typed = m_model->line(row).value(codeField).toString();
     m_typedCode = typed.trimmed();
     if (m_typedCode != typed)   // the search looks for the code as stored
-        m_model->setLineValues(row, {{QStringLiteral("spbh"), m_typedCode}});
-    struct Forget {
-        QString &code;
-        ~Forget() { code.clear(); }
-    } forget{m_typedCode};
+        m_model->setLineValues(row, {{codeField, m_typedCode}});
+    const auto forget = qScopeGuard([this] { m_typedCode.clear(); });
     if (!m_typedCode.isEmpty())
         pickGas(row);
 }
