@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 // The folders of src/ are layers, each building only on itself and the layers below it:
 //
@@ -33,6 +34,20 @@ int layerOf(const QString &folder)
 
 bool isUi(const QString &relative) { return relative.startsWith(QLatin1String("ui/")) || relative.contains(QLatin1String("/ui/")); }
 
+// Hands each line of the file at `path` (named `from` in what is reported) to `each`, with
+// its number; a file that cannot be read is reported in `out`.
+void eachLine(const QString &path, const QString &from, QStringList &out,
+              const std::function<void(int line, const QString &text)> &each)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out << QStringLiteral("%1: cannot be read").arg(from);
+        return;
+    }
+    for (int line = 1; !f.atEnd(); ++line)
+        each(line, QString::fromUtf8(f.readLine()));
+}
+
 // Every include of a file of src/ that runs against the order, as "file:line: why".
 // A quoted include is looked for beside the including file first, as the compiler does.
 QStringList upwardIncludes(const QString &srcDir, int *filesRead = nullptr)
@@ -53,17 +68,10 @@ QStringList upwardIncludes(const QString &srcDir, int *filesRead = nullptr)
             out << QStringLiteral("%1: the folder is not in the layer order").arg(from);
             continue;
         }
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            out << QStringLiteral("%1: cannot be read").arg(from);
-            continue;
-        }
-        int line = 0;
-        while (!f.atEnd()) {
-            ++line;
-            const auto m = include.match(QString::fromUtf8(f.readLine()));
+        eachLine(path, from, out, [&](int line, const QString &text) {
+            const auto m = include.match(text);
             if (!m.hasMatch())
-                continue;
+                return;
             const QString written = m.captured(2).trimmed();
             QString target;
             if (m.captured(1) == QLatin1String("\"") && QFileInfo::exists(QFileInfo(path).dir().filePath(written)))
@@ -71,17 +79,17 @@ QStringList upwardIncludes(const QString &srcDir, int *filesRead = nullptr)
             else if (QFileInfo::exists(src.filePath(written)))
                 target = QFileInfo(src.filePath(written)).canonicalFilePath();
             if (target.isEmpty())
-                continue;   // Qt, the system, or a generated file
+                return;   // Qt, the system, or a generated file
             const QString to = QDir(src.canonicalPath()).relativeFilePath(target);
             if (to.startsWith(QLatin1String("../")))
-                continue;
+                return;
             const QString toFolder = to.section(QLatin1Char('/'), 0, 0);
             const int toLayer = to.contains(QLatin1Char('/')) ? layerOf(toFolder) : -1;
             if (toLayer > fromLayer || toLayer < 0)
                 out << QStringLiteral("%1:%2: includes %3, a layer above %4").arg(from).arg(line).arg(written, fromFolder);
             else if (isUi(to) && !isUi(from))
                 out << QStringLiteral("%1:%2: includes the window header %3 outside ui/").arg(from).arg(line).arg(written);
-        }
+        });
     }
     if (filesRead)
         *filesRead = files;
@@ -104,20 +112,12 @@ QStringList sqlInWindows(const QString &srcDir)
         const QString from = src.relativeFilePath(path);
         if (!isUi(from))
             continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            out << QStringLiteral("%1: cannot be read").arg(from);
-            continue;
-        }
-        int line = 0;
-        while (!f.atEnd()) {
-            ++line;
-            const QString text = QString::fromUtf8(f.readLine());
+        eachLine(path, from, out, [&](int line, const QString &text) {
             if (text.trimmed().startsWith(QLatin1String("//")))
-                continue;
+                return;
             if (statement.match(text).hasMatch() || setsSql.match(text).hasMatch())
                 out << QStringLiteral("%1:%2: %3").arg(from).arg(line).arg(text.trimmed());
-        }
+        });
     }
     return out;
 }
