@@ -24,16 +24,24 @@ class TstPartyDialog : public QObject {
     static void type(QWidget *w, int n, const QString &text) { QVERIFY(Drive::fill(field(w, n), text)); }
     // Keys typed into a field (a gas code typed this way is no pick).
     static void typeKeys(QWidget *w, int n, const QString &latin) { type(w, n, latin); }
-    // What a gas pick leaves in the row fields (the pick itself is driven in gasPick).
-    static void picked(QWidget *w, const QString &code, const QString &name)
+    // The gas line a person double-clicks in the pick list that ">>>" opens.
+    QString m_pickCode;
+    int answerPickList(QDialog *dlg)
     {
-        field(w, 8)->setText(code);
-        field(w, 9)->setText(name);
-        field(w, 10)->setText(QStringLiteral("瓶"));
-        field(w, 12)->setText(QStringLiteral("15"));
+        auto *p = qobject_cast<PickListDialog *>(dlg);
+        if (!p)
+            return int(QDialog::Rejected);
+        const QString code = m_pickCode;
+        return Drive::runModal(p, [code](QDialog *d) {
+            DBGrid *g = static_cast<PickListDialog *>(d)->grid();
+            const int row = g->gridModel()->findRow("spbh", code);
+            QVERIFY(row >= 0);
+            Drive::doubleClickCell(g, row, 0);
+        });
     }
     // The gas pick as a person makes it: `text` typed into the code field, a click on the
-    // ">>>" it reveals, a double-click on the gas line `code` in the list.
+    // ">>>" it reveals, a double-click on the gas line `code` in the list (answered by
+    // answerPickList, also from within a dialog that the test's own hook runs).
     void pickGas(QWidget *w, const QString &text, const QString &code)
     {
         type(w, 8, text);
@@ -42,19 +50,8 @@ class TstPartyDialog : public QObject {
             if (b->isVisible())
                 pick = b;
         QVERIFY(pick);
-        m_fx.dialogs = [code](QDialog *dlg) {
-            auto *p = qobject_cast<PickListDialog *>(dlg);
-            if (!p)
-                return int(QDialog::Rejected);
-            return Drive::runModal(p, [code](QDialog *d) {
-                DBGrid *g = static_cast<PickListDialog *>(d)->grid();
-                const int row = g->gridModel()->findRow("spbh", code);
-                QVERIFY(row >= 0);
-                Drive::doubleClickCell(g, row, 0);
-            });
-        };
+        m_pickCode = code;
         QVERIFY(Drive::click(pick));
-        m_fx.dialogs = nullptr;
         QCOMPARE(field(w, 8)->text(), code);
     }
     static void answer(bool yes)
@@ -65,7 +62,11 @@ class TstPartyDialog : public QObject {
     static int count(TestDb &db, const QString &sql) { return db.scalar(sql).toInt(); }
 
 private slots:
-    void init() { m_fx.start(); }
+    void init()
+    {
+        m_fx.start();
+        m_fx.dialogs = [this](QDialog *d) { return answerPickList(d); };
+    }
     void cleanup() { m_fx.stop(); }
 
     void newCustomerHeaderOnlyResetsForTheNext()
@@ -185,7 +186,8 @@ private slots:
         QVERIFY(Drive::showActive(d.get()));
         typeKeys(d.get(), 2, QStringLiteral("Zhang"));
         if (fieldNo == 11) {
-            picked(d.get(), "S0001", QStringLiteral("液化气"));
+            db.exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', '15', '瓶')");
+            pickGas(d.get(), "液化", "S0001");
             typeKeys(d.get(), 6, QStringLiteral("5"));
         }
         typeKeys(d.get(), fieldNo, QStringLiteral("1.2.3"));
@@ -197,11 +199,18 @@ private slots:
 
     void gasCodeEditedAfterPickClearsThePick()
     {
+        m_fx.db().exec("insert into s_spmcb (spbh, spmc, xhgg, dw) values ('S0001', '液化气', '15', '瓶')");
         TFormxzkhxx d;
         d.ini();
         QVERIFY(Drive::showActive(&d));
-        picked(&d, "S0001", "液化气");
-        QTest::keyClick(field(&d, 8), Qt::Key_Backspace);
+        pickGas(&d, "液化", "S0001");
+        QCOMPARE(field(&d, 9)->text(), QString("液化气"));
+        QCOMPARE(field(&d, 12)->text(), QString("15"));
+        // back into the code field, the last letter taken away
+        QTest::mouseClick(field(&d, 8), Qt::LeftButton);
+        Drive::key(Qt::Key_End);
+        Drive::key(Qt::Key_Backspace);
+        QCOMPARE(field(&d, 8)->text(), QString("S000"));
         QCOMPARE(field(&d, 9)->text(), QString(""));
         QCOMPARE(field(&d, 12)->text(), QString(""));
     }
@@ -354,13 +363,15 @@ private slots:
         const int firstIid = db.scalar("select iid from q_khmxb where spbh = 'S0001'").toInt();
         QCOMPARE(Session::SelectedIid, firstIid);
         m_fx.dialogs = [&](QDialog *editor) {
+            if (qobject_cast<PickListDialog *>(editor))
+                return answerPickList(editor);   // the pick list of the editor's ">>>"
             if (editor->objectName() != "Formxgyhkhxx")
                 return int(QDialog::Rejected);
             return Drive::runModal(editor, [&](QDialog *editor) {
                 QCOMPARE(field(editor, 8)->text(), QString("S0001"));
                 QCOMPARE(field(editor, 11)->text(), QString("3"));
                 if (gas != "S0001")
-                    picked(editor, gas, "别的气");
+                    pickGas(editor, "", gas);
                 type(editor, 11, countText);
                 QVERIFY(Drive::click(editor, confirm ? "BitBtn1" : "BitBtn2"));   // 确定 / 返回
             });
