@@ -250,6 +250,18 @@ QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons)
     return h;
 }
 
+void AddSaveBackButtons(QDialog *dialog, QBoxLayout *layout, std::function<void()> save, std::function<void()> ini)
+{
+    QPushButton *saveButton = MakeButton(dialog, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
+    QPushButton *back = MakeButton(dialog, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
+    QPushButton *iniButton = MakeButton(dialog, QStringLiteral("ini"), QStringLiteral("ini"));
+    iniButton->hide();
+    layout->addLayout(ButtonRow({saveButton, back}));
+    ConnectSave(saveButton, dialog, std::move(save));
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(iniButton, &QPushButton::clicked, dialog, std::move(ini));
+}
+
 void TabChain(const QList<QWidget *> &widgets)
 {
     for (int i = 1; i < widgets.size(); ++i)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QAbstractButton;
+class QBoxLayout;
 class QObject;
 class QComboBox;
 class QDialog;
@@ -39,6 +40,10 @@ void MarkUntouched(QDialog *dialog);
 void ConnectSave(QAbstractButton *button, QObject *context, std::function<void()> save);
 // The buttons at the bottom of a dialog, to the right; Tab goes through them in this order.
 QHBoxLayout *ButtonRow(std::initializer_list<QPushButton *> buttons);
+// The buttons of an add dialog that stays open for the next entry, in a ButtonRow at the
+// bottom of `layout`: "保存" (BitBtn1) runs `save` once a click (ConnectSave), "返回" (BitBtn2)
+// closes the dialog, and the hidden "ini" runs `ini`, which makes it ready for a new entry.
+void AddSaveBackButtons(QDialog *dialog, QBoxLayout *layout, std::function<void()> save, std::function<void()> ini);
 // Tab goes from each widget to the next one, in this order (the order they stand in).
 void TabChain(const QList<QWidget *> &widgets);
 // Shows `button` (a ">>>" beside a field) only while `field` or the button itself has the

@@ -61,14 +61,7 @@ TFormxzjyz::TFormxzjyz(QWidget *owner, std::function<void()> afterSave) : QDialo
     form->addRow(QStringLiteral("联系电话"), m_phone);
     LimitToColumns(QStringLiteral("w_jyzmcb"), {{m_name, "jyzmc"}, {m_phone, "lxdh"}});
     v->addLayout(form);
-    QPushButton *save = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    QPushButton *ini = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
-    ini->hide();
-    v->addLayout(ButtonRow({save, back}));
-    ConnectSave(save, this, [this] { this->save(); });
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ini, &QPushButton::clicked, this, &TFormxzjyz::ini);
+    AddSaveBackButtons(this, v, [this] { save(); }, [this] { ini(); });
     setFixedSize(sizeHint());
 }
 

@@ -89,14 +89,7 @@ Tformxzspxx::Tformxzspxx(QWidget *owner, std::function<void()> afterSave)
     auto *v = new QVBoxLayout(this);
     m_panel = new GasFieldsPanel(QStringLiteral("气体名称"), this);
     v->addWidget(m_panel);
-    QPushButton *save = MakeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    QPushButton *back = MakeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("返回"));
-    QPushButton *ini = MakeButton(this, QStringLiteral("ini"), QStringLiteral("ini"));
-    ini->hide();
-    v->addLayout(ButtonRow({save, back}));
-    ConnectSave(save, this, [this] { this->save(); });
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ini, &QPushButton::clicked, this, &Tformxzspxx::ini);
+    AddSaveBackButtons(this, v, [this] { save(); }, [this] { ini(); });
     setFixedSize(sizeHint());
 }
 
