@@ -50,6 +50,19 @@ class TstSalesFlow : public QObject {
         return QDialog::Rejected;
     }
 
+    // The gas of line `row` picked as a person picks it: a click into its gas code cell,
+    // "g01" typed, Ctrl+Enter, and in the pick list the line of 15 kg cylinders double-clicked;
+    // the line then names oxygen.
+    void pickOxygen15(TFormxzxsck *f, int row)
+    {
+        Drive::clickCell(f->grid(), row, f->model()->columnOf("spbh"));
+        Drive::type("g01");
+        m_pickField = "xhgg";
+        m_pickValue = 15.0;
+        Drive::key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(f->model()->line(row).value("spmc").toString(), QString("氧气"));
+    }
+
     // What the first row of a grid shows in the column of `field`.
     static QString shownText(DBGrid *g, const QString &field)
     {
@@ -120,13 +133,8 @@ private slots:
             QCOMPARE(edit(f, "Edit21")->text(), QString("K0001"));
             QCOMPARE(edit(f, "Edit3")->text(), QString("华东厂"));
             QCOMPARE(edit(f, "Edit4")->text(), QString("张三"));
-            Drive::clickCell(f->grid(), 0, col("spbh"));
-            QVERIFY(!f->findChild<QPushButton *>("BitBtn10")->isVisible());
-            Drive::type("g01");
-            m_pickField = "xhgg";
-            m_pickValue = 15.0;
-            Drive::key(Qt::Key_Return, Qt::ControlModifier);
-            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            pickOxygen15(f, 0);
+            QVERIFY(!f->findChild<QPushButton *>("BitBtn10")->isVisible());   // left with the customer field
             QCOMPARE(f->model()->line(0).value("dj").toDouble(), 8000.0);
             QCOMPARE(f->grid()->currentIndex().column(), col("xsmpsl"));
             Drive::type("10");
@@ -217,14 +225,8 @@ private slots:
         TFormxsckgl list;
         QVERIFY(Drive::showActive(&list));
         m_entry = [&](TFormxzxsck *f) {
-            auto col = [f](const char *field) { return f->model()->columnOf(field); };
             QVERIFY(Drive::fill(edit(f, "Edit21"), "k0002 "));
-            Drive::clickCell(f->grid(), 0, col("spbh"));
-            Drive::type("g01");
-            m_pickField = "xhgg";
-            m_pickValue = 15.0;
-            Drive::key(Qt::Key_Return, Qt::ControlModifier);
-            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            pickOxygen15(f, 0);
             Drive::type("2");
             Drive::key(Qt::Key_Tab);
             QCOMPARE(edit(f, "Edit3")->text(), QString());   // nothing was picked
@@ -259,12 +261,7 @@ private slots:
             QVERIFY(Drive::fill(edit(f, "Edit21"), "华东"));
             m_pickField.clear();
             Drive::key(Qt::Key_Return);
-            Drive::clickCell(f->grid(), 0, col("spbh"));
-            Drive::type("g01");
-            m_pickField = "xhgg";
-            m_pickValue = 15.0;
-            Drive::key(Qt::Key_Return, Qt::ControlModifier);
-            QTRY_COMPARE(f->model()->line(0).value("spmc").toString(), QString("氧气"));
+            pickOxygen15(f, 0);
             Drive::type("5");
             Drive::key(Qt::Key_Tab);
             Drive::clickCell(f->grid(), 0, col("dj"));
@@ -335,12 +332,7 @@ private slots:
             m_pickField.clear();
             Drive::key(Qt::Key_Return);
             for (int i = 0; i < counts.size(); ++i) {
-                Drive::clickCell(f->grid(), i, col("spbh"));
-                Drive::type("g01");
-                m_pickField = "xhgg";
-                m_pickValue = 15.0;
-                Drive::key(Qt::Key_Return, Qt::ControlModifier);
-                QTRY_COMPARE(f->model()->line(i).value("spmc").toString(), QString("氧气"));
+                pickOxygen15(f, i);
                 Drive::type(QString::number(counts[i]));
                 Drive::key(Qt::Key_Tab);
                 Drive::clickCell(f->grid(), i, col("dj"));
