@@ -61,12 +61,15 @@ QString insert(const GasNameFields &f, const QString &proposed)
     MasterSave::Row row = values(f);
     // Run again when another workstation's insert of the code got in the way: it is then
     // stored, and this one is refused or takes the next free code.
+    const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
     return RetryCollisions([&] {
         Transaction t(Tdbhouse::adoacccon);
+        // A code handed out: new gases are stored one after the other (see PartyStore::save).
+        if (handedOut)
+            t.lockTable(Table);
         const QString code = Numbering::freeMasterCode(Numbering::Master::Gas, f.spbh, proposed);
         // The code handed out, stored by another workstation since it was looked at: run
         // again, and the next free code is taken.
-        const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
         if (MasterSave::existsByKey(Table, QStringLiteral("spbh"), code))
             throw DbError(QString::fromUtf8(DuplicateMessage), handedOut ? DbError::Kind::Duplicate : DbError::Kind::Other);
         MasterSave::Row stored = row;

@@ -349,8 +349,15 @@ Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, 
         throw DbError(QStringLiteral("商品编号不能为空！"));
     const Tables &t = tables(p);
     const StoredCodes::Kind kind = p == Party::Customer ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier;
+    const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(proposed);
     return RetryCollisions([&] {
         Transaction tr(Tdbhouse::adoacccon);
+        // A code the dialog handed out: the saves writing the table take turns with this one
+        // (PostgreSQL; an SQLite transaction holds its whole file), so the next free code it
+        // looks for is never one that another new party is being stored under at that moment.
+        // Many new parties at once would otherwise find their code taken run after run.
+        if (handedOut)
+            tr.lockTable(t.header);
         Header stored = h;
         stored.code = Numbering::freeMasterCode(p == Party::Customer ? Numbering::Master::Customer : Numbering::Master::Supplier,
                                                 h.code, proposed);
@@ -361,7 +368,7 @@ Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, 
         Saved saved{exists(p, stored.code), stored.code};
         // The code handed out for a new party, stored by another workstation since it was
         // looked at: run again, and the next free code is taken.
-        if (saved.existed && !proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(proposed))
+        if (saved.existed && handedOut)
             throw DbError(QStringLiteral("编号%1已被其他工作站使用").arg(stored.code), DbError::Kind::Duplicate);
         if (saved.existed) {
             deleteByCode(p, t.header, stored.code);

@@ -59,6 +59,7 @@ bool exists(Party p, const QString &code);
 // workstation's got in the way of runs again, so two saves of one code end as one after the
 // other would. `proposed`: the code the dialog handed out for a new party (see
 // Numbering::freeMasterCode); taken meanwhile, the party is saved under the next free code.
+// Saves of handed-out codes wait for the other saves of the party's table in progress.
 struct Saved {
     bool existed = false;   // a party was stored under the code: the save replaced it
     QString code;           // the code the party is stored under

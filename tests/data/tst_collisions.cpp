@@ -33,6 +33,7 @@
 #include <QThread>
 #include <QTest>
 #include <cstdio>
+#include <optional>
 
 // Workstations colliding on the numbered saves, the re-saves of one record, the rental
 // documents and their returns, and a full database disk: every action ends in a stored
@@ -375,9 +376,11 @@ private slots:
         QTest::newRow("expense saved again") << "expense-resave";
         QTest::newRow("customer saved again") << "customer-resave";
         QTest::newRow("new customer, code handed out") << "customer-new";
+        QTest::newRow("new customer, code handed out, one run") << "customer-new-once";
         QTest::newRow("employee saved again") << "employee-resave";
         QTest::newRow("price saved again") << "price-resave";
         QTest::newRow("new gas, code handed out") << "gas-new";
+        QTest::newRow("new gas, code handed out, one run") << "gas-new-once";
     }
     void saveInProgressOnAnotherWorkstation()
     {
@@ -437,11 +440,19 @@ private slots:
                 const auto r = PartyStore::save(PartyStore::Party::Customer, {"K0001", "华东厂", "我的"}, nullptr, kDay);
                 QVERIFY(r.existed);
                 QCOMPARE(db.scalar("select lxr from q_khhzb where khbh = 'K0001'").toString(), QString("我的"));
-            } else if (what == "customer-new") {
+            } else if (what.startsWith("customer-new")) {
                 const QString code = Numbering::nextMasterCode(Numbering::Master::Customer);
                 others.push_back(std::make_unique<HeldTransaction>(
                     db, QStringList{"insert into q_khhzb (khbh, khmc) values ('" + code + "', '别人的')"}, 800));
+                // "-once": inside a transaction of its caller the save runs once, with no second
+                // run to take the next code: it has to wait for the other save before it looks
+                // which code is free
+                std::optional<Transaction> caller;
+                if (what.endsWith("-once"))
+                    caller.emplace(Tdbhouse::adoacccon);
                 const auto r = PartyStore::save(PartyStore::Party::Customer, {code, "我的"}, nullptr, kDay, code);
+                if (caller)
+                    caller->commit();
                 QVERIFY(!r.existed);
                 QCOMPARE(r.code, code.left(1) + QStringLiteral("%1").arg(code.mid(1).toInt() + 1, 4, 10, QLatin1Char('0')));
                 QCOMPARE(db.scalar("select khmc from q_khhzb where khbh = :c", {{"c", code}}).toString(), QString("别人的"));
@@ -460,14 +471,19 @@ private slots:
                     800));
                 PriceStore::replace({"K0001", "华东厂", PriceStore::Customer, "G01", "氧气", "", "瓶", "", 7});
                 QCOMPARE(db.scalar("select dj from q_khspjgb").toDouble(), 7.0);
-            } else if (what == "gas-new") {
+            } else if (what.startsWith("gas-new")) {
                 const QString code = Numbering::nextMasterCode(Numbering::Master::Gas);
                 others.push_back(std::make_unique<HeldTransaction>(
                     db, QStringList{"insert into s_spmcb (spbh, spmc) values ('" + code + "', '别人的')"}, 800));
                 GasNameFields f;
                 f.spbh = code;
                 f.spmc = "我的";
+                std::optional<Transaction> caller;   // "-once": as for a new customer
+                if (what.endsWith("-once"))
+                    caller.emplace(Tdbhouse::adoacccon);
                 const QString stored = GasNames::insert(f, code);
+                if (caller)
+                    caller->commit();
                 QVERIFY(stored != code);
                 QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = :c", {{"c", code}}).toString(), QString("别人的"));
                 QCOMPARE(db.scalar("select spmc from s_spmcb where spbh = :c", {{"c", stored}}).toString(), QString("我的"));
