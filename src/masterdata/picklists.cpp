@@ -176,9 +176,10 @@ PickListProfile byClass(const QString &className)
     throw std::invalid_argument(("no pick list " + className).toStdString());
 }
 
-void runSearch(const PickListProfile &p, const QString &text)
+Query query(const PickListProfile &p) { return Query(p.queryName, Tdbhouse::adoacccon); }
+
+void runSearch(const PickListProfile &p, Query &q, const QString &text)
 {
-    Query &q = dbhouse->q(p.queryName);
     p.search(q, text);
     q.open();
 }

@@ -27,7 +27,7 @@ class Query;
 struct PickListProfile {
     QString className;       // "TFormdckh"; the dialog's objectName is this without the "T"
     QString caption;         // window title
-    QString queryName;       // shared query of the data module: qdckh, qdcsp or qty
+    QString queryName;       // the name of the caller's query (qdckh, qdcsp, qty ...)
     QString prompt;          // label before Edit1; empty: no label
     QVector<GridColumn> columns;
     // The dialog's own search ("查询"): sets the statement and its bound values on the query.
@@ -84,6 +84,9 @@ PickListProfile dcgysxx();    // suppliers        (qty)
 // By class name ("TFormdcsp"); throws std::invalid_argument for an unknown member.
 PickListProfile byClass(const QString &className);
 
-// Runs the member's own search over `text` on its shared query and opens it.
-void runSearch(const PickListProfile &p, const QString &text);
+// A query for the member on the business connection, not yet set: the caller fills it (or
+// lets runSearch do so) and hands it to the dialog.
+Query query(const PickListProfile &p);
+// Runs the member's own search over `text` on `q` and opens it.
+void runSearch(const PickListProfile &p, Query &q, const QString &text);
 }
