@@ -229,11 +229,11 @@ private slots:
         QCOMPARE(rows("select * from q_rkmxb order by iid"), pseudo);
         QCOMPARE(db.scalar("select sum(rksl) from q_qtkcb").toDouble(), rksl);
         // the list of an empty period shows no line
-        Query &q = dbhouse->q("qrkhzcx");
+        Query q(QStringLiteral("qrkhzcx"), Tdbhouse::adoacccon);
         DocumentList::setHeaderQuery(q, p, {"", QDate(2025, 1, 1), QDate(2025, 12, 31)});
         q.open();
         QCOMPARE(q.rowCount(), 0);
-        Query &s = dbhouse->q("qsum");
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTotalQuery(s, p, {"", QDate(), QDate()});
         QCOMPARE(DocumentList::totalText(s), QString("0"));
     }
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(db.scalar("select ghsl from q_kpkcb where spbh = 'G02'").toDouble(), 0.0);
 
         // the not-returned query lists what is still out
-        Query &q = dbhouse->q("qrkmxcx");
+        Query q(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon);
         EntrySearch::setNotReturnedSearch(q, "华东", QDate(2026, 12, 1), QDate(2026, 12, 17));
         q.open();
         QCOMPARE(q.rowCount(), 4);
