@@ -2,6 +2,7 @@
 #include "data/schema.h"
 #include "data/setup.h"
 #include "data/dialect.h"
+#include "data/preparedstatements.h"
 #include "app/global.h"
 #include "admin/login.h"
 #include <QSqlError>
@@ -31,6 +32,32 @@ private slots:
         l.setSql("select kind from vm_dbinfo");
         l.open();
         QCOMPARE(l.str("KIND"), QString("local"));
+    }
+
+    // A select's rows read by field name whatever its letter case, by column, in order; a
+    // field the result lacks and a row past the end read as null; a row outlives its result.
+    void selectedRowsReadByName()
+    {
+        TestDb db;
+        db.exec("insert into vm_dbinfo (kind, version) values ('b', 7), ('a', 7)");
+        Rows::Row kept;
+        {
+            PreparedStatements st(Tdbhouse::adoacccon);
+            const Rows rows = st.select("select version as Ver, kind from vm_dbinfo where version = :v order by kind", {{"v", 7}});
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows.fields(), (QStringList{"ver", "kind"}));
+            QCOMPARE(rows.column("KIND"), 1);
+            QCOMPARE(rows.column("nosuchfield"), -1);
+            QStringList kinds;
+            for (const Rows::Row &r : rows)
+                kinds << r.str("Kind") + r.value(0).toString();
+            QCOMPARE(kinds, (QStringList{"a7", "b7"}));
+            QVERIFY(rows.first().value("nosuchfield").isNull());
+            QVERIFY(!rows.at(2).isValid() && rows.at(2).value("kind").isNull());
+            QCOMPARE(rows.first().toMap(), (QVariantMap{{"ver", rows.first().value("ver")}, {"kind", "a"}}));
+            kept = rows.at(1);
+        }
+        QCOMPARE(kept.str("kind"), QString("b"));
     }
 
     void statementErrorThrowsDriverText()
