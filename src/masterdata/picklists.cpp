@@ -4,12 +4,6 @@
 #include "data/dialect.h"
 #include <stdexcept>
 
-PickedRow::PickedRow(const QStringList &fields, const QVariantList &values)
-{
-    for (int i = 0; i < fields.size() && i < values.size(); ++i)
-        m_values.insert(fields[i].toLower(), values[i]);
-}
-
 namespace PickLists {
 namespace {
 GridColumn col(const QString &field, const QString &title, int width = 140)

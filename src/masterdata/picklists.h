@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include "data/rows.h"
 #include "platform/gridmodel.h"
 
 class Query;
@@ -52,18 +53,8 @@ struct PickListProfile {
     QString groupCaption = QStringLiteral("查询条件");
 };
 
-// The row a pick returned, read by field name (case-insensitive).
-class PickedRow {
-public:
-    PickedRow() = default;
-    PickedRow(const QStringList &fields, const QVariantList &values);
-    QVariant value(const QString &field) const { return m_values.value(field.toLower()); }
-    QString str(const QString &field) const { return value(field).toString(); }
-    double num(const QString &field) const { return value(field).toDouble(); }
-    bool isEmpty() const { return m_values.isEmpty(); }
-private:
-    QVariantMap m_values;
-};
+// The row a pick returned, read by field name (case-insensitive); empty when none was chosen.
+using PickedRow = Rows::Row;
 
 namespace PickLists {
 // A profile with the common layout (search BitBtn1, confirm BitBtn2 "选择", cancel BitBtn3).

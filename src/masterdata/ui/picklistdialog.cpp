@@ -117,7 +117,7 @@ PickedRow PickListDialog::currentRow() const
         fields << f;
         values << m->value(r, f);
     }
-    return PickedRow(fields, values);
+    return Rows(fields, {values}).first();
 }
 
 void PickListDialog::activateFromGrid()
@@ -215,7 +215,7 @@ PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListP
         return pick(owner, profile, q, notFound);
     Result result;
     result.status = Chosen;
-    result.row = PickedRow(q.fields(), q.rows().at(match));
+    result.row = Rows(q.fields(), {q.rows().at(match)}).first();
     q.close();
     return result;
 }
