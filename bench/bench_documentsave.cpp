@@ -204,10 +204,10 @@ void reportList(const char *engine)
         DocumentList::Filter f{QString(), period ? today.addDays(-15) : QDate(), period ? today : QDate()};
         QElapsedTimer t;
         t.start();
-        Query &q = dbhouse->q(QStringLiteral("qrkhzcx"));
+        Query q(QStringLiteral("qrkhzcx"), Tdbhouse::adoacccon);
         DocumentList::setHeaderQuery(q, DocumentProfiles::sales(), f);
         q.open();
-        Query &s = dbhouse->q(QStringLiteral("qsum"));
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTotalQuery(s, DocumentProfiles::sales(), f);
         const QString total = DocumentList::totalText(s);
         std::printf("%-10s list of the stored documents, %s: %d rows read in %.1f ms (total %s)\n", engine,

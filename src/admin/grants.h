@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QVector>
 
-// The main-menu items and groups granted to an operator (yhqxb.funcename), read through the
-// shared query `pub`. Operator codes compare case-insensitively, trailing blanks ignored.
+// The main-menu items and groups granted to an operator (yhqxb.funcename), read through a
+// query of its own. Operator codes compare case-insensitively, trailing blanks ignored.
 // Throws DbError.
 QStringList ReadGrants(const QString &operatorCode);
 

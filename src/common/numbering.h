@@ -3,7 +3,7 @@
 #include <QString>
 
 // Next free document numbers and master codes. Each generator reads the highest stored
-// value of its shape on the shared query `qlsh` and adds one; nothing is reserved or
+// value of its shape on a query of its own and adds one; nothing is reserved or
 // written. A generator that has run out of sequence numbers throws DbError with a
 // message for the operator, as does a database error.
 //

@@ -19,19 +19,6 @@ const QString Tdbhouse::localServerName = QStringLiteral("(local)");
 namespace {
 QString g_programDir;
 
-// The shared queries by name. Stores and their actions own their queries (a local Query on
-// the connection); what still reads these are the windows and pick lists that hand one query
-// between a dialog, its grid and the functions that set its text. Each is to move to a query
-// of its own, and the names go with the last of them.
-const QStringList kBusinessQueries = {
-    "qcx", "qins", "qup", "qsum", "qlsh", "userk", "pub", "qy", "quserk", "funk", "subfunk",
-    "yhgrant", "cx", "qck", "qgg", "qkhzlcx", "qspxxcx", "qygcx", "qsty", "qdckh", "qdcsp", "qty",
-    "qjyzcx", "qrkhzcx", "qrkmxcx", "qdczlhz", "qdczlmx", "qsrcx", "qzccx", "qqtkz", "qzy",
-    "qczcx", "qkhdxun", "qckhzcx", "qckmxcx", "qz"};
-const QStringList kLocalQueries = {
-    "qcxbd", "qinsbd", "qupbd", "qsumbd", "qzbd", "qckbdyhp", "qrkbdyhp", "qzlbd", "qghbd",
-    "qrkbd", "qcwhzbd", "qybd", "qplhz", "qplmx", "qfybd", "qkh", "qdd", "qkdst2"};
-
 bool isOurs(const QString &connection, const QString &kind)
 {
     QSqlQuery q(QSqlDatabase::database(connection, false));
@@ -43,41 +30,17 @@ bool isOurs(const QString &connection, const QString &kind)
 
 Tdbhouse::Tdbhouse()
 {
-    for (const auto &n : queryConnections().keys())
-        m_queries.insert(n, std::make_shared<Query>(n, queryConnections().value(n)));
     if (!dbhouse)
         dbhouse = this;
 }
 
 Tdbhouse::~Tdbhouse()
 {
-    m_queries.clear();
     closeAll();
     QSqlDatabase::removeDatabase(adoacccon);
     QSqlDatabase::removeDatabase(bdado);
     if (dbhouse == this)
         dbhouse = nullptr;
-}
-
-const QMap<QString, QString> &Tdbhouse::queryConnections()
-{
-    static const QMap<QString, QString> m = [] {
-        QMap<QString, QString> r;
-        for (const auto &n : kBusinessQueries)
-            r.insert(n, adoacccon);
-        for (const auto &n : kLocalQueries)
-            r.insert(n, bdado);
-        return r;
-    }();
-    return m;
-}
-
-Query &Tdbhouse::q(const QString &name)
-{
-    auto it = m_queries.find(name);
-    if (it == m_queries.end())
-        throw DbError(QStringLiteral("未知的查询 %1").arg(name));
-    return **it;
 }
 
 QString Tdbhouse::programDir()

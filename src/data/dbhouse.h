@@ -5,8 +5,8 @@
 #include "data/query.h"
 #include "data/dialect.h"
 
-// The data module: the business connection `adoacccon`, the local connection `bdado`,
-// and the named shared queries, each bound to one of them.
+// The data module: the business connection `adoacccon` and the local connection `bdado`.
+// Whoever reads or writes owns its Query on one of them.
 class Tdbhouse {
 public:
     static const QString adoacccon;   // connection names
@@ -43,16 +43,9 @@ public:
     bool businessOpen() const;
     Engine businessEngine() const { return m_businessEngine; }
 
-    // A shared query by name (qcx, qins, qup, qsum, qlsh, ... on adoacccon;
-    // qcxbd, qinsbd, qupbd, qsumbd, ... on bdado). Unknown names throw.
-    Query &q(const QString &name);
-    // Every known shared query name with its connection.
-    static const QMap<QString, QString> &queryConnections();
-
     static bool validServerName(const QString &name);
 
 private:
-    QMap<QString, std::shared_ptr<Query>> m_queries;
     Engine m_businessEngine = Engine::SQLite;
     QString m_damage;
 };

@@ -146,21 +146,22 @@ PreparedStatement &PreparedStatement::bind(const QString &name, const QVariant &
 
 QSqlQuery &PreparedStatement::run() { return run(m_bound); }
 
-QVector<QVariantMap> PreparedStatement::rows()
+Rows PreparedStatement::rows()
 {
-    QVector<QVariantMap> out;
     const QSqlRecord rec = m_q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i).toLower();
+    QVector<QVariantList> out;
     while (m_q.next()) {
-        QVariantMap r;
+        QVariantList r;
+        r.reserve(names.size());
         for (int i = 0; i < names.size(); ++i)
-            r.insert(names[i], m_q.value(i));
+            r << m_q.value(i);
         out << r;
     }
     m_q.finish();
-    return out;
+    return Rows(names, std::move(out));
 }
 
 QVariant PreparedStatement::firstValue()
@@ -213,13 +214,11 @@ PreparedStatement &PreparedStatements::run(const QString &sql, const QVariantMap
 
 int PreparedStatements::exec(PreparedStatement &s, const QVariantList &values) { return run(s, values).affected(); }
 
-QVector<QVariantMap> PreparedStatements::select(PreparedStatement &s, const QVariantList &values) { return run(s, values).rows(); }
-
-QSqlQuery &PreparedStatements::open(PreparedStatement &s, const QVariantList &values) { return run(s, values).result(); }
+Rows PreparedStatements::select(PreparedStatement &s, const QVariantList &values) { return run(s, values).rows(); }
 
 int PreparedStatements::exec(const QString &sql, const QVariantMap &values) { return run(sql, values).affected(); }
 
-QVector<QVariantMap> PreparedStatements::select(const QString &sql, const QVariantMap &values) { return run(sql, values).rows(); }
+Rows PreparedStatements::select(const QString &sql, const QVariantMap &values) { return run(sql, values).rows(); }
 
 QVariant PreparedStatements::scalar(const QString &sql, const QVariantMap &values) { return run(sql, values).firstValue(); }
 
@@ -227,13 +226,13 @@ bool PreparedStatements::onPostgres() const { return m_db.driverName() == QLatin
 
 QString PreparedStatements::forUpdate() const { return onPostgres() ? QStringLiteral(" for update") : QString(); }
 
-QVector<QVariantMap> PreparedStatements::lock(const QString &table, const QString &where, const QVariantMap &values)
+Rows PreparedStatements::lock(const QString &table, const QString &where, const QVariantMap &values)
 {
     const QString lockSql = QStringLiteral("select * from %1 where %2%3").arg(table, where, forUpdate());
     if (!onPostgres())
         return select(lockSql, values);
     const QString countSql = QStringLiteral("select count(*) from %1 where %2").arg(table, where);
-    QVector<QVariantMap> rows;
+    Rows rows;
     if (LockUntilSteady(100, [&] {
             rows = select(lockSql, values);
             return scalar(countSql, values).toInt() == rows.size();

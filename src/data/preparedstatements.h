@@ -1,5 +1,6 @@
 #pragma once
 #include "data/columnlimits.h"
+#include "data/rows.h"
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -46,9 +47,9 @@ public:
     PreparedStatement &bind(const QString &name, const QVariant &value);
     QSqlQuery &run();   // with the values bound
     QSqlQuery &result() { return m_q; }   // of the last run
-    // What the last run gave, each read once: its rows (field names in lower case), the
-    // first value of its first row, the rows it changed. The result is released.
-    QVector<QVariantMap> rows();
+    // What the last run gave, each read once: its rows, the first value of its first row, the
+    // rows it changed. The result is released.
+    Rows rows();
     QVariant firstValue();
     int affected();
 
@@ -75,11 +76,9 @@ public:
     // The statement of that text, prepared on its first use; it lives as long as this object.
     PreparedStatement &prepare(const QString &sql);
     int exec(PreparedStatement &s, const QVariantList &values);
-    QVector<QVariantMap> select(PreparedStatement &s, const QVariantList &values);
-    // Runs it and gives its result to read row by row (then finish() it).
-    QSqlQuery &open(PreparedStatement &s, const QVariantList &values);
+    Rows select(PreparedStatement &s, const QVariantList &values);
     int exec(const QString &sql, const QVariantMap &values = {});
-    QVector<QVariantMap> select(const QString &sql, const QVariantMap &values = {});
+    Rows select(const QString &sql, const QVariantMap &values = {});
     QVariant scalar(const QString &sql, const QVariantMap &values = {});
     int count() const { return m_count; }   // statements run so far
 
@@ -93,7 +92,7 @@ public:
     // another transaction replaced while this one waited for it (deleted and inserted
     // again: a re-save) is not among the rows such a lock returns: look again until the
     // rows locked are the rows stored. Throws the conflict when they keep changing.
-    QVector<QVariantMap> lock(const QString &table, const QString &where, const QVariantMap &values);
+    Rows lock(const QString &table, const QString &where, const QVariantMap &values);
     // Still the open connection of that name (not closed or opened anew since).
     bool isOn(const QString &connection) const;
 

@@ -3,7 +3,6 @@
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
 #include <QHash>
-#include <QSqlQuery>
 #include <algorithm>
 #include <memory>
 
@@ -62,21 +61,20 @@ QVector<QVariantMap> lockRows(PreparedStatements &st, Kind kind, const QStringLi
     const bool steady = LockUntilSteady(100, [&] {
         out.fill(QVariantMap(), codes.size());
         found.fill(false, codes.size());
-        QSqlQuery &q = st.open(lock, values);
-        while (q.next()) {
+        const Rows locked = st.select(lock, values);
+        for (const QVariantList &v : locked.values()) {
             QVariantMap row;
             for (int i = 0; i < codes.size(); ++i)
-                if (q.value(firstMatch + i).toInt() == 1) {
+                if (v.value(firstMatch + i).toInt() == 1) {
                     if (row.isEmpty()) {
-                        row.insert(QStringLiteral("iid"), q.value(0));
+                        row.insert(QStringLiteral("iid"), v.value(0));
                         for (int c = 0; c < columns.size(); ++c)
-                            row.insert(columns[c].toLower(), q.value(1 + c));
+                            row.insert(columns[c].toLower(), v.value(1 + c));
                     }
                     out[i] = row;
                     found[i] = true;
                 }
         }
-        q.finish();
         if (!pg || !found.contains(false))
             return true;
         QStringList missing;
@@ -198,12 +196,11 @@ QStringList keysOf(PreparedStatements &st, const QStringList &codes)
     }
     for (int from = 0; from < others.size(); from += g_keyChunk) {
         const int count = std::min<int>(g_keyChunk, int(others.size()) - from);
-        QSqlQuery &q = st.open(st.prepare(keyText(count)), QVariantList(others.begin() + from, others.begin() + from + count));
-        if (q.next())
+        const Rows::Row r = st.select(st.prepare(keyText(count)), QVariantList(others.begin() + from, others.begin() + from + count)).first();
+        if (r.isValid())
             for (int i = 0; i < count; ++i)
                 for (const int at : std::as_const(other[others[from + i]]))
-                    keys[at] = q.value(i).toString();
-        q.finish();
+                    keys[at] = r.value(i).toString();
     }
     return keys;
 }
@@ -230,10 +227,9 @@ QStringList holdAll(Kind kind, const QStringList &codes)
             // still missing after a few looks is not stored (an import names many such codes).
             LockUntilSteady(3, [&] {
                 QHash<QString, QString> stored;   // key -> code as stored
-                QSqlQuery &q = st.open(lock, values);
-                while (q.next())
-                    stored.insert(q.value(0).toString(), q.value(1).toString());
-                q.finish();
+                const Rows rows = st.select(lock, values);
+                for (const QVariantList &v : rows.values())
+                    stored.insert(v.value(0).toString(), v.value(1).toString());
                 bool missing = false;
                 for (int i = from; i < from + count; ++i) {
                     held[i] = codes[i].trimmed().isEmpty() ? QString() : stored.value(keys[i]);

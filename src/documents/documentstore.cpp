@@ -75,8 +75,7 @@ bool DocumentStore::exists(const QString &number) const
 QVariantMap DocumentStore::storedHeader(const QString &number) const
 {
     PreparedStatements &st = statements();
-    const auto rows = st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}});
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return st.select(QStringLiteral("select * from %1 where djh = :djh").arg(m_p.headerTable), {{"djh", number}}).first().toMap();
 }
 
 QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
@@ -84,15 +83,15 @@ QVector<QVariantMap> DocumentStore::storedLines(const QString &number) const
     if (number.trimmed().isEmpty())
         return {};
     PreparedStatements &st = statements();
-    return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}});
+    return st.select(QStringLiteral("select * from %1 where djh = :djh order by iid").arg(m_p.lineTable), {{"djh", number}})
+        .toMaps();
 }
 
 QVariantMap DocumentStore::lockHeader(PreparedStatements &st, const QString &number)
 {
     // A second workstation re-saving or deleting the same document waits here and then sees
     // the first one's result.
-    const auto rows = st.lock(m_p.headerTable, QStringLiteral("djh = :djh"), {{"djh", number}});
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return st.lock(m_p.headerTable, QStringLiteral("djh = :djh"), {{"djh", number}}).first().toMap();
 }
 
 ServerLines DocumentStore::readStored(PreparedStatements &st, const QString &number) const

@@ -122,6 +122,24 @@ ServerLines ServerLines::fromRows(const QStringList &columns, const QVector<QVar
     return out;
 }
 
+ServerLines ServerLines::fromRows(const QStringList &columns, const Rows &rows)
+{
+    QVector<int> at;
+    at.reserve(columns.size());
+    for (const QString &c : columns)
+        at << rows.column(c);
+    ServerLines out{columns, {}};
+    out.rows.reserve(rows.size());
+    for (const QVariantList &r : rows.values()) {
+        QVariantList v;
+        v.reserve(columns.size());
+        for (const int i : std::as_const(at))
+            v << (i < 0 ? QVariant() : r.value(i));
+        out.rows << v;
+    }
+    return out;
+}
+
 QVariant ServerLine::value(const QString &column) const
 {
     const int at = m_columns->indexOf(column);

@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/documentprofile.h"
+#include "data/rows.h"
 #include <QDate>
 
 // The values a column mapping reads from (see FieldMap).
@@ -22,6 +23,7 @@ struct ServerLines {
     // Rows read as column -> value (a select): the values of `columns` in that order (null
     // for a column a row lacks).
     static ServerLines fromRows(const QStringList &columns, const QVector<QVariantMap> &rows);
+    static ServerLines fromRows(const QStringList &columns, const Rows &rows);
 };
 
 // A list of column mappings with each one's source worked out once, so that the rows of

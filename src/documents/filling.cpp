@@ -73,7 +73,7 @@ ServerLines moveLines(const QVector<QVariantList> &rows = {})
 QVariantMap lockStored(PreparedStatements &st, const QString &number)
 {
     const auto rows = st.lock(QStringLiteral("q_czb"), QStringLiteral("djh = :djh"), {{"djh", number}});
-    return rows.isEmpty() ? QVariantMap() : rows.first();
+    return rows.first().toMap();
 }
 }
 

@@ -30,12 +30,10 @@ ReportDataset read(const QString &queryName, const QString &sql)
 {
     if (!dbhouse)
         throw DbError(QStringLiteral("本地数据库没有打开"));
-    Query &q = dbhouse->q(queryName);
+    Query q(queryName, Tdbhouse::bdado);
     q.setSql(sql);
     q.open();
-    ReportDataset d{q.fields(), q.rows()};
-    q.close();
-    return d;
+    return ReportDataset{q.fields(), q.rows()};
 }
 }
 

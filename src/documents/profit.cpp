@@ -20,7 +20,7 @@ Decimal totals(PreparedStatements &st, const QString &table, const QDate &from, 
     Decimal s;
     const auto rows = st.select(QStringLiteral("select zje from %1 where drq >= :a and drq <= :b").arg(table),
                                 {{"a", Dialect::dateParam(from)}, {"b", Dialect::dateParam(to)}});
-    for (const QVariantMap &r : rows) {
+    for (const Rows::Row &r : rows) {
         const QVariant v = r.value(QStringLiteral("zje"));
         if (!v.isNull())
             s += v.toDouble();

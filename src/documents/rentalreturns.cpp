@@ -45,11 +45,11 @@ void recompute(PreparedStatements &st, const QString &rental)
     // committed meanwhile.
     lockRentals(st, {rental});
     QHash<QString, QVector<double>> returned;
-    for (const QVariantMap &r : st.select(QStringLiteral("select spbh, sl from q_ghmxb where zldjh = :zldjh order by iid"),
+    for (const Rows::Row &r : st.select(QStringLiteral("select spbh, sl from q_ghmxb where zldjh = :zldjh order by iid"),
                                           {{"zldjh", rental}}))
         returned[gasKey(r.value(QStringLiteral("spbh")))].append(r.value(QStringLiteral("sl")).toDouble());
     const QString update = QStringLiteral("update q_zlmxb set ghsl = :ghsl, wghsl = :wghsl where iid = :iid");
-    for (const QVariantMap &l : st.select(QStringLiteral("select iid, spbh, sl from q_zlmxb where djh = :djh order by iid"),
+    for (const Rows::Row &l : st.select(QStringLiteral("select iid, spbh, sl from q_zlmxb where djh = :djh order by iid"),
                                           {{"djh", rental}})) {
         const auto it = returned.constFind(gasKey(l.value(QStringLiteral("spbh"))));
         const double back = it == returned.constEnd() ? 0.0 : returnedCount(*it);

@@ -98,7 +98,7 @@ void ScratchTable::dropBlank()
 QVector<QVariantMap> ScratchTable::lines() const
 {
     PreparedStatements st(Tdbhouse::bdado);
-    return st.select(QStringLiteral("select iid, %1 from %2 order by iid").arg(columnList(), m_p.scratchTable));
+    return st.select(QStringLiteral("select iid, %1 from %2 order by iid").arg(columnList(), m_p.scratchTable)).toMaps();
 }
 
 int ScratchTable::count() const
@@ -116,7 +116,7 @@ QVariant ScratchTable::total() const
     PreparedStatements st(Tdbhouse::bdado);
     Decimal sum;
     bool any = false;
-    for (const QVariantMap &r : st.select(QStringLiteral("select %1 from %2 where %1 is not null").arg(m_p.totalColumn, m_p.scratchTable))) {
+    for (const Rows::Row &r : st.select(QStringLiteral("select %1 from %2 where %1 is not null").arg(m_p.totalColumn, m_p.scratchTable))) {
         sum += Decimal::fromVariant(r.value(m_p.totalColumn));
         any = true;
     }
@@ -177,7 +177,7 @@ void ScratchTable::assignPageKeys(const QString &number, int perPage)
     const auto rows = st.select(QStringLiteral("select iid from %1 order by iid").arg(m_p.scratchTable));
     int page = 1, count = 0;
     const QString sql = QStringLiteral("update %1 set zdjh = :zdjh where iid = :iid").arg(m_p.scratchTable);
-    for (const QVariantMap &r : rows) {
+    for (const Rows::Row &r : rows) {
         st.exec(sql, {{"zdjh", number + QLatin1Char('_') + QString::number(page)},
                       {"iid", r.value(QStringLiteral("iid"))}});
         if (++count >= perPage) {

@@ -89,7 +89,7 @@ bool remove(qint64 iid, const QString &connection)
     PreparedStatements st(connection);
     Transaction t(connection);
     // The top-up is locked first, its card after it (the order of every save).
-    const QVector<QVariantMap> rows = st.select(
+    const Rows rows = st.select(
         QStringLiteral("select kh, coalesce(czje, 0) as czje from w_kczb where iid = :iid") + st.forUpdate(),
         {{QStringLiteral("iid"), iid}});
     if (rows.isEmpty())

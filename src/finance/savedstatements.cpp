@@ -24,7 +24,7 @@ const QStringList kLineText = {"khbh", "khmc", "strdrq", "djh", "spmc", "xhgg", 
 const QStringList kLineDates = {"drq", "ksrq", "jsrq"};
 const QStringList kLineNumbers = {"sl", "dj", "je", "yfkje", "qkje"};
 
-QVariantMap copied(const QVariantMap &row, const QStringList &text, const QStringList &dates, const QStringList &numbers)
+QVariantMap copied(const Rows::Row &row, const QStringList &text, const QStringList &dates, const QStringList &numbers)
 {
     QVariantMap out;
     for (const QString &c : text)
@@ -57,7 +57,7 @@ qint64 saveOnce(const QVariantMap &summary, const QVector<QVariantMap> &lines, c
     PreparedStatements st(Tdbhouse::adoacccon);
     const QVariantMap key = {{"khbh", summary.value("khbh")}, {"ksrq", summary.value("ksrq")}, {"jsrq", summary.value("jsrq")}};
     // The earlier copy of this party and period, locked, then removed with its lines.
-    for (const QVariantMap &old : st.lock(QStringLiteral("x_cwhzb"), kSamePeriod, key))
+    for (const Rows::Row &old : st.lock(QStringLiteral("x_cwhzb"), kSamePeriod, key))
         removeWith(st, old.value("iid"));
     QVariantMap head = summary;
     head.insert("zdjh", QStringLiteral(""));
@@ -79,12 +79,12 @@ qint64 saveOnce(const QVariantMap &summary, const QVector<QVariantMap> &lines, c
 qint64 saveCurrent(const StatementStore::Progress &progress)
 {
     PreparedStatements local(Tdbhouse::bdado);
-    const QVector<QVariantMap> sums = local.select(QStringLiteral("select * from x_cwhzb order by iid"));
+    const Rows sums = local.select(QStringLiteral("select * from x_cwhzb order by iid"));
     if (sums.isEmpty())
         return 0;
     const QVariantMap summary = copied(sums.first(), kSummaryText, kSummaryDates, kSummaryAmounts);
     QVector<QVariantMap> lines;
-    for (const QVariantMap &row : local.select(QStringLiteral("select * from x_cwmxb order by pxdrq, iid")))
+    for (const Rows::Row &row : local.select(QStringLiteral("select * from x_cwmxb order by pxdrq, iid")))
         lines << copied(row, kLineText, kLineDates, kLineNumbers);
     // Another workstation saved the same party and period first (PostgreSQL lets both find
     // no copy): run again, there is one to replace now.
@@ -189,11 +189,11 @@ bool fillPrint(qint64 summaryIid, const StatementStore::PrintValues &v)
         Transaction t(Tdbhouse::adoacccon);
         PreparedStatements st(Tdbhouse::adoacccon);
         const QVariantMap id = {{"hzid", summaryIid}};
-        const QVector<QVariantMap> sums = st.select(
+        const Rows sums = st.select(
             QStringLiteral("select khbh, khmc, lxr, lxdh, ksrq, jsrq from x_cwhzb where iid = :hzid") + st.forUpdate(), id);
         if (sums.isEmpty())
             return false;
-        const QVariantMap &s = sums.first();
+        const Rows::Row s = sums.first();
         h.khbh = txt(s.value("khbh"));
         h.khmc = txt(s.value("khmc"));
         h.lxr = txt(s.value("lxr"));
@@ -201,11 +201,11 @@ bool fillPrint(qint64 summaryIid, const StatementStore::PrintValues &v)
         h.ksrq = Dialect::toDate(s.value("ksrq"));
         h.jsrq = Dialect::toDate(s.value("jsrq"));
         // One page: the key of the statement's first line with a document number.
-        const QVector<QVariantMap> first = st.select(
+        const Rows first = st.select(
             QStringLiteral("select djh from x_cwmxb where hzid = :hzid and djh <> '' order by iid limit 1"), id);
         h.key = (first.isEmpty() ? QString() : first.first().value("djh").toString()) + QStringLiteral("_1");
         st.exec(QStringLiteral("update x_cwmxb set zdjh = :zdjh where hzid = :hzid"), {{"zdjh", h.key}, {"hzid", summaryIid}});
-        for (const QVariantMap &l : st.select(QStringLiteral("select strdrq, djh, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, "
+        for (const Rows::Row &l : st.select(QStringLiteral("select strdrq, djh, spmc, xhgg, dw, sl, dj, je, bzsm, zdjh, yfkje, "
                                                              "qkje from x_cwmxb where hzid = :hzid order by iid"),
                                               id))
             rows << QVariantList{l.value("strdrq"), l.value("djh"), h.khbh, h.khmc, l.value("spmc"), l.value("xhgg"),

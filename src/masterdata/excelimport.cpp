@@ -12,8 +12,6 @@
 #include "masterdata/partystore.h"
 #include "masterdata/pricestore.h"
 #include "platform/workbook.h"
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <cmath>
 
 namespace ExcelImport {
@@ -385,16 +383,10 @@ void replaceByKey(const Member &m, const QVector<QVariantList> &values, const QS
     RowBatches::deleteByIid(m.table, iids);
     PreparedStatement &w = batchStatement(RowBatches::valuesInsert(m.table, batchColumns(m.kind), n)
                                           + QStringLiteral(" returning iid, ") + stored.aliasedParts());
-    QSqlQuery &q = w.run(RowBatches::flat(values, from, n));
-    const int fields = q.record().count();
-    QVariantList row;
-    while (q.next()) {
-        row.clear();
-        for (int i = 0; i < fields; ++i)
-            row << q.value(i);
+    w.run(RowBatches::flat(values, from, n));
+    const Rows inserted = w.rows();
+    for (const QVariantList &row : inserted.values())
         stored.remember(row);
-    }
-    q.finish();
 }
 
 // Opening owed-cylinder rows: a party's stored row of the gas gets the new values (its

@@ -4,12 +4,6 @@
 #include "data/dialect.h"
 #include <stdexcept>
 
-PickedRow::PickedRow(const QStringList &fields, const QVariantList &values)
-{
-    for (int i = 0; i < fields.size() && i < values.size(); ++i)
-        m_values.insert(fields[i].toLower(), values[i]);
-}
-
 namespace PickLists {
 namespace {
 GridColumn col(const QString &field, const QString &title, int width = 140)
@@ -176,9 +170,10 @@ PickListProfile byClass(const QString &className)
     throw std::invalid_argument(("no pick list " + className).toStdString());
 }
 
-void runSearch(const PickListProfile &p, const QString &text)
+Query query(const PickListProfile &p) { return Query(p.queryName, Tdbhouse::adoacccon); }
+
+void runSearch(const PickListProfile &p, Query &q, const QString &text)
 {
-    Query &q = dbhouse->q(p.queryName);
     p.search(q, text);
     q.open();
 }

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include "data/rows.h"
 #include "platform/gridmodel.h"
 
 class Query;
@@ -27,7 +28,7 @@ class Query;
 struct PickListProfile {
     QString className;       // "TFormdckh"; the dialog's objectName is this without the "T"
     QString caption;         // window title
-    QString queryName;       // shared query of the data module: qdckh, qdcsp or qty
+    QString queryName;       // the name of the caller's query (qdckh, qdcsp, qty ...)
     QString prompt;          // label before Edit1; empty: no label
     QVector<GridColumn> columns;
     // The dialog's own search ("查询"): sets the statement and its bound values on the query.
@@ -52,18 +53,8 @@ struct PickListProfile {
     QString groupCaption = QStringLiteral("查询条件");
 };
 
-// The row a pick returned, read by field name (case-insensitive).
-class PickedRow {
-public:
-    PickedRow() = default;
-    PickedRow(const QStringList &fields, const QVariantList &values);
-    QVariant value(const QString &field) const { return m_values.value(field.toLower()); }
-    QString str(const QString &field) const { return value(field).toString(); }
-    double num(const QString &field) const { return value(field).toDouble(); }
-    bool isEmpty() const { return m_values.isEmpty(); }
-private:
-    QVariantMap m_values;
-};
+// The row a pick returned, read by field name (case-insensitive); empty when none was chosen.
+using PickedRow = Rows::Row;
 
 namespace PickLists {
 // A profile with the common layout (search BitBtn1, confirm BitBtn2 "选择", cancel BitBtn3).
@@ -84,6 +75,9 @@ PickListProfile dcgysxx();    // suppliers        (qty)
 // By class name ("TFormdcsp"); throws std::invalid_argument for an unknown member.
 PickListProfile byClass(const QString &className);
 
-// Runs the member's own search over `text` on its shared query and opens it.
-void runSearch(const PickListProfile &p, const QString &text);
+// A query for the member on the business connection, not yet set: the caller fills it (or
+// lets runSearch do so) and hands it to the dialog.
+Query query(const PickListProfile &p);
+// Runs the member's own search over `text` on `q` and opens it.
+void runSearch(const PickListProfile &p, Query &q, const QString &text);
 }

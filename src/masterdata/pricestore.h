@@ -30,7 +30,7 @@ void remove(int iid);
 void replace(const Price &p);
 // The price a document takes: party + gas + kind.
 std::optional<double> lookup(const QString &khbh, const QString &spbh, const QString &bz);
-// The party pick of the price dialogs on the shared query of the pick list: customers
+// The party pick of the price dialogs on the caller's pick-list query: customers
 // ("客户", q_khhzb: name or code contains the text) or suppliers (q_gyshzb: name, contact or
 // code contains it). Sets the statement; the pick opens it.
 void setPartyPick(Query &q, const QString &kind, const QString &text);

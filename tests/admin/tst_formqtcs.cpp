@@ -60,7 +60,7 @@ private:
     QList<double> sizes()
     {
         QList<double> out;
-        Query &q = m_db->house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select xhgg from q_ggb order by xhgg, iid");
         q.open();
         for (const auto &r : q.rows())

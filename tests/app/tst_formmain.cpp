@@ -122,7 +122,8 @@ private slots:
                                          PickLists::dcpjgys(), PickLists::dcsp(), PickLists::dcgysxx(), SalesPicks::dcqtpxx(),
                                          TFormdczyxx::profile(), FuelCardPick::dckxx(), TransportPicks::dcwxc(), TransportPicks::dcjyzxx(),
                                          TransportPicks::dcysxx(period)}) {
-            PickListDialog d(p, &owner);
+            Query q = PickLists::query(p);
+            PickListDialog d(p, q, &owner);
             check(p.className, d.windowTitle());
         }
         TFormdczlxx rentals(&owner);

@@ -213,10 +213,9 @@ private slots:
         area.addSubWindow(frame);
         frame->show();
         QVERIFY(Drive::showActive(&area));
-        QVERIFY(db.house().q("qspxxcx").isOpen());
+        QVERIFY(w->query().isOpen());
         QVERIFY(Drive::click(w, "btnClose"));
-        QTRY_VERIFY(!w);
-        QVERIFY(!db.house().q("qspxxcx").isOpen());
+        QTRY_VERIFY(!w);   // the window, and with it its query, is gone
     }
 };
 

@@ -62,7 +62,6 @@ private slots:
         } else {
             QCOMPARE(Numbering::nextDocumentNo(Numbering::Document::Sales, day, "07"), expected);
         }
-        QVERIFY(!db->house().q("qlsh").isOpen());
     }
 
     void eachDocumentKindReadsItsTable_data()

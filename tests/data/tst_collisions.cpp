@@ -105,19 +105,19 @@ void checkRecount(TestDb &db)
         // the rental document's returned counts
         QVector<double> each;
         PreparedStatements st(Tdbhouse::adoacccon);
-        for (const QVariantMap &r : st.select("select sl from q_ghmxb where zldjh = 'ZL1' and spbh = :g order by iid", g))
+        for (const Rows::Row &r : st.select("select sl from q_ghmxb where zldjh = 'ZL1' and spbh = :g order by iid", g))
             each << r.value("sl").toDouble();
-        for (const QVariantMap &r : st.select("select ghsl from q_zlmxb where djh = 'ZL1' and spbh = :g", g))
+        for (const Rows::Row &r : st.select("select ghsl from q_zlmxb where djh = 'ZL1' and spbh = :g", g))
             QVERIFY2(same(r.value("ghsl").toDouble(), each.isEmpty() ? 0 : RentalReturns::returnedCount(each)), gas);
     }
     // full cylinders by gas and size
     PreparedStatements st(Tdbhouse::adoacccon);
-    for (const QVariantMap &r : st.select("select spbh, xhgg, czpsl from q_qtpkcb"))
+    for (const Rows::Row &r : st.select("select spbh, xhgg, czpsl from q_qtpkcb"))
         QVERIFY(same(r.value("czpsl").toDouble(),
                      sum("select coalesce(sum(czpsl), 0) from q_czb where spbh = :g and xhgg = :s",
                          {{"g", r.value("spbh")}, {"s", r.value("xhgg")}})));
     // full cylinders sold by gas and size, cylinders sold to each customer by gas
-    for (const QVariantMap &r : st.select("select spbh, xhgg, xspsl from q_qtpkcb"))
+    for (const Rows::Row &r : st.select("select spbh, xhgg, xspsl from q_qtpkcb"))
         QVERIFY(same(r.value("xspsl").toDouble(),
                      sum("select coalesce(sum(xsmpsl), 0) from q_xsmxb where spbh = :g and xhgg = :s",
                          {{"g", r.value("spbh")}, {"s", r.value("xhgg")}})));

@@ -2,6 +2,7 @@
 #include "data/schema.h"
 #include "data/setup.h"
 #include "data/dialect.h"
+#include "data/preparedstatements.h"
 #include "app/global.h"
 #include "admin/login.h"
 #include <QSqlError>
@@ -13,40 +14,56 @@
 #include <QSqlDatabase>
 #include <QTest>
 
-// Data module on the engine of the run: shared queries on both connections, the dialect
-// helper, transactions, and opening the local file.
+// Data module on the engine of the run: queries on both connections, the dialect helper,
+// transactions, and opening the local file.
 class TstDbhouse : public QObject {
     Q_OBJECT
 private slots:
-    void everySharedQueryKnowsItsConnection()
-    {
-        TestDb db;
-        for (const QString &name : {"qcx", "qlsh", "userk", "pub", "qsty"})
-            QCOMPARE(db.house().q(name).connectionName(), Tdbhouse::adoacccon);
-        for (const QString &name : {"qcxbd", "qsumbd", "qckbdyhp", "qkh", "qdd", "qkdst2"})
-            QCOMPARE(db.house().q(name).connectionName(), Tdbhouse::bdado);
-        QVERIFY_THROWS_EXCEPTION(DbError, db.house().q("nosuchquery"));
-    }
-
     void queryThroughEachConnection()
     {
         TestDb db;
-        Query &b = db.house().q("qcx");
+        Query b(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         b.setSql("select kind from vm_dbinfo where version = :v");
         b.bind(":v", 1);
         b.open();
         QCOMPARE(b.rowCount(), 1);
         QCOMPARE(b.str("kind"), QString("business"));
-        Query &l = db.house().q("qcxbd");
+        Query l(QStringLiteral("qcxbd"), Tdbhouse::bdado);
         l.setSql("select kind from vm_dbinfo");
         l.open();
         QCOMPARE(l.str("KIND"), QString("local"));
     }
 
+    // A select's rows read by field name whatever its letter case, by column, in order; a
+    // field the result lacks and a row past the end read as null; a row outlives its result.
+    void selectedRowsReadByName()
+    {
+        TestDb db;
+        db.exec("insert into vm_dbinfo (kind, version) values ('b', 7), ('a', 7)");
+        Rows::Row kept;
+        {
+            PreparedStatements st(Tdbhouse::adoacccon);
+            const Rows rows = st.select("select version as Ver, kind from vm_dbinfo where version = :v order by kind", {{"v", 7}});
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows.fields(), (QStringList{"ver", "kind"}));
+            QCOMPARE(rows.column("KIND"), 1);
+            QCOMPARE(rows.column("nosuchfield"), -1);
+            QStringList kinds;
+            for (const Rows::Row &r : rows)
+                kinds << r.str("Kind") + r.value(0).toString();
+            QCOMPARE(kinds, (QStringList{"a7", "b7"}));
+            QVERIFY(rows.first().value("nosuchfield").isNull());
+            QVERIFY(!rows.at(2).isValid() && rows.at(2).value("kind").isNull());
+            QCOMPARE(rows.first().toMap(), (QVariantMap{{"ver", rows.first().value("ver")}, {"kind", "a"}}));
+            kept = rows.at(1);
+        }
+        QCOMPARE(kept.str("kind"), QString("b"));
+    }
+
     void statementErrorThrowsDriverText()
     {
         TestDb db;
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select nosuchcolumn from vm_dbinfo");
         try {
             q.open();
@@ -76,7 +93,7 @@ private slots:
         const QStringList names{"GAS_50%", "gas-a", "lpg Gas", "a\\b", "o'k", "液化气", "gasXa"};
         for (const QString &n : names)
             db.exec("insert into vm_dbinfo (kind, version) values (:k, 2)", {{"k", n}});
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select kind from vm_dbinfo where version = 2 and " + Dialect::ciLike("kind", ":p") + " order by kind");
         q.bind(":p", Dialect::likeContains(typed));
         q.open();
@@ -92,7 +109,7 @@ private slots:
     {
         TestDb db;
         db.exec("insert into vm_dbinfo (kind, version) values ('Admin  ', 3)");
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select count(*) as n from vm_dbinfo where " + Dialect::ciEquals("kind", ":c"));
         q.bind("c", "ADMIN");
         q.open();
@@ -102,7 +119,7 @@ private slots:
     void datesBindAndReadBack()
     {
         TestDb db;
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select :d as d");
         q.bind(":d", Dialect::dateParam(QDate(2024, 2, 29)));
         q.open();
@@ -114,10 +131,11 @@ private slots:
         TestDb db;
         try {
             Transaction t(Tdbhouse::adoacccon);
-            db.house().q("qins").setSql("insert into vm_dbinfo (kind, version) values ('x', 9)");
-            db.house().q("qins").exec();
-            db.house().q("qins").setSql("insert into nosuchtable values (1)");
-            db.house().q("qins").exec();
+            Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
+            ins.setSql("insert into vm_dbinfo (kind, version) values ('x', 9)");
+            ins.exec();
+            ins.setSql("insert into nosuchtable values (1)");
+            ins.exec();
             t.commit();
             QFAIL("no error");
         } catch (const DbError &) {
@@ -317,7 +335,7 @@ private slots:
         db.house().Reconnect();
         Global = old;
         QVERIFY(!db.house().businessOpen());
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select 1 as x");
         QVERIFY_THROWS_EXCEPTION(DbError, q.open());
     }

@@ -19,7 +19,7 @@ private slots:
     {
         TestDb db;
         seed(db, 25);
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select spbh, spmc from s_spmcb where spmc like :m order by spbh");
         q.bind(":m", "气体%");
         q.openFirst(10);
@@ -83,7 +83,7 @@ private slots:
                     {{"a", number}, {"b", QDate(2026, 1, 1 + i % 4)}, {"c", customer}, {"d", i % 4 == 0 ? 0.1 + 0.2 : 0.1 * (i % 3)}});
         }
         const QString sql = "select * from q_xsmxb where djh is null or djh <> :none order by " + order;
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql(sql + (order.contains("iid") ? "" : ", iid"));
         q.bind(":none", "-");
         q.open();
@@ -119,7 +119,7 @@ private slots:
     {
         TestDb db;
         seed(db, 20);
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select spbh, spmc, iid from s_spmcb where spmc like :m order by spbh");
         q.bind(":m", "气体%");
         q.openFirst(8);
@@ -144,7 +144,7 @@ private slots:
     {
         TestDb db;
         seed(db, 12);
-        Query &q = db.house().q("qcx");
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         q.setSql("select spbh from s_spmcb order by spbh limit 11");
         q.openFirst(3);
         QVERIFY(!q.isPartial());
@@ -154,8 +154,8 @@ private slots:
     void statementsKeptInATransactionTakeEachRunsValues()
     {
         TestDb db;
-        Query &ins = db.house().q("qins");
-        Query &sel = db.house().q("qcx");
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
+        Query sel(QStringLiteral("qcx"), Tdbhouse::adoacccon);
         {
             Transaction t(Tdbhouse::adoacccon);
             for (int i = 1; i <= 3; ++i) {
@@ -219,7 +219,7 @@ private slots:
         QStringList keys;
         for (int i = 0; i < 2600; ++i)
             keys << QStringLiteral("S%1").arg(i);
-        Query &ins = db.house().q("qins");
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
         const auto insert = [&](int from, int n) {
             QStringList values;
             for (int i = from; i < from + n; ++i)
@@ -274,7 +274,7 @@ private slots:
     void savepointUndoesOnlyWhatCameAfterIt()
     {
         TestDb db;
-        Query &ins = db.house().q("qins");
+        Query ins(QStringLiteral("qins"), Tdbhouse::adoacccon);
         const auto insert = [&](const QString &code) {
             ins.setSql("insert into s_spmcb (spbh, spmc) values (:b, :m)");
             ins.bind(":b", code);

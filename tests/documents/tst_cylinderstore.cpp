@@ -36,7 +36,7 @@ Counters readCounters(TestDb &db, const TDocumentProfile &p)
     Counters out;
     PreparedStatements st(Tdbhouse::adoacccon);
     for (const CounterEffect &e : p.counters)
-        for (const QVariantMap &r : st.select(QString("select * from %1").arg(e.table))) {
+        for (const Rows::Row &r : st.select(QString("select * from %1").arg(e.table))) {
             QVariantMap keyed;
             for (const CounterKey &c : e.keys)
                 keyed.insert(c.from, r.value(c.column));
@@ -55,8 +55,8 @@ void checkCounters(TestDb &db, const TDocumentProfile &p, const Counters &start)
     const auto lines = st.select(QString("select * from %1 where djh <> '' order by iid").arg(p.lineTable));
     const Counters now = readCounters(db, p);
     for (const CounterEffect &e : p.counters)
-        for (const QVariantMap &l : lines) {
-            const QString k = keyOf(e, l);
+        for (const Rows::Row &l : lines) {
+            const QString k = keyOf(e, l.toMap());
             if (!start.contains(k) && !e.createMissing)
                 continue;   // no row: the move changed nothing
             expected[k] += e.sign * l.value(e.quantity).toDouble();
@@ -78,7 +78,7 @@ QVector<double> lineCounts(const QString &rental, const char *column)
 {
     QVector<double> out;
     PreparedStatements st(Tdbhouse::adoacccon);
-    for (const auto &r : st.select(QString("select %1 from q_zlmxb where djh = :d order by iid").arg(column), {{"d", rental}}))
+    for (const Rows::Row &r : st.select(QString("select %1 from q_zlmxb where djh = :d order by iid").arg(column), {{"d", rental}}))
         out << r.value(column).toDouble();
     return out;
 }
@@ -229,11 +229,11 @@ private slots:
         QCOMPARE(rows("select * from q_rkmxb order by iid"), pseudo);
         QCOMPARE(db.scalar("select sum(rksl) from q_qtkcb").toDouble(), rksl);
         // the list of an empty period shows no line
-        Query &q = dbhouse->q("qrkhzcx");
+        Query q(QStringLiteral("qrkhzcx"), Tdbhouse::adoacccon);
         DocumentList::setHeaderQuery(q, p, {"", QDate(2025, 1, 1), QDate(2025, 12, 31)});
         q.open();
         QCOMPARE(q.rowCount(), 0);
-        Query &s = dbhouse->q("qsum");
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTotalQuery(s, p, {"", QDate(), QDate()});
         QCOMPARE(DocumentList::totalText(s), QString("0"));
     }
@@ -314,7 +314,7 @@ private slots:
         QCOMPARE(db.scalar("select ghsl from q_kpkcb where spbh = 'G02'").toDouble(), 0.0);
 
         // the not-returned query lists what is still out
-        Query &q = dbhouse->q("qrkmxcx");
+        Query q(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon);
         EntrySearch::setNotReturnedSearch(q, "华东", QDate(2026, 12, 1), QDate(2026, 12, 17));
         q.open();
         QCOMPARE(q.rowCount(), 4);

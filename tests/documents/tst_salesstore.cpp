@@ -324,17 +324,17 @@ private slots:
         doc("XS2", "K0002", "西北站", QDate(2026, 12, 17), 2000);
         doc("XS3", "K0002", "西北站", QDate(2026, 11, 30), 6666.666666666667);
         DocumentList::Filter f{name, DocumentList::filterDate(from), DocumentList::filterDate(to)};
-        Query &q = dbhouse->q("qrkhzcx");
+        Query q(QStringLiteral("qrkhzcx"), Tdbhouse::adoacccon);
         DocumentList::setHeaderQuery(q, DocumentProfiles::sales(), f);
         q.open();
         QStringList got;
         for (int r = 0; r < q.rowCount(); ++r)
             got << q.value(r, "djh").toString();
         QCOMPARE(got, numbers);
-        Query &s = dbhouse->q("qsum");
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTotalQuery(s, DocumentProfiles::sales(), f);
         QCOMPARE(DocumentList::totalText(s), total);
-        Query &l = dbhouse->q("qrkmxcx");
+        Query l(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon);
         DocumentList::setLinesQuery(l, DocumentProfiles::sales(), "XS1");
         l.open();
         QCOMPARE(l.rowCount(), 2);

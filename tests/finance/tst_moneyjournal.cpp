@@ -142,7 +142,7 @@ private slots:
             {&receipts(), {"", QDate(2024, 5, 1), {}}, {}, "0"},
         };
         for (const Case &c : cases) {
-            Query &q = dbhouse->q("qsrcx");
+            Query q(QStringLiteral("qsrcx"), Tdbhouse::adoacccon);
             setListQuery(q, *c.p, c.f);
             q.open();
             QStringList got;
@@ -207,7 +207,7 @@ private slots:
 
         // the reprint of the stored row: the operator who reprints, no settlement kind
         save(receipts(), e);
-        Query &q = dbhouse->q("qsrcx");
+        Query q(QStringLiteral("qsrcx"), Tdbhouse::adoacccon);
         setListQuery(q, receipts(), {});
         q.open();
         QVariantMap stored;
@@ -247,7 +247,7 @@ private slots:
                                            {"收", true, {"收到货款"}},
                                            {"无", false, {}},
                                            {"%", false, {}}}) {
-            Query &q = dbhouse->q("qzy");
+            Query q(QStringLiteral("qzy"), Tdbhouse::adoacccon);
             c.prefix ? SummaryPhrases::setPrefixQuery(q, c.text) : SummaryPhrases::setContainsQuery(q, c.text);
             q.open();
             QStringList got;
@@ -330,7 +330,7 @@ private slots:
                                            {{"", {}, {}}, {"ZC1", "ZC2", "ZC3"}, "7.3"},
                                            {{"电费", {}, QDate(2024, 3, 31)}, {}, "0"},
                                            {{"电费", QDate(2024, 4, 1), QDate(2024, 4, 1)}, {"ZC3"}, "7"}}) {
-            Query &q = dbhouse->q("qsty");
+            Query q(QStringLiteral("qsty"), Tdbhouse::adoacccon);
             Expenses::setListQuery(q, c.f);
             q.open();
             QStringList got;

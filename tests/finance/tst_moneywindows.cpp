@@ -428,9 +428,10 @@ private slots:
     void phraseListSearchFieldHasRoom()
     {
         m_db->exec("insert into x_zyb (zymc) values ('收到货款'), ('收到押金'), ('预付运费')");
-        SummaryPhrases::setPrefixQuery(m_db->house().q("qzy"), QString());
-        m_db->house().q("qzy").open();
-        TFormdczyxx p(nullptr);
+        Query phrases = PickLists::query(TFormdczyxx::profile());
+        SummaryPhrases::setPrefixQuery(phrases, QString());
+        phrases.open();
+        TFormdczyxx p(phrases, nullptr);
         showActive(&p);
         QLineEdit *search = p.searchField();
         QVERIFY(search->width() >= search->fontMetrics().horizontalAdvance("收到货款收到货款"));

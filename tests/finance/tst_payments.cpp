@@ -139,7 +139,7 @@ private slots:
         };
         for (const Case &c : cases) {
             const MoneyJournal::Filter f{c.name, QDate(2026, 3, 1), QDate(2026, 3, 31), c.vehicle};
-            Query &q = dbhouse->q("qzccx");
+            Query q(QStringLiteral("qzccx"), Tdbhouse::adoacccon);
             VehiclePayments::setListQuery(q, f);
             q.open();
             QStringList numbers;
@@ -247,7 +247,7 @@ private slots:
             q.close();
             return out;
         };
-        Query &q = dbhouse->q("qty");
+        Query q(QStringLiteral("qty"), Tdbhouse::adoacccon);
         TransportPicks::setOutsideFleetSearch(q, "顺达");
         QCOMPARE(rows(q, "cphm"), QStringList{"粤B100"});
         TransportPicks::setRepairShopSearch(q, "CX");
@@ -289,7 +289,8 @@ private slots:
         QCOMPARE(pages->currentIndex(), 0);
         QVERIFY(!w.findChild<QPushButton *>("BitBtn12")->isVisible());
         QVERIFY(!w.findChild<QPushButton *>("BitBtn22")->isVisible());
-        QVERIFY(!dbhouse->q("qzccx").isOpen() && !dbhouse->q("qqtkz").isOpen());
+        QVERIFY(w.findChild<VehiclePaymentPage *>() && w.findChild<OtherExpensePage *>());
+        QVERIFY(!w.findChild<VehiclePaymentPage *>()->query().isOpen() && !w.findChild<OtherExpensePage *>()->query().isOpen());
     }
 
     // A vehicle payment entered through the shown page: refused amounts, the counterparty and

@@ -71,7 +71,7 @@ private slots:
         EmployeeStore::add(emp("Y0001", "张三", "zs", "13800000001"));
         EmployeeStore::add(emp("Y0002", "李四", "ls", "13800000002"));
         EmployeeStore::add(emp("Y0003", "张丽", "zl", "13800000003"));
-        Query &q = db.house().q("qygcx");
+        Query q(QStringLiteral("qygcx"), Tdbhouse::adoacccon);
         EmployeeStore::setListQuery(q, name, contact);
         q.open();
         QCOMPARE(codes(q), expected);
@@ -216,7 +216,7 @@ private slots:
         PriceStore::add(price("K0001", "S0001", PriceStore::Customer, 1));
         PriceStore::add(price("K0002", "S0002", PriceStore::Customer, 2));
         PriceStore::add(price("G0001", "S0001", PriceStore::Supplier, 3));
-        Query &q = db.house().q("qsty");
+        Query q(QStringLiteral("qsty"), Tdbhouse::adoacccon);
         PriceStore::setListQuery(q, party, gas, kind);
         q.open();
         QCOMPARE(q.rowCount(), rows);

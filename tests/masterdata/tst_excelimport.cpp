@@ -537,7 +537,7 @@ private slots:
     static QStringList tableRows(TestDb &db, const ExcelImport::Member &m)
     {
         QStringList out;
-        Query &q = db.house().q("qsum");
+        Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select * from ") + m.table);
         q.open();
         for (const QVariantList &r : q.rows()) {

@@ -34,7 +34,7 @@ QLineEdit *edit(QWidget *w, const char *name) { return w->findChild<QLineEdit *>
 
 QStringList column(TestDb &db, const QString &sql)
 {
-    Query &q = db.house().q("qcx");
+    Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
     q.setSql(sql);
     q.open();
     QStringList out;

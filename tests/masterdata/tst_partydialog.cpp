@@ -249,7 +249,7 @@ private slots:
             });
         };
         QVERIFY(Drive::click(&d, "BitBtn5"));   // shown while the code field has the focus
-        QCOMPARE(dbhouse->q("qdcsp").isOpen(), false);
+        QVERIFY(!d.findChild<PickListDialog *>());   // the pick leaves nothing behind
         if (!listed) {
             QCOMPARE(Msg::lastText(), QString("没有查询到您需要的记录！"));
             QCOMPARE(shown, -1);

@@ -60,7 +60,7 @@ class TstPartyLists : public QObject {
     }
     static void fixture()
     {
-        Query &gases = dbhouse->q(QStringLiteral("qins"));   // the gases the owed rows name
+        Query gases(QStringLiteral("qins"), Tdbhouse::adoacccon);   // the gases the owed rows name
         gases.setSql(QStringLiteral("insert into s_spmcb (spbh, spmc) values ('S0001', '液化气'), ('S0002', '丙烷')"));
         gases.exec();
         addParty(Party::Customer, "K0001", "张三", "13800000001",

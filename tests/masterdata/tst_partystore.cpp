@@ -44,7 +44,7 @@ class TstPartyStore : public QObject {
     }
     static QVariantMap row(TestDb &db, const QString &sql, const QVariantMap &params = {})
     {
-        Query &q = db.house().q("qsum");
+        Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         q.setSql(sql);
         for (auto it = params.begin(); it != params.end(); ++it)
             q.bind(it.key(), it.value());
@@ -68,7 +68,7 @@ class TstPartyStore : public QObject {
     {
         const Tables &t = tables(p);
         QStringList out;
-        Query &q = db.house().q("qsum");
+        Query q(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         q.setSql(QStringLiteral("select %1, %2, lxr, lxdh, addr, qcqkje, bzsm from %3").arg(t.code, t.name, t.header));
         q.open();
         for (const QVariantList &r : q.rows()) {
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from q_khmxb where khbh = 'K0001'").toInt(), 1);
         QCOMPARE(db.scalar("select qcqsl from q_khmxb where khbh = 'K0001'").toDouble(), 0.0);
         QCOMPARE(db.scalar("select xssl from q_khmxb where khbh = 'K0001'").toDouble(), 5.0);
-        Query &q = db.house().q("qsty");
+        Query q(QStringLiteral("qsty"), Tdbhouse::adoacccon);
         openOwedRows(q, Party::Customer, "K0001", true);
         QCOMPARE(q.rowCount(), 0);
         openOwedRows(q, Party::Customer, "K0001", false);
@@ -514,7 +514,7 @@ private slots:
         save(Party::Customer, header("K0001", "LPG Gas 站"));
         save(Party::Customer, header("K0003", "gas 100%"));
         db.exec("update q_khhzb set lxdh = '' where khbh = 'K0003'");
-        Query &q = db.house().q("qkhzlcx");
+        Query q(QStringLiteral("qkhzlcx"), Tdbhouse::adoacccon);
         openList(q, Party::Customer, name, phone);
         QStringList got;
         for (q.first(); !q.eof(); q.next())

@@ -109,12 +109,13 @@ private slots:
             QSKIP("q_gyshzb has no contact column yet");
         seed(db, m);
         const PickListProfile p = PickLists::byClass(cls);
-        PickLists::runSearch(p, typed);
+        Query q = PickLists::query(p);
+        PickLists::runSearch(p, q, typed);
         QStringList expected;
         for (int i : rows)
             expected << keyOf(m, i);
         expected.sort();
-        QCOMPARE(keys(db.house().q(p.queryName), m.key), expected);
+        QCOMPARE(keys(q, m.key), expected);
     }
 
     void gasSearchAlsoMatchesModelText()
@@ -122,8 +123,9 @@ private slots:
         TestDb &db = m_fx.db();
         db.exec("insert into s_spmcb (spbh, spmc, xhgg) values ('S0001', '丙烷', '50KG钢瓶')");
         db.exec("insert into s_spmcb (spbh, spmc, xhgg) values ('S0002', '氧气', '40L')");
-        PickLists::runSearch(PickLists::dcsp(), "kg");
-        QCOMPARE(keys(db.house().q("qdcsp"), "spbh"), QStringList{"S0001"});
+        Query q = PickLists::query(PickLists::dcsp());
+        PickLists::runSearch(PickLists::dcsp(), q, "kg");
+        QCOMPARE(keys(q, "spbh"), QStringList{"S0001"});
     }
 
     void vehicleAndSupplierKindFollowTheGlobals()
@@ -131,19 +133,20 @@ private slots:
         TestDb &db = m_fx.db();
         db.exec("insert into w_clxxb (cphm, pz) values ('沪A001', 1.5)");
         db.exec("insert into w_wdclxxb (cphm, sscd, pz) values ('沪B002', '外调一队', 2)");
-        PickLists::runSearch(PickLists::dcld(), "");
-        QCOMPARE(keys(db.house().q("qty"), "cphm"), QStringList{"沪A001"});
+        Query q = PickLists::query(PickLists::dcld());
+        PickLists::runSearch(PickLists::dcld(), q, "");
+        QCOMPARE(keys(q, "cphm"), QStringList{"沪A001"});
         Session::OwnFleetVehicles = false;
-        PickLists::runSearch(PickLists::dcld(), "");
-        QCOMPARE(keys(db.house().q("qty"), "cphm"), QStringList{"沪B002"});
+        PickLists::runSearch(PickLists::dcld(), q, "");
+        QCOMPARE(keys(q, "cphm"), QStringList{"沪B002"});
 
         db.exec("insert into w_gysmcb (gysbh, gysmc, lx) values ('G1', '张师傅', '司机')");
         db.exec("insert into w_gysmcb (gysbh, gysmc, lx) values ('G2', '张记配件', '供应商')");
-        PickLists::runSearch(PickLists::dcpjgys(), "张");
-        QCOMPARE(keys(db.house().q("qty"), "gysbh"), (QStringList{"G1", "G2"}));
+        PickLists::runSearch(PickLists::dcpjgys(), q, "张");
+        QCOMPARE(keys(q, "gysbh"), (QStringList{"G1", "G2"}));
         Session::SupplierKindFilter = "司机";
-        PickLists::runSearch(PickLists::dcpjgys(), "张");
-        QCOMPARE(keys(db.house().q("qty"), "gysbh"), QStringList{"G1"});
+        PickLists::runSearch(PickLists::dcpjgys(), q, "张");
+        QCOMPARE(keys(q, "gysbh"), QStringList{"G1"});
     }
 
     void oilProductsListOnlyTheirKind()
@@ -152,8 +155,9 @@ private slots:
         db.exec("insert into s_fzb (nr, bz) values ('柴油', '油品名称')");
         db.exec("insert into s_fzb (nr, bz) values ('汽油', '油品名称')");
         db.exec("insert into s_fzb (nr, bz) values ('现金', '结账方式')");
-        PickLists::runSearch(PickLists::dcypxx(), "ignored");
-        QCOMPARE(keys(db.house().q("qty"), "nr"), (QStringList{"柴油", "汽油"}));
+        Query q = PickLists::query(PickLists::dcypxx());
+        PickLists::runSearch(PickLists::dcypxx(), q, "ignored");
+        QCOMPARE(keys(q, "nr"), (QStringList{"柴油", "汽油"}));
     }
 
     // The caller's protocol over the dialog, for a member that requires rows (TFormdcsp)
@@ -239,7 +243,9 @@ private slots:
             return result;
         };
         const QString typed = step == "none" ? "zzz" : "石油";
-        const PickListDialog::Result r = PickListDialog::pickBy(nullptr, p, typed);
+        Query q = PickLists::query(p);   // the caller's query, as pickBy sets it
+        p.search(q, typed);
+        const PickListDialog::Result r = PickListDialog::pick(nullptr, p, q);
         QCOMPARE(int(r.status), status);
         QCOMPARE(r.row.str(m.key), chosenKey);
         QCOMPARE(hookRan, step != "none");
@@ -249,7 +255,7 @@ private slots:
             QVERIFY(Msg::log().isEmpty());
         if (step != "none" && step != "cancel")
             QCOMPARE(accepted, dialogClosed);
-        QVERIFY(!db.house().q(p.queryName).isOpen());   // closed afterwards in every case
+        QVERIFY(!q.isOpen());   // closed afterwards in every case
     }
 
     void callerMessageAndCallerStatement()
@@ -257,10 +263,10 @@ private slots:
         TestDb &db = m_fx.db();
         db.exec("insert into s_fzb (nr, bz) values ('现金', '结账方式')");
         m_fx.dialogs = [](QDialog *) { return int(QDialog::Accepted); };
-        Query &q = db.house().q("qty");
+        Query q = PickLists::query(PickLists::dcypxx());
         q.setSql("select * from s_fzb where bz = :bz order by nr");
         q.bind(":bz", "油品名称");
-        const auto r = PickListDialog::pick(nullptr, PickLists::dcypxx(), "没有查询到油品记录！");
+        const auto r = PickListDialog::pick(nullptr, PickLists::dcypxx(), q, "没有查询到油品记录！");
         QCOMPARE(int(r.status), int(PickListDialog::NotFound));
         QCOMPARE(Msg::lastText(), QString("没有查询到油品记录！"));
     }

@@ -39,22 +39,18 @@ QGroupBox *group(QWidget *parent, const QString &name, const QString &title, boo
 }
 
 // Fetches the query again through `open` and shows its rows in the grid, the first row current.
-void reopen(const QString &queryName, void (*open)(Query &), DBGrid *grid)
+void reopen(Query &q, void (*open)(Query &), DBGrid *grid)
 {
-    Query &q = dbhouse->q(queryName);
     open(q);
     grid->gridModel()->load(QueryRows(q));
     grid->selectRow(0);
 }
 
-void closeQuery(const QString &name)
-{
-    if (dbhouse)
-        dbhouse->q(name).close();
-}
 }
 
-TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
+TFormqtcs::TFormqtcs(QWidget *parent)
+    : QWidget(parent), m_warehouseRows(QStringLiteral("qck"), Tdbhouse::adoacccon),
+      m_sizeRows(QStringLiteral("qgg"), Tdbhouse::adoacccon)
 {
     setObjectName(QStringLiteral("Formqtcs"));
     setWindowTitle(QStringLiteral("其它参数"));
@@ -180,11 +176,7 @@ TFormqtcs::TFormqtcs(QWidget *parent) : QWidget(parent)
     ConnectSave(saveDomainButton, this, action(&TFormqtcs::saveDomain));
 }
 
-TFormqtcs::~TFormqtcs()
-{
-    closeQuery(QStringLiteral("qgg"));
-    closeQuery(QStringLiteral("qck"));
-}
+TFormqtcs::~TFormqtcs() = default;
 
 void TFormqtcs::showEvent(QShowEvent *e)
 {
@@ -216,8 +208,8 @@ void TFormqtcs::fillFromSettings()
     m_domain->setText(Global->strfsk);
 }
 
-void TFormqtcs::openSizes() { reopen(QStringLiteral("qgg"), OtherParameters::openSizes, m_sizes); }
-void TFormqtcs::openWarehouses() { reopen(QStringLiteral("qck"), OtherParameters::openWarehouses, m_warehouses); }
+void TFormqtcs::openSizes() { reopen(m_sizeRows, OtherParameters::openSizes, m_sizes); }
+void TFormqtcs::openWarehouses() { reopen(m_warehouseRows, OtherParameters::openWarehouses, m_warehouses); }
 
 bool TFormqtcs::writeSettings()
 {
@@ -270,7 +262,7 @@ void TFormqtcs::saveSize()
 
 void TFormqtcs::deleteSize()
 {
-    const Query &qgg = dbhouse->q(QStringLiteral("qgg"));
+    const Query &qgg = m_sizeRows;
     if (!qgg.isOpen() || qgg.isEmpty() || m_sizes->currentRow() < 0)
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除你选择的这条记录吗？")))
@@ -338,7 +330,7 @@ void TFormqtcs::saveWarehouse()
 
 void TFormqtcs::deleteWarehouse()
 {
-    const Query &qck = dbhouse->q(QStringLiteral("qck"));
+    const Query &qck = m_warehouseRows;
     if (!qck.isOpen() || qck.isEmpty() || m_warehouses->currentRow() < 0)
         return;
     if (!Msg::question(this, QStringLiteral("您确定要删除选择的这条记录吗？")))

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include "data/query.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -43,5 +44,6 @@ private:
     QLineEdit *m_domain, *m_smsPort, *m_smsAdvert;
     QCheckBox *m_printAfterSave, *m_smsOn;
     DBGrid *m_warehouses, *m_sizes;
+    Query m_warehouseRows, m_sizeRows;   // what the two grids show
     bool m_opened = false;
 };

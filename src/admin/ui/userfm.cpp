@@ -132,7 +132,7 @@ void Tuserfm::guardAdminCode() { m_code->setReadOnly(isAdminText(m_code->text())
 
 void Tuserfm::reload(const QString &locateCode)
 {
-    Query &q = dbhouse->q(QStringLiteral("quserk"));
+    Query q(QStringLiteral("quserk"), Tdbhouse::adoacccon);
     Operators::openList(q);
     m_grid->gridModel()->load(QueryRows(q));
     if (m_grid->gridModel()->rowCount() > 0) {

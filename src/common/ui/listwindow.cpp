@@ -48,19 +48,13 @@ ListWindow::ListWindow(QWidget *parent) : QWidget(parent)
     connect(m_ini, &QPushButton::clicked, this, [this] { guarded(this, [&] { runQuery(); }); });
 }
 
-ListWindow::~ListWindow()
-{
-    if (dbhouse && !m_queryName.isEmpty())
-        query().close();
-}
-
-Query &ListWindow::query() const { return dbhouse->q(m_queryName); }
+ListWindow::~ListWindow() = default;
 
 void ListWindow::setupList(const QString &caption, const QString &queryName, const QString &gridName,
                            const QVector<GridColumn> &columns, const QString &gridBoxTitle)
 {
     setWindowTitle(caption);
-    m_queryName = queryName;
+    m_query = Query(queryName, Tdbhouse::adoacccon);
     m_grid = new DBGrid(this);
     m_grid->setObjectName(gridName);
     m_grid->setColumns(columns);
@@ -75,6 +69,8 @@ void ListWindow::setupList(const QString &caption, const QString &queryName, con
         m_body->addWidget(box, 1);
     }
 }
+
+void ListWindow::setListConnection(const QString &connection) { m_query = Query(m_query.name(), connection); }
 
 QLineEdit *ListWindow::addFilter(const QString &label, const QString &editName, int width)
 {
@@ -163,7 +159,7 @@ void ListWindow::setSelectionFields(const QString &keyField, const QString &iidF
 
 bool ListWindow::hasRows() const
 {
-    if (m_queryName.isEmpty())
+    if (m_query.name().isEmpty())
         return false;
     const Query &q = query();
     return q.isOpen() && !q.isEmpty() && m_grid->gridModel()->rowCount() > 0;

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <QVector>
 #include <functional>
+#include "data/query.h"
 #include "platform/gridmodel.h"
 
 class QGroupBox;
@@ -11,12 +12,11 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class DBGrid;
-class Query;
 class StatusPanels;
 
 // The list window every master and document list is built on: a group box "查询条件" with
 // filter fields and buttons (one row that goes on in a further line where the screen is too
-// narrow for it, so that every button stays reachable), a read-only DBGrid over one shared query of the data module
+// narrow for it, so that every button stays reachable), a read-only DBGrid over the window's own list query
 // (row numbers, sorting on the client by a title click), an optional record count in the
 // status bar `sb1`, and the common behaviour:
 //   - the hidden button `ini` runs the list query; it runs when the window is first shown
@@ -76,8 +76,8 @@ public:
     ~ListWindow() override;
 
     DBGrid *grid() const { return m_grid; }
-    Query &query() const;
-    QString queryName() const { return m_queryName; }
+    Query &query() const { return m_query; }   // the window's own list query
+    QString queryName() const { return m_query.name(); }
     StatusPanels *statusBar() const { return m_sb; }
     QGroupBox *filterBox() const { return m_filterBox; }
     QVBoxLayout *body() const { return m_body; }
@@ -104,6 +104,8 @@ protected:
     // Construction, from the subclass constructor.
     void setupList(const QString &caption, const QString &queryName, const QString &gridName,
                    const QVector<GridColumn> &columns, const QString &gridBoxTitle = QString());
+    // The list reads `connection` (bdado: the local data) instead of the business connection.
+    void setListConnection(const QString &connection);
     QLineEdit *addFilter(const QString &label, const QString &editName, int width = 140);
     QPushButton *addStandardButton(Action a);
     QPushButton *addButton(const QString &caption, const QString &objectName, std::function<void()> onClick);
@@ -127,7 +129,7 @@ private:
     void updateCount();
     bool relocate(const std::function<bool(int row)> &match, const QString &exists, const QVariantMap &values);
 
-    QString m_queryName;
+    mutable Query m_query;   // the grid shows its rows while the window lives
     QString m_keyField, m_iidField;
     DBGrid *m_grid = nullptr;
     StatusPanels *m_sb = nullptr;

@@ -100,7 +100,7 @@ protected:
                      const std::function<void(QVariantMap &line)> &extra = {});
     // The pick list of a line's gas: for a code the person typed, the one gas with that code
     // without the list (the list when none or several have it).
-    PickListDialog::Result pickLineGas(const PickListProfile &profile);
+    PickListDialog::Result pickLineGas(const PickListProfile &profile, Query &q);
 
     // Preparation shared by save and preview: false when the action stops (a message was
     // shown or the grid is empty). Fills the date.

@@ -20,7 +20,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
-DocumentListWindow::DocumentListWindow(const DocumentListConfig &config) : m_c(config)
+DocumentListWindow::DocumentListWindow(const DocumentListConfig &config)
+    : m_c(config), m_lines(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon)
 {
     setObjectName(m_c.objectName);
     setupList(m_c.caption, QStringLiteral("qrkhzcx"), QStringLiteral("dbgrid3"), m_c.headerColumns, m_c.listTitle);
@@ -76,11 +77,7 @@ DocumentListWindow::DocumentListWindow(const DocumentListConfig &config) : m_c(c
     m_exportMenu->addAction(m_c.exportLines, this, [this] { guarded(this, [&] { exportLines(); }); })->setObjectName(QStringLiteral("N2"));
 }
 
-DocumentListWindow::~DocumentListWindow()
-{
-    if (dbhouse)
-        dbhouse->q(QStringLiteral("qrkmxcx")).close();
-}
+DocumentListWindow::~DocumentListWindow() = default;
 
 void DocumentListWindow::buildQuery(Query &q)
 {
@@ -91,7 +88,7 @@ void DocumentListWindow::buildQuery(Query &q)
 void DocumentListWindow::afterQuery()
 {
     if (m_total) {
-        Query &s = dbhouse->q(QStringLiteral("qsum"));
+        Query s(QStringLiteral("qsum"), Tdbhouse::adoacccon);
         DocumentList::setTotalQuery(s, *m_c.profile, {m_partnerName->text(), DocumentList::filterDate(m_from->text()),
                                                       DocumentList::filterDate(m_to->text())});
         m_total->setPanelText(1, DocumentList::totalText(s));
@@ -101,7 +98,7 @@ void DocumentListWindow::afterQuery()
 
 void DocumentListWindow::showLines(int row)
 {
-    Query &l = dbhouse->q(QStringLiteral("qrkmxcx"));
+    Query &l = m_lines;
     l.close();
     m_lineGrid->gridModel()->clear();
     if (!hasRows())
@@ -161,7 +158,7 @@ void DocumentListWindow::exportList() { m_exportMenu->popup(QCursor::pos()); }
 
 void DocumentListWindow::exportLines()
 {
-    const Query &l = dbhouse->q(QStringLiteral("qrkmxcx"));
+    const Query &l = m_lines;
     if (l.isOpen() && !l.isEmpty())
         ExportGridToXls(m_lineGrid, this);
 }

@@ -55,6 +55,7 @@ private:
     QLineEdit *m_partnerName, *m_from, *m_to;
     QPushButton *m_pickFrom, *m_pickTo;
     DBGrid *m_lineGrid;
+    Query m_lines;   // the lines m_lineGrid shows
     StatusPanels *m_total = nullptr;
     QMenu *m_exportMenu;
 };

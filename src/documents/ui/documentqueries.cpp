@@ -81,6 +81,7 @@ TFormxslltj::TFormxslltj()
                {"llje", "利润金额", T::Float, "0.00", 120},
                {"rq1", "起始日期", T::Date, {}, 100},
                {"rq2", "结束日期", T::Date, {}, 100}});
+    setListConnection(Tdbhouse::bdado);
     addPeriod(
         this, m_from, m_to, [this](const QString &l, const QString &n, int w) { return addFilter(l, n, w); },
         [this](const QString &n) { return addButton(QStringLiteral(">>>"), n, [] {}); });

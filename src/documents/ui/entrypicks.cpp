@@ -2,15 +2,17 @@
 #include "documents/entrysearch.h"
 #include "documents/salesentry.h"
 #include "masterdata/ui/picklistdialog.h"
-#include "data/dbhouse.h"
+#include "data/query.h"
 #include "platform/ui/msg.h"
 #include <QLineEdit>
 #include <QScopeGuard>
 
 void TDocumentEntryForm::pickCustomer()
 {
-    SalesEntry::setCustomerSearch(dbhouse->q(QStringLiteral("qdckh")), m_partnerCode->text());
-    const auto r = PickListDialog::pick(this, PickLists::dckh());
+    const PickListProfile profile = PickLists::dckh();
+    Query q = PickLists::query(profile);
+    SalesEntry::setCustomerSearch(q, m_partnerCode->text());
+    const auto r = PickListDialog::pick(this, profile, q);
     if (r) {
         m_partnerCode->setText(r.row.str(QStringLiteral("khbh")));
         m_partnerName->setText(r.row.str(QStringLiteral("khmc")));
@@ -23,8 +25,10 @@ void TDocumentEntryForm::pickGasName(int row, const QStringList &fields, const Q
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    EntrySearch::setGasNameSearch(dbhouse->q(QStringLiteral("qdcsp")), m_model->line(row).value(QStringLiteral("spbh")));
-    const auto r = pickLineGas(PickLists::dcsp());
+    const PickListProfile profile = PickLists::dcsp();
+    Query q = PickLists::query(profile);
+    EntrySearch::setGasNameSearch(q, m_model->line(row).value(QStringLiteral("spbh")));
+    const auto r = pickLineGas(profile, q);
     if (!r) {
         if (r.status == PickListDialog::NotFound)
             m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(QStringLiteral("spbh"))));
@@ -39,11 +43,11 @@ void TDocumentEntryForm::pickGasName(int row, const QStringList &fields, const Q
     m_grid->setCurrentIndex(m_model->index(row, m_model->columnOf(nextColumn)));
 }
 
-PickListDialog::Result TDocumentEntryForm::pickLineGas(const PickListProfile &profile)
+PickListDialog::Result TDocumentEntryForm::pickLineGas(const PickListProfile &profile, Query &q)
 {
     if (m_typedCode.isEmpty())
-        return PickListDialog::pick(this, profile);
-    return PickListDialog::pickTyped(this, profile, QStringLiteral("spbh"), m_typedCode);
+        return PickListDialog::pick(this, profile, q);
+    return PickListDialog::pickTyped(this, profile, q, QStringLiteral("spbh"), m_typedCode);
 }
 
 void TDocumentEntryForm::settleTypedCode()

@@ -176,8 +176,9 @@ void TFormxzqcz::pickGas()
     // The caller's search takes the code as well as the name and size (the dialog's own
     // "查询" searches name and size only).
     const PickListProfile profile = PickLists::dcsp();
-    EntrySearch::setGasNameSearch(dbhouse->q(profile.queryName), QVariant(m_gasCode->text()));
-    const PickListDialog::Result r = PickListDialog::pick(this, profile);
+    Query q = PickLists::query(profile);
+    EntrySearch::setGasNameSearch(q, QVariant(m_gasCode->text()));
+    const PickListDialog::Result r = PickListDialog::pick(this, profile, q);
     if (r) {
         m_gasCode->setText(r.row.str(QStringLiteral("spbh")));
         m_gasName->setText(r.row.str(QStringLiteral("spmc")));

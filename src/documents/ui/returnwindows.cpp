@@ -149,8 +149,7 @@ TFormdczlxx::TFormdczlxx(QWidget *owner) : QDialog(owner)
 
 void TFormdczlxx::search()
 {
-    Query &q = dbhouse->q(QStringLiteral("qdczlhz"));
-    q.close();
+    Query q(QStringLiteral("qdczlhz"), Tdbhouse::adoacccon);
     EntrySearch::setRentalSearch(q, m_customerName->text(), DocumentList::filterDate(m_from->text()), DocumentList::filterDate(m_to->text()));
     q.open();
     m_headerGrid->gridModel()->load(QueryRows(q));
@@ -187,8 +186,7 @@ void TFormdczlxx::showLines(int headerRow)
     m_lineGrid->setRowCount(0);
     const GridModel *m = m_headerGrid->gridModel();
     if (headerRow >= 0 && headerRow < m->rowCount()) {
-        Query &q = dbhouse->q(QStringLiteral("qdczlmx"));
-        q.close();
+        Query q(QStringLiteral("qdczlmx"), Tdbhouse::adoacccon);
         EntrySearch::setRentalLines(q, m->value(headerRow, QStringLiteral("djh")).toString());
         q.open();
         for (int r = 0; r < q.rowCount(); ++r) {

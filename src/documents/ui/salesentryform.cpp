@@ -2,7 +2,7 @@
 #include "documents/salesentry.h"
 #include "documents/salespicks.h"
 #include "masterdata/ui/picklistdialog.h"
-#include "data/dbhouse.h"
+#include "data/query.h"
 #include "platform/ui/msg.h"
 #include <QLineEdit>
 
@@ -15,8 +15,10 @@ void TFormxzxsck::pickGas(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     const int codeColumn = m_model->columnOf(QStringLiteral("spbh"));
-    SalesEntry::setFullStockSearch(dbhouse->q(QStringLiteral("qdcsp")), m_model->line(row).value(QStringLiteral("spbh")));
-    const auto r = pickLineGas(SalesPicks::dcqtpxx());
+    const PickListProfile profile = SalesPicks::dcqtpxx();
+    Query q = PickLists::query(profile);
+    SalesEntry::setFullStockSearch(q, m_model->line(row).value(QStringLiteral("spbh")));
+    const auto r = pickLineGas(profile, q);
     if (!r) {
         if (r.status == PickListDialog::NotFound)
             m_grid->setCurrentIndex(m_model->index(row, codeColumn));

@@ -101,8 +101,10 @@ void TFormxzcz::ini()
 void TFormxzcz::pickCard()
 {
     guarded(this, [&] {
-        FuelCards::setCardSearch(dbhouse->q(QStringLiteral("qdckh")), m_cardNumber->text());
-        const PickListDialog::Result r = PickListDialog::pick(this, FuelCardPick::dckxx());
+        const PickListProfile profile = FuelCardPick::dckxx();
+        Query q = PickLists::query(profile);
+        FuelCards::setCardSearch(q, m_cardNumber->text());
+        const PickListDialog::Result r = PickListDialog::pick(this, profile, q);
         if (!r)
             return;
         m_cardNumber->setText(r.row.str(QStringLiteral("kh")));

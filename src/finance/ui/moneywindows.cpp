@@ -100,7 +100,7 @@ PickListProfile TFormdczyxx::profile()
     return p;
 }
 
-TFormdczyxx::TFormdczyxx(QWidget *owner) : PickListDialog(profile(), owner)
+TFormdczyxx::TFormdczyxx(Query &query, QWidget *owner) : PickListDialog(profile(), query, owner)
 {
     auto *box = findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
     auto *row = qobject_cast<QHBoxLayout *>(box->layout());
@@ -150,7 +150,7 @@ void TFormdczyxx::reloadStored()
 {
     const int row = grid()->currentRow();
     guarded(this, [&] {
-        Query &q = dbhouse->q(QStringLiteral("qzy"));
+        Query &q = query();
         q.open();   // its last statement again
         grid()->gridModel()->load(QueryRows(q));
         grid()->selectRow(qMin(qMax(row, 0), grid()->gridModel()->rowCount() - 1));
@@ -180,20 +180,16 @@ void TFormdczyxx::done(int r)
 void PickSummaryPhrase(QLineEdit *edit, QWidget *owner)
 {
     guarded(owner, [&] {
-        Query &q = dbhouse->q(QStringLiteral("qzy"));
+        Query q(QStringLiteral("qzy"), Tdbhouse::adoacccon);
         SummaryPhrases::setContainsQuery(q, edit->text());
         q.open();
-        struct CloseQuery {
-            Query &q;
-            ~CloseQuery() { q.close(); }
-        } closeAfterwards{q};
         if (q.isEmpty())
             return;
         if (q.rowCount() == 1) {
             edit->setText(q.value(0, QStringLiteral("zymc")).toString());
             return;
         }
-        TFormdczyxx dialog(owner);
+        TFormdczyxx dialog(q, owner);
         if (Modal::exec(&dialog) == QDialog::Accepted) {
             const PickedRow r = dialog.currentRow();
             if (!r.isEmpty())
@@ -367,7 +363,6 @@ void MoneyEntryDialog::preview()
         return;
     guarded(this, [&] {
         MoneyJournal::fillPrintTable(MoneyJournal::previewRow(e, m_settlement->currentText()));
-        dbhouse->q(QStringLiteral("qkdst2")).close();
         RunReportTemplate(this, QStringLiteral("stpt.rmf"), ReportAction::Preview);
     });
 }
@@ -565,7 +560,6 @@ void MoneyListWindow::reprint()
     for (const QString &f : query().fields())
         stored.insert(f.toLower(), grid()->gridModel()->value(row, f));
     MoneyJournal::fillPrintTable(MoneyJournal::reprintRow(stored));
-    dbhouse->q(QStringLiteral("qkdst2")).close();
     RunReportTemplate(this, QStringLiteral("stpt.rmf"), ReportAction::Preview);
 }
 

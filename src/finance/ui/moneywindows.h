@@ -49,7 +49,7 @@ PeriodBox MakePeriodBox(QWidget *parent, const PeriodNames &names, const QString
 class TFormdczyxx : public PickListDialog {
     Q_OBJECT
 public:
-    explicit TFormdczyxx(QWidget *owner);
+    TFormdczyxx(Query &query, QWidget *owner);   // shows the caller's `query`
     static PickListProfile profile();
     void deleteCurrent();   // "删除"
     void done(int r) override;

@@ -29,12 +29,6 @@ using T = GridColumn::Type;
 const QString kDay = QStringLiteral("yyyy-MM-dd");
 const QString kNotFound = QStringLiteral("没有查询到您需要的记录！");
 
-// Closes the shared query when the pick is over, however it ends.
-struct CloseQuery {
-    Query &q;
-    ~CloseQuery() { q.close(); }
-};
-
 // The first column shows the row's position, counted from 1.
 class SerialDelegate : public QStyledItemDelegate {
 public:
@@ -63,8 +57,8 @@ void nameButtons(const QVector<QPair<QPushButton *, QString>> &names)
 
 // ---------------------------------------------------------------- transport document pick
 
-TFormdcysxx::TFormdcysxx(QWidget *owner)
-    : PickListDialog(TransportPicks::dcysxx([this] { return period(); }), owner)
+TFormdcysxx::TFormdcysxx(Query &query, QWidget *owner)
+    : PickListDialog(TransportPicks::dcysxx([this] { return period(); }), query, owner)
 {
     auto *box = findChild<QGroupBox *>(QStringLiteral("GroupBox1"));
     auto *row = qobject_cast<QHBoxLayout *>(box->layout());
@@ -119,7 +113,8 @@ void TFormdcysxx::pickVehicle()
             m_from->setFocus();
         }
     });
-    // The vehicle search used the shared query: the list stays empty until the next "查询".
+    // The list stays empty until the next "查询".
+    query().close();
     grid()->gridModel()->clear();
 }
 
@@ -214,7 +209,7 @@ bool TransportEntryDialog::saveEntry()
 void TransportEntryDialog::pickDocument()
 {
     guarded(this, [&] {
-        Query &q = dbhouse->q(QStringLiteral("qty"));
+        Query q(QStringLiteral("qty"), Tdbhouse::adoacccon);
         TransportPicks::setDocumentSearch(q, m_vehicle->text());
         q.open();
         if (q.isEmpty()) {
@@ -222,8 +217,7 @@ void TransportEntryDialog::pickDocument()
             Msg::information(this, kNotFound);
             return;
         }
-        CloseQuery closeAfterwards{q};
-        TFormdcysxx dialog(this);
+        TFormdcysxx dialog(q, this);
         if (Modal::exec(&dialog) != QDialog::Accepted)
             return;
         const PickedRow r = dialog.currentRow();
@@ -310,7 +304,7 @@ PaymentProblem TFormxzzc::store()
 void TFormxzzc::pickParty(Party which)
 {
     guarded(this, [&] {
-        Query &q = dbhouse->q(QStringLiteral("qty"));
+        Query q(QStringLiteral("qty"), Tdbhouse::adoacccon);
         const QString text = m_partyName->text();
         PickListProfile profile;
         QString field;
@@ -337,7 +331,7 @@ void TFormxzzc::pickParty(Party which)
             field = QStringLiteral("jyzmc");
             break;
         }
-        if (const auto r = PickListDialog::pick(this, profile, kNotFound))
+        if (const auto r = PickListDialog::pick(this, profile, q, kNotFound))
             m_partyName->setText(r.row.str(field));
     });
 }

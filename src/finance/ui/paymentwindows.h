@@ -19,7 +19,7 @@ class StatusPanels;
 class TFormdcysxx : public PickListDialog {
     Q_OBJECT
 public:
-    explicit TFormdcysxx(QWidget *owner);
+    TFormdcysxx(Query &query, QWidget *owner);   // shows the caller's `query`
     void pickVehicle();   // the ">>>" beside the search field
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -98,9 +98,10 @@ QLabel *redLabel(const QString &text, QWidget *parent, const QString &name = QSt
     return l;
 }
 
-void load(DBGrid *grid, const QString &queryName, const QString &sql, const QVariantMap &binds = {})
+// Reads `sql` on `connection` and shows its rows in the grid, the first row current.
+void load(DBGrid *grid, const QString &connection, const QString &sql, const QVariantMap &binds = {})
 {
-    Query &q = dbhouse->q(queryName);
+    Query q(grid->objectName(), connection);
     q.setSql(sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());
@@ -109,12 +110,7 @@ void load(DBGrid *grid, const QString &queryName, const QString &sql, const QVar
     grid->selectRow(0);
 }
 
-void clearGrid(DBGrid *grid, const QString &queryName)
-{
-    if (dbhouse)
-        dbhouse->q(queryName).close();
-    grid->gridModel()->clear();
-}
+void clearGrid(DBGrid *grid) { grid->gridModel()->clear(); }
 
 bool hasRows(DBGrid *grid) { return grid->gridModel()->isActive() && grid->gridModel()->rowCount() > 0; }
 
@@ -163,7 +159,7 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
     buildAllTab(t.party);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pages->widget(index)->objectName() == QLatin1String("TabSheet1"))
-            clearGrid(m_oneGrid, QStringLiteral("qcwhzbd"));
+            clearGrid(m_oneGrid);
     });
 
     // Opening: fresh defaults and an empty statement.
@@ -176,18 +172,13 @@ StatementWindow::StatementWindow(const StatementProfile &profile) : m_profile(pr
             e->setText(today.toString(QStringLiteral("yyyy-MM-dd")));
     guarded(this, [&] {
         StatementStore::clearWorkTables();
-        load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
+        load(m_oneGrid, Tdbhouse::bdado, StatementStore::entryOrderLinesSql());
         showSummary(Filter::All, true);
     });
     m_pages->setCurrentIndex(0);
 }
 
-StatementWindow::~StatementWindow()
-{
-    if (dbhouse)
-        for (const char *q : {"qcwhzbd", "qplhz", "qplmx", "qckhzcx", "qckmxcx"})
-            dbhouse->q(QLatin1String(q)).close();
-}
+StatementWindow::~StatementWindow() = default;
 
 void StatementWindow::buildOneTab(const QString &partyWord)
 {
@@ -425,7 +416,7 @@ void StatementWindow::runOne()
 
 void StatementWindow::showOneGrid()
 {
-    load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::linesSql());
+    load(m_oneGrid, Tdbhouse::bdado, StatementStore::linesSql());
 }
 
 void StatementWindow::runAll()
@@ -453,13 +444,13 @@ void StatementWindow::runAll()
 
 void StatementWindow::showSummary(Filter f, bool)
 {
-    load(m_summaryGrid, QStringLiteral("qplhz"), StatementStore::summarySql(f));
+    load(m_summaryGrid, Tdbhouse::bdado, StatementStore::summarySql(f));
     showPartyLines(hasRows(m_summaryGrid) ? m_summaryGrid->gridModel()->value(0, QStringLiteral("khbh")).toString() : QString());
 }
 
 void StatementWindow::showPartyLines(const QString &code)
 {
-    load(m_linesGrid, QStringLiteral("qplmx"), StatementStore::partyLinesSql(), {{QStringLiteral("khbh"), code}});
+    load(m_linesGrid, Tdbhouse::bdado, StatementStore::partyLinesSql(), {{QStringLiteral("khbh"), code}});
 }
 
 void StatementWindow::applyFilter()
@@ -526,7 +517,7 @@ void StatementWindow::deleteStatement(bool allTab)
             if (allTab)
                 showSummary(Filter::All, true);
             else
-                load(m_oneGrid, QStringLiteral("qcwhzbd"), StatementStore::entryOrderLinesSql());
+                load(m_oneGrid, Tdbhouse::bdado, StatementStore::entryOrderLinesSql());
         }))
         Msg::information(this, QStringLiteral("数据删除成功！"));
 }
@@ -536,8 +527,9 @@ void StatementWindow::pickParty()
     const bool receivables = m_profile.side == StatementProfile::Side::Receivable;
     guarded(this, [&] {
         const PickListProfile pick = receivables ? PickLists::dckh() : PickLists::dcgysxx();
-        StatementStore::setPartySearch(dbhouse->q(pick.queryName), m_profile.side, m_partyCode->text());
-        const PickListDialog::Result r = PickListDialog::pick(this, pick);
+        Query q = PickLists::query(pick);
+        StatementStore::setPartySearch(q, m_profile.side, m_partyCode->text());
+        const PickListDialog::Result r = PickListDialog::pick(this, pick, q);
         if (r) {
             m_partyCode->setText(r.row.str(m_profile.partyCode));
             m_partyName->setText(r.row.str(m_profile.partyName));
@@ -734,7 +726,7 @@ void StatementWindow::saveStatement()
 
 void StatementWindow::showSavedSummaries()
 {
-    load(m_savedSummaryGrid, QStringLiteral("qckhzcx"), SavedStatements::summariesSql(), SavedStatements::summaryBinds(m_savedSearch));
+    load(m_savedSummaryGrid, Tdbhouse::adoacccon, SavedStatements::summariesSql(), SavedStatements::summaryBinds(m_savedSearch));
     showSavedLines(0);
 }
 
@@ -747,7 +739,7 @@ void StatementWindow::showSavedLines(int summaryRow)
 void StatementWindow::showLinesOf(qint64 hzid)
 {
     m_linesOf = hzid;
-    load(m_savedLinesGrid, QStringLiteral("qckmxcx"), SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
+    load(m_savedLinesGrid, Tdbhouse::adoacccon, SavedStatements::linesSql(), {{QStringLiteral("hzid"), hzid}});
 }
 
 void StatementWindow::querySaved()
@@ -828,8 +820,9 @@ void StatementWindow::pickSavedCustomer()
 {
     guarded(this, [&] {
         const PickListProfile pick = PickLists::dckh();
-        SavedStatements::setCustomerSearch(dbhouse->q(pick.queryName), m_savedCustomer->text());
-        if (const auto r = PickListDialog::pick(this, pick))
+        Query q = PickLists::query(pick);
+        SavedStatements::setCustomerSearch(q, m_savedCustomer->text());
+        if (const auto r = PickListDialog::pick(this, pick, q))
             m_savedCustomer->setText(r.row.str(QStringLiteral("khmc")));
     });
     m_pickSavedCustomer->hide();

@@ -103,8 +103,10 @@ PartyStore::OwedRow GasRowPanel::row() const
 
 void GasRowPanel::pick()
 {
-    PartyStore::openGasPick(dbhouse->q(QStringLiteral("qdcsp")), m_code->text());
-    const PickListDialog::Result r = PickListDialog::pick(m_owner, PickLists::dcsp());
+    const PickListProfile profile = PickLists::dcsp();
+    Query q = PickLists::query(profile);
+    PartyStore::openGasPick(q, m_code->text());
+    const PickListDialog::Result r = PickListDialog::pick(m_owner, profile, q);
     if (!r)
         return;
     fill(r.row.str(QStringLiteral("spbh")), r.row.str(QStringLiteral("spmc")), r.row.str(QStringLiteral("dw")),
@@ -143,7 +145,8 @@ TFormxgyhkhxx::TFormxgyhkhxx(QWidget *parent) : QDialog(parent)
 
 // ---------------------------------------------------------------------------------------
 
-PartyDialog::PartyDialog(Party party, QWidget *parent) : QDialog(parent), m_party(party)
+PartyDialog::PartyDialog(Party party, QWidget *parent)
+    : QDialog(parent), m_party(party), m_owedRows(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon)
 {
     const bool customer = party == Party::Customer;
     SetupFixedDialog(this, customer ? QStringLiteral("Formxzkhxx") : QStringLiteral("Formxzgysxx"),
@@ -222,7 +225,7 @@ void PartyDialog::reloadRows(bool openingOnly, int selectIid)
 {
     if (!m_grid)
         return;
-    Query &q = dbhouse->q(QStringLiteral("qrkmxcx"));
+    Query &q = m_owedRows;
     PartyStore::openOwedRows(q, m_party, text(1), openingOnly);
     m_grid->gridModel()->load(QueryRows(q));
     const int rows = m_grid->gridModel()->rowCount();
@@ -397,12 +400,12 @@ void PartyDialog::editRow()
 
 void PartyDialog::closeEvent(QCloseEvent *e)
 {
-    dbhouse->q(QStringLiteral("qrkmxcx")).close();
+    m_owedRows.close();
     QDialog::closeEvent(e);
 }
 
 void PartyDialog::done(int r)
 {
-    dbhouse->q(QStringLiteral("qrkmxcx")).close();
+    m_owedRows.close();
     QDialog::done(r);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <functional>
+#include "data/query.h"
 #include "masterdata/partystore.h"
 
 class QLineEdit;
@@ -75,6 +76,7 @@ private:
     QLineEdit *m_edits[13] = {};
     QGroupBox *m_owedBox = nullptr;
     DBGrid *m_grid = nullptr;
+    Query m_owedRows;   // the rows m_grid shows
     GasRowPanel *m_panel = nullptr;
     QString m_ownCode;   // the code this dialog loaded or saved
     QString m_proposed;  // the new code the reset handed out, until this dialog saves it

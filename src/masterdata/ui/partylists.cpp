@@ -114,7 +114,7 @@ void PartyListWindow::buildQuery(Query &q) { PartyStore::openList(q, m_party, m_
 
 void PartyListWindow::loadOwedRows(const QString &code)
 {
-    Query &q = dbhouse->q(QStringLiteral("qsty"));
+    Query q(QStringLiteral("qsty"), Tdbhouse::adoacccon);
     PartyStore::openOwedRows(q, m_party, code, true);
     m_owedGrid->gridModel()->load(QueryRows(q));
     m_owedGrid->setProperty("partyCode", code);

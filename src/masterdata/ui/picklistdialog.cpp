@@ -2,7 +2,6 @@
 #include "common/ui/windowregistry.h"
 #include "common/ui/dialogparts.h"
 #include "common/ui/gridwheel.h"
-#include "data/dbhouse.h"
 #include "data/queryrows.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
@@ -18,8 +17,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-PickListDialog::PickListDialog(const PickListProfile &profile, QWidget *owner)
-    : QDialog(owner), m_profile(profile)
+PickListDialog::PickListDialog(const PickListProfile &profile, Query &query, QWidget *owner)
+    : QDialog(owner), m_profile(profile), m_query(query)
 {
     setObjectName(m_profile.className.mid(1));
     setWindowTitle(m_profile.caption);
@@ -86,7 +85,7 @@ PickListDialog::~PickListDialog()
 
 void PickListDialog::loadGrid()
 {
-    const Query &q = dbhouse->q(m_profile.queryName);
+    const Query &q = m_query;
     if (q.isOpen())
         m_grid->gridModel()->load(QueryRows(q));
     else
@@ -99,7 +98,7 @@ void PickListDialog::search()
 {
     guarded(this, [&] {
         m_grid->gridModel()->clear();
-        PickLists::runSearch(m_profile, m_edit ? m_edit->text() : QString());
+        PickLists::runSearch(m_profile, m_query, m_edit ? m_edit->text() : QString());
     });
     loadGrid();
 }
@@ -114,12 +113,11 @@ PickedRow PickListDialog::currentRow() const
         return PickedRow();
     QStringList fields;
     QVariantList values;
-    const Query &q = dbhouse->q(m_profile.queryName);
-    for (const QString &f : q.fields()) {
+    for (const QString &f : m_query.fields()) {
         fields << f;
         values << m->value(r, f);
     }
-    return PickedRow(fields, values);
+    return Rows(fields, {values}).first();
 }
 
 void PickListDialog::activateFromGrid()
@@ -171,10 +169,10 @@ void PickListDialog::showEvent(QShowEvent *e)
         m_edit->setFocus();
 }
 
-PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfile &profile, const QString &notFound)
+PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfile &profile, Query &q,
+                                            const QString &notFound)
 {
     Result result;
-    Query &q = dbhouse->q(profile.queryName);
     if (!q.isOpen())
         q.open();
     if (q.isEmpty()) {
@@ -187,7 +185,7 @@ PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfil
         Query &q;
         ~CloseQuery() { q.close(); }
     } closeAfterwards{q};
-    PickListDialog dialog(profile, owner);
+    PickListDialog dialog(profile, q, owner);
     if (Modal::exec(&dialog) == QDialog::Accepted) {
         result.row = dialog.currentRow();
         if (!result.row.isEmpty())
@@ -196,10 +194,9 @@ PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfil
     return result;
 }
 
-PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListProfile &profile, const QString &field,
-                                                 const QString &code, const QString &notFound)
+PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListProfile &profile, Query &q,
+                                                 const QString &field, const QString &code, const QString &notFound)
 {
-    Query &q = dbhouse->q(profile.queryName);
     if (!q.isOpen())
         q.open();
     const int at = q.fieldIndex(field);
@@ -215,10 +212,10 @@ PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListP
         match = r;
     }
     if (match < 0)
-        return pick(owner, profile, notFound);
+        return pick(owner, profile, q, notFound);
     Result result;
     result.status = Chosen;
-    result.row = PickedRow(q.fields(), q.rows().at(match));
+    result.row = Rows(q.fields(), {q.rows().at(match)}).first();
     q.close();
     return result;
 }
@@ -226,6 +223,7 @@ PickListDialog::Result PickListDialog::pickTyped(QWidget *owner, const PickListP
 PickListDialog::Result PickListDialog::pickBy(QWidget *owner, const PickListProfile &profile, const QString &text,
                                               const QString &notFound)
 {
-    profile.search(dbhouse->q(profile.queryName), text);
-    return pick(owner, profile, notFound);
+    Query q = PickLists::query(profile);
+    profile.search(q, text);
+    return pick(owner, profile, q, notFound);
 }

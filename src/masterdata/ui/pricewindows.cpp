@@ -139,8 +139,9 @@ void PriceDialog::pickParty()
     }
     const bool customer = m_kind->currentText() == PriceStore::Customer;
     const PickListProfile profile = customer ? PickLists::dckh() : PickLists::dcgysxx();
-    PriceStore::setPartyPick(dbhouse->q(profile.queryName), m_kind->currentText(), m_partyCode->text());
-    const PickListDialog::Result r = PickListDialog::pick(this, profile);
+    Query q = PickLists::query(profile);
+    PriceStore::setPartyPick(q, m_kind->currentText(), m_partyCode->text());
+    const PickListDialog::Result r = PickListDialog::pick(this, profile, q);
     if (r) {
         m_partyCode->setText(r.row.str(customer ? QStringLiteral("khbh") : QStringLiteral("gysbh")));
         m_partyName->setText(r.row.str(customer ? QStringLiteral("khmc") : QStringLiteral("gysmc")));
@@ -153,8 +154,9 @@ void PriceDialog::pickParty()
 void PriceDialog::pickGas()
 {
     const PickListProfile profile = PickLists::dcsp();
-    PriceStore::setGasPick(dbhouse->q(profile.queryName), m_gasCode->text());
-    const PickListDialog::Result r = PickListDialog::pick(this, profile);
+    Query q = PickLists::query(profile);
+    PriceStore::setGasPick(q, m_gasCode->text());
+    const PickListDialog::Result r = PickListDialog::pick(this, profile, q);
     if (r) {
         m_gasCode->setText(r.row.str(QStringLiteral("spbh")));
         m_gasName->setText(r.row.str(QStringLiteral("spmc")));
