@@ -111,9 +111,12 @@ QString sourcesSql(const StatementProfile &p, const PartyCondition &party)
 }
 
 // Runs the sources statement up to `end` with the party's values and hands each row to the
-// sources of its party key, the parties one after another in the order of their keys.
+// sources of its party key, the parties one after another in the order of their keys. With a
+// valid `start`, a row before it comes with its date and amount only: all the statement takes
+// of it is its part of the opening balance.
 template <typename F>
-void readSources(const StatementProfile &p, PreparedStatement &s, const QVariantMap &values, const QDate &end, F &&sink)
+void readSources(const StatementProfile &p, PreparedStatement &s, const QVariantMap &values, const QDate &start,
+                 const QDate &end, F &&sink)
 {
     s.bind("jsrq", Dialect::dateParam(end)).bind("bz", p.journalKind);
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -123,11 +126,32 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
     while (q.next()) {
         const int source = q.value(0).toInt();
         StatementSources &to = sink(q.value(1).toString());
+        const QDate date = RowReader::date(q.value(2));
+        if (start.isValid() && date.isValid() && date < start) {
+            const double amount = q.value(10).toDouble();
+            if (source == 0) {
+                StatementSale r;
+                r.drq = date;
+                r.je = amount;
+                to.sales.push_back(std::move(r));
+            } else if (source == 1) {
+                StatementReturn r;
+                r.drq = date;
+                r.thje = amount;
+                to.returns.push_back(std::move(r));
+            } else {
+                StatementPayment r;
+                r.djrq = date;
+                r.hkje = amount;
+                to.payments.push_back(std::move(r));
+            }
+            continue;
+        }
         if (source == 2) {
             StatementPayment r;
             r.iid = q.value(4).toLongLong();
             r.zddh = q.value(3).toString();
-            r.djrq = RowReader::date(q.value(2));
+            r.djrq = date;
             r.hkje = q.value(10).toDouble();
             r.zy = q.value(11).toString();
             to.payments.push_back(std::move(r));
@@ -135,7 +159,7 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
         }
         auto line = [&](auto &r) {
             r.iid = q.value(4).toLongLong();
-            r.drq = RowReader::date(q.value(2));
+            r.drq = date;
             r.djh = q.value(3).toString();
             r.spmc = q.value(5).toString();
             r.dw = q.value(7).toString();
@@ -309,7 +333,7 @@ StatementSources readParty(const StatementProfile &p, const QString &code, const
 {
     StatementSources out;
     PreparedStatement s(Tdbhouse::adoacccon, sourcesSql(p, oneParty));
-    readSources(p, s, {{QStringLiteral("code"), code}}, end, [&](const QString &) -> StatementSources & { return out; });
+    readSources(p, s, {{QStringLiteral("code"), code}}, QDate(), end, [&](const QString &) -> StatementSources & { return out; });
     return out;
 }
 
@@ -406,7 +430,7 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     QString currentKey;
     StatementSources none;
     PreparedStatement sources(Tdbhouse::adoacccon, sourcesSql(p, {}));
-    readSources(p, sources, {}, end, [&](const QString &code) -> StatementSources & {
+    readSources(p, sources, {}, start, end, [&](const QString &code) -> StatementSources & {
         if (current >= 0 && code == currentKey) {   // the next row of the party held
             g_peakRows = qMax(g_peakRows, ++held);
             return rows;
