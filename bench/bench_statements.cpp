@@ -68,10 +68,13 @@ void report(const char *engine)
     seed();
     const StatementStore::RunValues v{QDate::currentDate(), QStringLiteral("bench")};
     StatementStore::runAll(StatementProfile::receivables(), Start, End, v);   // warm up
+    const bool peakReset = BenchDb::resetPeak();
+    const double before = BenchDb::residentMb();
     QElapsedTimer t;
     t.start();
     const int parties = StatementStore::runAll(StatementProfile::receivables(), Start, End, v);
     const double run = t.nsecsElapsed() / 1e6;
+    const double added = BenchDb::peakMb() - before;
     QSqlQuery n(QSqlDatabase::database(Tdbhouse::bdado));
     n.exec(QStringLiteral("select count(*) from x_cwmxb"));
     n.next();
@@ -80,6 +83,8 @@ void report(const char *engine)
     std::printf("%-10s %d customers, %d lines, %d receipts: statements %.0f ms (%d work lines), plain pass %.0f ms, "
                 "ratio %.2f\n",
                 engine, parties, Lines, Receipts, run, rows, plain, run / plain);
+    std::printf("%-10s memory added at the peak of the run %.1f MB%s; source rows held at once %lld (the largest customer)\n",
+                engine, added, peakReset ? "" : " (peak not reset: the peak so far)", StatementStore::peakSourceRows());
 }
 }
 

@@ -23,4 +23,6 @@ CREATE INDEX ix_q_xszlcwb_khbh ON q_xszlcwb (khbh);
 CREATE INDEX ix_q_xszlcwb_djh ON q_xszlcwb (djh);
 -- A customer's lines looked up as its code compares (the opening-debt line at every save), and
 -- every customer's lines read in the statements' order (code as codes compare, date, number).
-CREATE INDEX ix_q_xszlcwb_party ON q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid);
+-- It holds every column the statements read, so that they read the index alone, in its order,
+-- instead of looking up each line's row.
+CREATE INDEX ix_q_xszlcwb_party ON q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid, spmc, xhgg, dw, sl, dj, je, lx);

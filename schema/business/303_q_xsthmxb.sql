@@ -17,4 +17,5 @@ CREATE TABLE q_xsthmxb (
 );
 -- A customer's returns looked up as its code compares, in the statements' order (code as codes
 -- compare, date, number): the statement of one customer and of every customer.
-CREATE INDEX ix_q_xsthmxb_party ON q_xsthmxb (lower(rtrim(khbh)), drq, djh, iid);
+-- It holds every column the statements read: they read the index alone.
+CREATE INDEX ix_q_xsthmxb_party ON q_xsthmxb (lower(rtrim(khbh)), drq, djh, iid, spmc, dw, thsl, dj, thje, xhgg);

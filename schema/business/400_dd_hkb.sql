@@ -26,5 +26,6 @@ CREATE INDEX ix_dd_hkb_bz_djrq ON dd_hkb (bz, djrq);
 -- A party's rows looked up as its code compares (before a customer is deleted).
 CREATE INDEX ix_dd_hkb_khbh_ci ON dd_hkb (lower(rtrim(khbh)));
 -- The receipts or the payments of every party in the statements' order (code as codes
--- compare, date, number), and those of one party.
-CREATE INDEX ix_dd_hkb_bz_party ON dd_hkb (bz, lower(rtrim(khbh)), djrq, zddh, iid);
+-- compare, date, number), and those of one party; with the columns the statements read, so
+-- that they read the index alone.
+CREATE INDEX ix_dd_hkb_bz_party ON dd_hkb (bz, lower(rtrim(khbh)), djrq, zddh, iid, hkje, zy);

@@ -1,6 +1,7 @@
 #include "finance/statementengine.h"
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 const StatementProfile &StatementProfile::receivables()
 {
@@ -54,7 +55,7 @@ namespace {
 using Kind = StatementLine::Kind;
 const QString kOpeningCustomerDebt = QStringLiteral("客户期初欠款");
 
-QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+QString dateText(const QDate &d) { return d.toString(Qt::ISODate); }   // yyyy-MM-dd
 int monthKey(const QDate &d) { return d.year() * 12 + d.month() - 1; }
 
 struct Window {
@@ -81,11 +82,13 @@ public:
     Statement build(const StatementSources &src)
     {
         takeRows(src);
+        // the opening, every row of the period, a subtotal per month of it and the total
+        m_st.lines.reserve(m_sales.size() + m_returns.size() + m_payments.size() + 2 + 13 * (m_in.end.year() - m_in.start.year() + 1));
         addOpening();
         addMonths();
         addLastMonth();
         addTotal();
-        return m_st;
+        return std::move(m_st);
     }
 
 private:
@@ -234,7 +237,7 @@ private:
             l.qkje = Decimal();
         }
         l.pxdrq = key;
-        m_st.lines << l;
+        m_st.lines.push_back(std::move(l));
     }
 
     void saleLine(const StatementSale &s)
@@ -254,7 +257,7 @@ private:
             l.bzsm = m_p.saleRemark;
         else
             l.bzsm = s.spmc == kOpeningCustomerDebt ? kOpeningCustomerDebt : s.lx;
-        m_st.lines << l;
+        m_st.lines.push_back(std::move(l));
     }
 
     void returnLine(const StatementReturn &r)
@@ -271,7 +274,7 @@ private:
         l.dj = r.dj;
         l.je = -money(r.thje);
         l.bzsm = QStringLiteral("销售退货");
-        m_st.lines << l;
+        m_st.lines.push_back(std::move(l));
     }
 
     void paymentLine(const StatementPayment &m, Kind kind)
@@ -297,7 +300,7 @@ private:
             l.bzsm = m.zy;
             l.pxdrq = m.djrq;
         }
-        m_st.lines << l;
+        m_st.lines.push_back(std::move(l));
     }
 
     // The payments of a window not placed yet, in placement order.
@@ -327,7 +330,7 @@ private:
         l.je = sold;
         l.yfkje = paid;
         l.pxdrq = key;
-        m_st.lines << l;
+        m_st.lines.push_back(std::move(l));
     }
 
     const StatementProfile &m_p;

@@ -5,6 +5,7 @@
 #include "data/preparedstatements.h"
 #include "masterdata/picklists.h"
 #include <QSqlQuery>
+#include <memory>
 
 namespace StatementStore {
 
@@ -26,6 +27,54 @@ QString sizeText(const QVariant &v)
         return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
 }
+
+// What the run reads row after row, converted with less work than the general readers: a
+// size, mostly one of a few, as sizeText gives it, and a stored date as Dialect::toDate
+// reads it (SQLite's text "yyyy-MM-dd" taken apart here, anything else by Dialect::toDate).
+class RowReader {
+public:
+    QString size(const QVariant &v)
+    {
+        if (v.typeId() != QMetaType::Double)
+            return sizeText(v);
+        const double x = v.toDouble();
+        if (!m_sized || x != m_size) {   // a NaN is never stored: every number is checked before
+            m_size = x;
+            m_sizeText = sizeText(v);
+            m_sized = true;
+        }
+        return m_sizeText;
+    }
+
+    static QDate date(const QVariant &v)
+    {
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString();
+            if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+                int n[3] = {0, 0, 0};
+                const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
+                bool digits = true;
+                for (int k = 0; k < 3 && digits; ++k)
+                    for (int i = from[k]; i < to[k]; ++i) {
+                        const char16_t c = t[i].unicode();
+                        if (c < u'0' || c > u'9') {
+                            digits = false;
+                            break;
+                        }
+                        n[k] = n[k] * 10 + (c - u'0');
+                    }
+                if (digits)
+                    return n[0] == 0 ? QDate() : QDate(n[0], n[1], n[2]);
+            }
+        }
+        return Dialect::toDate(v);
+    }
+
+private:
+    bool m_sized = false;
+    double m_size = 0;
+    QString m_sizeText;
+};
 
 // Party codes compare case-insensitively and without trailing blanks: the rows of every party
 // are grouped by Dialect::ciKey of their code, and one party's rows are read by the indexed
@@ -53,37 +102,64 @@ QString sourcesSql(const StatementProfile &p, const PartyCondition &party)
         sql += QStringLiteral(" union all select 1, %1, drq, djh, iid, spmc, null, dw, thsl, dj, thje, xhgg from q_xsthmxb "
                               "where drq <= :jsrq%2")
                    .arg(Dialect::ciKey(QStringLiteral("khbh")), where(QStringLiteral("khbh")));
+    // "not (djrq > :jsrq)" is "djrq <= :jsrq" in a form SQLite does not read through the index
+    // of (bz, djrq): that index would give the rows by date, to be sorted in full.
     sql += QStringLiteral(" union all select 2, %1, djrq, zddh, iid, null, null, null, null, null, hkje, zy from dd_hkb "
-                          "where bz = :bz and djrq <= :jsrq%2 order by code, d, n, iid")
+                          "where bz = :bz and not (djrq > :jsrq)%2 order by code, d, n, iid")
                .arg(Dialect::ciKey(QStringLiteral("khbh")), where(QStringLiteral("khbh")));
     return sql;
 }
 
 // Runs the sources statement up to `end` with the party's values and hands each row to the
-// sources of its party key, the parties one after another in the order of their keys.
+// sources of its party key, the parties one after another in the order of their keys. With a
+// valid `start`, a row before it comes with its date and amount only: all the statement takes
+// of it is its part of the opening balance.
 template <typename F>
-void readSources(const StatementProfile &p, PreparedStatement &s, const QVariantMap &values, const QDate &end, F &&sink)
+void readSources(const StatementProfile &p, PreparedStatement &s, const QVariantMap &values, const QDate &start,
+                 const QDate &end, F &&sink)
 {
     s.bind("jsrq", Dialect::dateParam(end)).bind("bz", p.journalKind);
     for (auto it = values.begin(); it != values.end(); ++it)
         s.bind(it.key(), it.value());
     QSqlQuery &q = s.run();
+    RowReader read;
     while (q.next()) {
         const int source = q.value(0).toInt();
         StatementSources &to = sink(q.value(1).toString());
+        const QDate date = RowReader::date(q.value(2));
+        if (start.isValid() && date.isValid() && date < start) {
+            const double amount = q.value(10).toDouble();
+            if (source == 0) {
+                StatementSale r;
+                r.drq = date;
+                r.je = amount;
+                to.sales.push_back(std::move(r));
+            } else if (source == 1) {
+                StatementReturn r;
+                r.drq = date;
+                r.thje = amount;
+                to.returns.push_back(std::move(r));
+            } else {
+                StatementPayment r;
+                r.djrq = date;
+                r.hkje = amount;
+                to.payments.push_back(std::move(r));
+            }
+            continue;
+        }
         if (source == 2) {
             StatementPayment r;
             r.iid = q.value(4).toLongLong();
             r.zddh = q.value(3).toString();
-            r.djrq = Dialect::toDate(q.value(2));
+            r.djrq = date;
             r.hkje = q.value(10).toDouble();
             r.zy = q.value(11).toString();
-            to.payments << r;
+            to.payments.push_back(std::move(r));
             continue;
         }
         auto line = [&](auto &r) {
             r.iid = q.value(4).toLongLong();
-            r.drq = Dialect::toDate(q.value(2));
+            r.drq = date;
             r.djh = q.value(3).toString();
             r.spmc = q.value(5).toString();
             r.dw = q.value(7).toString();
@@ -92,27 +168,77 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
         if (source == 0) {
             StatementSale r;
             line(r);
-            r.xhgg = sizeText(q.value(6));
+            r.xhgg = read.size(q.value(6));
             r.sl = q.value(8).toDouble();
             r.je = q.value(10).toDouble();
             r.lx = q.value(11).toString();
-            to.sales << r;
+            to.sales.push_back(std::move(r));
         } else {
             StatementReturn r;
             line(r);
-            r.xhgg = sizeText(q.value(11));
+            r.xhgg = read.size(q.value(11));
             r.thsl = q.value(8).toDouble();
             r.thje = q.value(10).toDouble();
-            to.returns << r;
+            to.returns.push_back(std::move(r));
         }
     }
     q.finish();
 }
 
-const QString kInsertLine = QStringLiteral(
-    "insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, bzsm, ksrq, jsrq, "
-    "pxdrq, khbhxs, ye, zdjh) values (:khbh, :khmc, :drq, :strdrq, :djh, :spmc, :xhgg, :dw, :sl, :dj, :je, :yfkje, "
-    ":qkje, :bzsm, :ksrq, :jsrq, :pxdrq, :khbhxs, :ye, :zdjh)");
+// The columns of a work line, in the order LineWriter::add takes their values.
+const QStringList kLineColumns = {"khbh", "khmc",   "drq",   "strdrq", "djh",  "spmc", "xhgg",
+                                  "dw",   "sl",     "dj",    "je",     "yfkje", "qkje", "bzsm",
+                                  "ksrq", "jsrq",   "pxdrq", "khbhxs", "ye",   "zdjh"};
+
+// The insert of `rows` work lines, their parameters named after the columns (":khbh"), with
+// the row's place added when there are several (":khbh_0", ":khbh_1", ...).
+QString insertLinesSql(int rows)
+{
+    QString sql = QStringLiteral("insert into x_cwmxb (%1) values ").arg(kLineColumns.join(QStringLiteral(", ")));
+    for (int r = 0; r < rows; ++r) {
+        QStringList params;
+        for (const QString &c : kLineColumns)
+            params << (rows == 1 ? QLatin1Char(':') + c : QStringLiteral(":%1_%2").arg(c).arg(r));
+        sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + params.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return sql;
+}
+
+// The work lines of a run, in the order added: a statement of kBatch lines inserts them as
+// they come, the last ones go one by one when the run is written out (flush). One insert per
+// line would cost more than the line.
+class LineWriter {
+public:
+    static constexpr int kBatch = 50;
+    LineWriter() : m_one(Tdbhouse::bdado, insertLinesSql(1)) { m_values.reserve(kBatch * kLineColumns.size()); }
+
+    void add(std::initializer_list<QVariant> line)
+    {
+        Q_ASSERT(qsizetype(line.size()) == kLineColumns.size());
+        for (const QVariant &v : line)
+            m_values.append(v);
+        if (m_values.size() == kBatch * kLineColumns.size()) {
+            if (!m_many)
+                m_many = std::make_unique<PreparedStatement>(Tdbhouse::bdado, insertLinesSql(kBatch));
+            m_many->run(m_values);
+            m_values.clear();
+        }
+    }
+
+    void flush()
+    {
+        const qsizetype n = kLineColumns.size();
+        for (qsizetype at = 0; at < m_values.size(); at += n)
+            m_one.run(m_values.mid(at, n));
+        m_values.clear();
+    }
+
+private:
+    PreparedStatement m_one;
+    std::unique_ptr<PreparedStatement> m_many;
+    QVariantList m_values;   // the lines not inserted yet, one after the other
+};
+
 const QString kInsertSummary = QStringLiteral(
     "insert into x_cwhzb (khbh, khmc, lxr, lxdh, czhm, ksrq, jsrq, sqje, bqxsje, bqfkje, bqjyje, dzrq, zdr, zdjh, "
     "bzsm, sqye, ye) values (:khbh, :khmc, :e, :e, :e, :ksrq, :jsrq, :sqje, :bqxsje, :bqfkje, :bqjyje, :dzrq, :zdr, "
@@ -124,36 +250,27 @@ void emptyWorkTables()
     execLocal(QStringLiteral("delete from x_cwhzb"));
 }
 
-void writeWith(PreparedStatement &lineIns, PreparedStatement &sumIns, const Party &party, const QDate &start, const QDate &end,
+void writeWith(LineWriter &lineIns, PreparedStatement &sumIns, const Party &party, const QDate &start, const QDate &end,
                const Statement &s, const RunValues &v, bool allParties)
 {
     const QVariant ksrq = Dialect::dateParam(start), jsrq = Dialect::dateParam(end);
     const QString code = txt(party.code), name = txt(party.name), empty = QStringLiteral("");
+    const QVariant codeValue(code), nameValue(name), emptyValue(empty), noText(QMetaType(QMetaType::QString));
     for (const StatementLine &l : s.lines) {
         const bool summaryLine = l.isSummaryLine();
         // The opening, subtotal and total lines carry no name; the one-party statement
         // no code either, the all-parties statement keeps its code in khbh only.
-        lineIns.bind("khbh", summaryLine && !allParties ? empty : code)
-            .bind("khmc", summaryLine ? empty : name)
-            .bind("drq", Dialect::dateParam(l.drq))
-            .bind("strdrq", txt(l.strdrq))
-            .bind("djh", txt(l.djh))
-            .bind("spmc", txt(l.spmc))
-            .bind("xhgg", txt(l.xhgg))
-            .bind("dw", txt(l.dw))
-            .bind("sl", number(l.sl))
-            .bind("dj", number(l.dj))
-            .bind("je", amount(l.je))
-            .bind("yfkje", amount(l.yfkje))
-            .bind("qkje", amount(l.qkje))
-            .bind("bzsm", txt(l.bzsm))
-            .bind("ksrq", ksrq)
-            .bind("jsrq", jsrq)
-            .bind("pxdrq", Dialect::dateParam(l.pxdrq))
-            .bind("khbhxs", allParties && !summaryLine ? QVariant(code) : (allParties ? QVariant(empty) : QVariant(QMetaType(QMetaType::QString))))
-            .bind("ye", amount(l.ye))
-            .bind("zdjh", empty)
-            .run();
+        lineIns.add({summaryLine && !allParties ? emptyValue : codeValue,             // khbh
+                     summaryLine ? emptyValue : nameValue,                             // khmc
+                     Dialect::dateParam(l.drq),                                        // drq
+                     txt(l.strdrq), txt(l.djh), txt(l.spmc), txt(l.xhgg), txt(l.dw),   // strdrq .. dw
+                     number(l.sl), number(l.dj),                                       // sl, dj
+                     amount(l.je), amount(l.yfkje), amount(l.qkje),                    // je, yfkje, qkje
+                     txt(l.bzsm),                                                      // bzsm
+                     ksrq, jsrq, Dialect::dateParam(l.pxdrq),                          // ksrq, jsrq, pxdrq
+                     allParties ? (summaryLine ? emptyValue : codeValue) : noText,     // khbhxs
+                     amount(l.ye),                                                     // ye
+                     emptyValue});                                                     // zdjh
     }
     const StatementSummary &m = s.summary;
     std::optional<Decimal> sqje, sqye, bqjyje, ye;
@@ -216,7 +333,7 @@ StatementSources readParty(const StatementProfile &p, const QString &code, const
 {
     StatementSources out;
     PreparedStatement s(Tdbhouse::adoacccon, sourcesSql(p, oneParty));
-    readSources(p, s, {{QStringLiteral("code"), code}}, end, [&](const QString &) -> StatementSources & { return out; });
+    readSources(p, s, {{QStringLiteral("code"), code}}, QDate(), end, [&](const QString &) -> StatementSources & { return out; });
     return out;
 }
 
@@ -247,9 +364,10 @@ qint64 peakSourceRows() { return g_peakRows; }
 void writeParty(const StatementProfile &, const Party &party, const QDate &start, const QDate &end, const Statement &s,
                 const RunValues &v, bool allParties)
 {
-    PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
+    LineWriter lineIns;
     PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
     writeWith(lineIns, sumIns, party, start, end, s, v, allParties);
+    lineIns.flush();
 }
 
 Statement runParty(const StatementProfile &p, const Request &r, const RunValues &v, const Progress &progress)
@@ -289,7 +407,7 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     g_peakRows = 0;
     Transaction t(Tdbhouse::bdado);
     emptyWorkTables();
-    PreparedStatement lineIns(Tdbhouse::bdado, kInsertLine);
+    LineWriter lineIns;
     PreparedStatement sumIns(Tdbhouse::bdado, kInsertSummary);
     // One pass over the sources, in the order of the parties' keys: the rows of a party are
     // gathered, its statement computed and written, and its rows let go of before the next
@@ -309,9 +427,14 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
         }
     };
     int current = -1;   // the party whose rows are held
+    QString currentKey;
     StatementSources none;
     PreparedStatement sources(Tdbhouse::adoacccon, sourcesSql(p, {}));
-    readSources(p, sources, {}, end, [&](const QString &code) -> StatementSources & {
+    readSources(p, sources, {}, start, end, [&](const QString &code) -> StatementSources & {
+        if (current >= 0 && code == currentKey) {   // the next row of the party held
+            g_peakRows = qMax(g_peakRows, ++held);
+            return rows;
+        }
         const auto it = partyOf.constFind(code);
         if (it == partyOf.constEnd()) {
             none = StatementSources();
@@ -325,6 +448,7 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
             rows = StatementSources();
             held = 0;
             current = *it;
+            currentKey = code;
         }
         g_peakRows = qMax(g_peakRows, ++held);
         return rows;
@@ -332,6 +456,7 @@ int runAll(const StatementProfile &p, const QDate &start, const QDate &end, cons
     writeUpTo(current);
     rows = StatementSources();
     writeUpTo(int(parties.size()) - 1);
+    lineIns.flush();
     t.commit();
     return int(parties.size());
 }

@@ -321,12 +321,13 @@ private slots:
         for (int i = 0; i < 6; ++i)
             saleRow(db, i % 2 ? "K4" : "k4 ", QDate(2026, 1 + i, 3), QString("XK%1").arg(i), 10 + i);
         money(db, "K4", QDate(2026, 2, 1), "SK40", 7, "应收款");
+        returnRow(db, "K4", QDate(2025, 11, 3), "TK0", 4);   // before the period: a credit at its opening
         // codes of no party, between the parties' keys and after them
         saleRow(db, "K15", QDate(2026, 2, 3), "XN1", 1000);
         money(db, "K15", QDate(2026, 2, 4), "SN1", 5, "应收款");
         saleRow(db, "Z9", QDate(2026, 2, 3), "XN2", 1000);
         // Rows up to the end: K1 4 sales, 1 return, 3 receipts; K2 1 sale, 1 receipt; K3 none;
-        // k4 (stored under its code as typed elsewhere) 6 sales, 1 receipt.
+        // k4 (stored under its code as typed elsewhere) 6 sales, 1 receipt, 1 return before the period.
         const QDate start(2026, 1, 1), end(2026, 6, 30);
         QCOMPARE(StatementStore::runAll(StatementProfile::receivables(), start, end, kRun), 4);
         QCOMPARE(StatementStore::peakSourceRows(), 8);   // K1
@@ -338,6 +339,7 @@ private slots:
         QCOMPARE(sums[2].section('|', 6, 7), QString("0|0"));
         QCOMPARE(sums[3].section('|', 0, 1), QString("k4|丁厂"));
         QCOMPARE(sums[3].section('|', 6, 7), QString("75|7"));
+        QCOMPARE(sums[3].section('|', 4, 5), QString("0|4"));   // sqje, sqye: the return before the period
         // the same statement as the party's own run reads
         const QStringList k4 = rows("select * from x_cwmxb where khbh = 'k4' and strdrq <> '总计' order by iid", {"djh", "je", "yfkje"});
         QCOMPARE(k4.size(), 1 + 6 + 1 + 6);   // opening, sales, receipt, a subtotal per month
