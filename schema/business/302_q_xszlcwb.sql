@@ -25,4 +25,7 @@ CREATE INDEX ix_q_xszlcwb_djh ON q_xszlcwb (djh);
 -- every customer's lines read in the statements' order (code as codes compare, date, number).
 -- It holds every column the statements read, so that they read the index alone, in its order,
 -- instead of looking up each line's row.
-CREATE INDEX ix_q_xszlcwb_party ON q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid, spmc, xhgg, dw, sl, dj, je, lx);
+-- It replaces the narrower index of earlier versions, which a database set up by them still
+-- holds (velmora-setup drops it when it adds this one).
+DROP INDEX IF EXISTS ix_q_xszlcwb_party;
+CREATE INDEX ix_q_xszlcwb_statement ON q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid, spmc, xhgg, dw, sl, dj, je, lx);

@@ -18,4 +18,7 @@ CREATE TABLE q_xsthmxb (
 -- A customer's returns looked up as its code compares, in the statements' order (code as codes
 -- compare, date, number): the statement of one customer and of every customer.
 -- It holds every column the statements read: they read the index alone.
-CREATE INDEX ix_q_xsthmxb_party ON q_xsthmxb (lower(rtrim(khbh)), drq, djh, iid, spmc, dw, thsl, dj, thje, xhgg);
+-- It replaces the narrower index of earlier versions, which a database set up by them still
+-- holds (velmora-setup drops it when it adds this one).
+DROP INDEX IF EXISTS ix_q_xsthmxb_party;
+CREATE INDEX ix_q_xsthmxb_statement ON q_xsthmxb (lower(rtrim(khbh)), drq, djh, iid, spmc, dw, thsl, dj, thje, xhgg);

@@ -28,7 +28,10 @@ CREATE INDEX ix_q_rkmxb_gysbh ON q_rkmxb (gysbh);
 -- A supplier's lines looked up as its code compares (the opening-debt line at every save), and
 -- every supplier's lines read in the statements' order (code as codes compare, date, number).
 -- It holds every column the statements read: they read the index alone.
-CREATE INDEX ix_q_rkmxb_party ON q_rkmxb (lower(rtrim(gysbh)), drq, djh, iid, spmc, xhgg, dw, rkmpsl, dj, je);
+-- It replaces the narrower index of earlier versions, which a database set up by them still
+-- holds (velmora-setup drops it when it adds this one).
+DROP INDEX IF EXISTS ix_q_rkmxb_party;
+CREATE INDEX ix_q_rkmxb_statement ON q_rkmxb (lower(rtrim(gysbh)), drq, djh, iid, spmc, xhgg, dw, rkmpsl, dj, je);
 -- A click on a column title of the line query orders the lines by that column (text by
 -- lower(rtrim()) of it, as compared without regard to case), then by (djh, iid): each such
 -- order is an index of the same expression, so the first page is read from it, not sorted

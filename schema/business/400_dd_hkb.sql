@@ -28,4 +28,7 @@ CREATE INDEX ix_dd_hkb_khbh_ci ON dd_hkb (lower(rtrim(khbh)));
 -- The receipts or the payments of every party in the statements' order (code as codes
 -- compare, date, number), and those of one party; with the columns the statements read, so
 -- that they read the index alone.
-CREATE INDEX ix_dd_hkb_bz_party ON dd_hkb (bz, lower(rtrim(khbh)), djrq, zddh, iid, hkje, zy);
+-- It replaces the narrower index of earlier versions, which a database set up by them still
+-- holds (velmora-setup drops it when it adds this one).
+DROP INDEX IF EXISTS ix_dd_hkb_bz_party;
+CREATE INDEX ix_dd_hkb_bz_statement ON dd_hkb (bz, lower(rtrim(khbh)), djrq, zddh, iid, hkje, zy);

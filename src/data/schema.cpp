@@ -84,10 +84,12 @@ void install(const QString &connection, Kind kind, Engine engine)
     }
 }
 
-QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engine)
+IndexChanges addMissingIndexes(const QString &connection, Kind kind, Engine engine)
 {
     static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+([A-Za-z0-9_]+)\\s"),
                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropIndex(QStringLiteral("^DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+([A-Za-z0-9_]+)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开"));
@@ -96,7 +98,7 @@ QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engin
         : QStringLiteral("select count(*) from sqlite_master where type = 'index' and name = :name");
     if (!db.transaction())
         throw DbError(db.lastError().text());
-    QStringList created;
+    IndexChanges changes;
     auto fail = [&](const QString &text) {
         db.rollback();
         throw DbError(text);
@@ -106,20 +108,24 @@ QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engin
         if (!f.open(QIODevice::ReadOnly))
             fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
         for (const QString &st : statements(substitute(QString::fromUtf8(f.readAll()), engine))) {
-            const QRegularExpressionMatch m = createIndex.match(st);
-            if (!m.hasMatch())
+            const QRegularExpressionMatch created = createIndex.match(st);
+            const QRegularExpressionMatch dropped = created.hasMatch() ? QRegularExpressionMatch() : dropIndex.match(st);
+            if (!created.hasMatch() && !dropped.hasMatch())
                 continue;
+            const QString name = (created.hasMatch() ? created : dropped).captured(1);
             QSqlQuery q(db);
             q.prepare(exists);
-            q.bindValue(QStringLiteral(":name"), m.captured(1).toLower());
+            q.bindValue(QStringLiteral(":name"), name.toLower());
             if (!q.exec() || !q.next())
                 fail(q.lastError().text());
-            if (q.value(0).toInt() > 0)
+            const bool held = q.value(0).toInt() > 0;
+            q.finish();   // SQLite drops no index while a read of the schema is still open
+            if (held == created.hasMatch())
                 continue;
-            QSqlQuery add(db);
-            if (!add.exec(st))
-                fail(QStringLiteral("%1: %2\n%3").arg(path, add.lastError().text(), st));
-            created << m.captured(1);
+            QSqlQuery change(db);
+            if (!change.exec(st))
+                fail(QStringLiteral("%1: %2\n%3").arg(path, change.lastError().text(), st));
+            (created.hasMatch() ? changes.added : changes.dropped) << name;
         }
     }
     if (!db.commit()) {
@@ -127,7 +133,7 @@ QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engin
         db.rollback();
         throw err;
     }
-    return created;
+    return changes;
 }
 
 QMap<QString, QStringList> describe(const QString &connection, Engine engine)

@@ -22,9 +22,16 @@ QString substitute(const QString &sql, Engine engine);
 QStringList statements(const QString &sql);            // split on ';' at line ends
 // Runs every file of the kind on the connection, in one transaction. Throws DbError.
 void install(const QString &connection, Kind kind, Engine engine);
-// Creates the indexes of the kind's schema files that the connection's database lacks
-// (found by name), in one transaction, its rows untouched; returns their names.
-QStringList addMissingIndexes(const QString &connection, Kind kind, Engine engine);
+// What bringing a database up to the schema files' indexes changed.
+struct IndexChanges {
+    QStringList added;    // indexes the database lacked (found by name), now created
+    QStringList dropped;  // indexes of earlier versions that a schema file drops and it still held
+    bool isEmpty() const { return added.isEmpty() && dropped.isEmpty(); }
+};
+// Creates the indexes of the kind's schema files that the connection's database lacks and
+// drops those of earlier versions that the files drop ("DROP INDEX IF EXISTS"), in the files'
+// order, in one transaction, its rows untouched.
+IndexChanges addMissingIndexes(const QString &connection, Kind kind, Engine engine);
 // Table -> column names (lower case), read back from the connection.
 QMap<QString, QStringList> describe(const QString &connection, Engine engine);
 // The parts of a list separated by commas outside parentheses, each trimmed.

@@ -125,7 +125,7 @@ void createBusinessPg(const PgTarget &target, const QString &adminPassword)
     installBusiness(c.name, adminPassword);
 }
 
-QStringList addMissingIndexesSqlite(const QString &path)
+Schema::IndexChanges addMissingIndexesSqlite(const QString &path)
 {
     if (!QFileInfo::exists(path))
         throw DbError(QStringLiteral("%1 不存在").arg(path));
@@ -134,7 +134,7 @@ QStringList addMissingIndexesSqlite(const QString &path)
     return Schema::addMissingIndexes(c.name, Schema::Kind::Business, Engine::SQLite);
 }
 
-QStringList addMissingIndexesPg(const PgTarget &target)
+Schema::IndexChanges addMissingIndexesPg(const PgTarget &target)
 {
     ScopedConnection c{tempConnection()};
     openPg(c.name, target, target.database);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include "data/schema.h"
 
 // Delivery of the two databases: creates every table and the delivered rows.
 // Used by the velmora-setup tool and by the tests; the program itself never creates tables.
@@ -18,9 +19,9 @@ void createBusinessSqlite(const QString &path, const QString &adminPassword, boo
 // Creates the tables in an existing, empty PostgreSQL database.
 void createBusinessPg(const PgTarget &target, const QString &adminPassword);
 // An existing business database brought up to the schema files' indexes: those it lacks
-// are created, its rows are kept. Returns the names of the indexes created.
-QStringList addMissingIndexesSqlite(const QString &path);
-QStringList addMissingIndexesPg(const PgTarget &target);
+// are created and those the files replace are dropped; its rows are kept.
+Schema::IndexChanges addMissingIndexesSqlite(const QString &path);
+Schema::IndexChanges addMissingIndexesPg(const PgTarget &target);
 // Whether the PostgreSQL database already holds the business tables.
 bool businessPgInstalled(const PgTarget &target);
 // Creates the database itself through the maintenance database "postgres".

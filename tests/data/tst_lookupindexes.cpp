@@ -194,12 +194,15 @@ private slots:
     }
 
     // velmora-setup on an existing business database that lacks indexes of the schema files
-    // adds them and keeps its rows; a second run has nothing to do.
+    // adds them, drops the narrower one of an earlier version that a new index replaces, and
+    // keeps its rows; a second run has nothing to do.
     void setupAddsMissingIndexesKeepingRows()
     {
-        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq", "ix_q_xsmxb_by_khmc", "ix_q_rkmxb_by_je"};
+        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq", "ix_q_xsmxb_by_khmc", "ix_q_rkmxb_by_je",
+                                  "ix_q_xszlcwb_statement"};
         for (const QString &ix : dropped)
             db->exec("drop index " + ix);
+        db->exec("create index ix_q_xszlcwb_party on q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid)");
         db->exec("insert into q_xsmxb (djh, khmc, je) values ('XS0001', '客户', 12.5)");
         const auto indexCount = [&](const QString &name) {
             return db->scalar(TestDb::onPostgres() ? "select count(*) from pg_indexes where indexname = :n"
@@ -233,6 +236,8 @@ private slots:
             QCOMPARE(indexCount(ix), 1);
             QVERIFY2(said.contains(ix), qPrintable(said));
         }
+        QCOMPARE(indexCount("ix_q_xszlcwb_party"), 0);
+        QVERIFY2(said.contains("已删除被取代的旧索引（数据不变）：ix_q_xszlcwb_party"), qPrintable(said));
         QCOMPARE(db->scalar("select count(*) from q_xsmxb").toInt(), 1);
         QCOMPARE(db->scalar("select je from q_xsmxb where djh = 'XS0001'").toDouble(), 12.5);
         QCOMPARE(db->scalar("select count(*) from userk").toInt() > 0, true);

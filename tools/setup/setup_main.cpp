@@ -160,11 +160,12 @@ int main(int argc, char **argv)
 
         bool changed = false;
         // An existing business database gets the indexes it lacks; its rows stay.
-        const auto reportIndexes = [&](const QStringList &added) {
-            if (added.isEmpty())
-                return;
-            out << "业务数据库已添加缺少的索引（数据不变）：" << added.join(QStringLiteral("、")) << "\n";
-            changed = true;
+        const auto reportIndexes = [&](const Schema::IndexChanges &indexes) {
+            if (!indexes.added.isEmpty())
+                out << "业务数据库已添加缺少的索引（数据不变）：" << indexes.added.join(QStringLiteral("、")) << "\n";
+            if (!indexes.dropped.isEmpty())
+                out << "业务数据库已删除被取代的旧索引（数据不变）：" << indexes.dropped.join(QStringLiteral("、")) << "\n";
+            changed = changed || !indexes.isEmpty();
         };
         if (wantBusiness && Setup::isLocalServer(server)) {
             const bool written = deliverFile(out, QStringLiteral("业务数据库"), businessFile, replace,
