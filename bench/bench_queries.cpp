@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         model.setColumns(p.columns);
         QElapsedTimer t;
         t.start();
-        Query &q = house.q(QStringLiteral("qrkmxcx"));
+        Query q(QStringLiteral("qrkmxcx"), Tdbhouse::adoacccon);
         LineQueries::setQuery(q, p, QString(), QDate(2023, 1, 1), QDate(2024, 12, 31));
         q.open();
         const double queryMs = ms(t);

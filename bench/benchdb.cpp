@@ -64,21 +64,26 @@ double plainStatementPass(const QDate &end, int workLines)
     QSqlDatabase biz = QSqlDatabase::database(Tdbhouse::adoacccon);
     double sink = 0;
     QStringList customers;
-    for (const char *sql : {"select khbh, khmc from q_khhzb order by khbh, khmc",
-                            "select khbh, iid, drq, djh, spmc, xhgg, dw, sl, dj, je, lx from q_xszlcwb where drq <= :e "
-                            "order by khbh, drq, djh, iid",
-                            "select khbh, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb where drq <= :e "
-                            "order by khbh, drq, djh, iid",
-                            "select khbh, iid, zddh, djrq, hkje, zy from dd_hkb where bz = '应收款' and djrq <= :e "
-                            "order by khbh, djrq, iid"}) {
+    // Each source read in the order its party index holds (code as codes compare, date,
+    // number), with the conditions written as the indexes are read, so that no engine sorts.
+    const QString code = Dialect::ciKey(QStringLiteral("khbh"));
+    const QStringList reads{
+        QStringLiteral("select khbh, khmc from q_khhzb order by khbh, khmc"),
+        QStringLiteral("select khbh, iid, drq, djh, spmc, xhgg, dw, sl, dj, je, lx from q_xszlcwb where drq <= :e "
+                       "order by %1, drq, djh, iid").arg(code),
+        QStringLiteral("select khbh, iid, drq, djh, spmc, xhgg, dw, thsl, dj, thje from q_xsthmxb where drq <= :e "
+                       "order by %1, drq, djh, iid").arg(code),
+        QStringLiteral("select khbh, iid, zddh, djrq, hkje, zy from dd_hkb where bz = '应收款' and not (djrq > :e) "
+                       "order by %1, djrq, zddh, iid").arg(code)};
+    for (const QString &sql : reads) {
         QSqlQuery q(biz);
         q.setForwardOnly(true);
-        q.prepare(QString::fromUtf8(sql));
-        if (QString::fromUtf8(sql).contains(QLatin1String(":e")))
+        q.prepare(sql);
+        if (sql.contains(QLatin1String(":e")))
             q.bindValue(QStringLiteral(":e"), Dialect::dateParam(end));
         if (!q.exec())
             throw DbError(q.lastError().text());
-        const bool first = customers.isEmpty() && QByteArray(sql).contains("q_khhzb");
+        const bool first = customers.isEmpty() && sql.contains(QLatin1String("q_khhzb"));
         const int n = q.record().count();
         while (q.next()) {
             for (int i = 0; i < n; ++i)
@@ -92,20 +97,40 @@ double plainStatementPass(const QDate &end, int workLines)
     QSqlQuery del(local);
     del.exec(QStringLiteral("delete from x_cwmxb"));
     del.exec(QStringLiteral("delete from x_cwhzb"));
-    QSqlQuery ins(local), sum(local);
-    ins.prepare(QStringLiteral("insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, "
-                               "bzsm, ksrq, jsrq, pxdrq, khbhxs, ye, zdjh) values (:khbh, :khmc, :drq, :strdrq, :djh, :spmc, "
-                               ":xhgg, :dw, :sl, :dj, :je, :yfkje, :qkje, :bzsm, :ksrq, :jsrq, :pxdrq, :khbhxs, :ye, :zdjh)"));
-    for (int i = 0; i < workLines; ++i) {
-        for (const char *p : {":khbh", ":khmc", ":strdrq", ":djh", ":spmc", ":xhgg", ":dw", ":bzsm", ":khbhxs", ":zdjh"})
-            ins.bindValue(QLatin1String(p), QStringLiteral("x"));
-        for (const char *p : {":sl", ":dj", ":je", ":yfkje", ":qkje", ":ye"})
-            ins.bindValue(QLatin1String(p), 1.5);
-        for (const char *p : {":drq", ":ksrq", ":jsrq", ":pxdrq"})
-            ins.bindValue(QLatin1String(p), Dialect::dateParam(end));
-        if (!ins.exec())
-            throw DbError(ins.lastError().text());
+    // The work lines fifty to a statement, the rest one by one, as the statements write them.
+    const QStringList texts{":khbh", ":khmc", ":strdrq", ":djh", ":spmc", ":xhgg", ":dw", ":bzsm", ":khbhxs", ":zdjh"};
+    const QStringList amounts{":sl", ":dj", ":je", ":yfkje", ":qkje", ":ye"};
+    const QStringList dates{":drq", ":ksrq", ":jsrq", ":pxdrq"};
+    const auto insertSql = [](int rows) {
+        QString sql = QStringLiteral("insert into x_cwmxb (khbh, khmc, drq, strdrq, djh, spmc, xhgg, dw, sl, dj, je, yfkje, qkje, "
+                                     "bzsm, ksrq, jsrq, pxdrq, khbhxs, ye, zdjh) values ");
+        for (int r = 0; r < rows; ++r)
+            sql += QStringLiteral("%1(:khbh%2, :khmc%2, :drq%2, :strdrq%2, :djh%2, :spmc%2, :xhgg%2, :dw%2, :sl%2, :dj%2, :je%2, "
+                                  ":yfkje%2, :qkje%2, :bzsm%2, :ksrq%2, :jsrq%2, :pxdrq%2, :khbhxs%2, :ye%2, :zdjh%2)")
+                       .arg(r ? QStringLiteral(", ") : QString())
+                       .arg(r);
+        return sql;
+    };
+    constexpr int Batch = 50;
+    for (const int rows : {Batch, 1}) {
+        QSqlQuery ins(local);
+        ins.prepare(insertSql(rows));
+        const int statements = rows == Batch ? workLines / Batch : workLines % Batch;
+        for (int k = 0; k < statements; ++k) {
+            for (int r = 0; r < rows; ++r) {
+                const QString at = QString::number(r);
+                for (const QString &p : texts)
+                    ins.bindValue(p + at, QStringLiteral("x"));
+                for (const QString &p : amounts)
+                    ins.bindValue(p + at, 1.5);
+                for (const QString &p : dates)
+                    ins.bindValue(p + at, Dialect::dateParam(end));
+            }
+            if (!ins.exec())
+                throw DbError(ins.lastError().text());
+        }
     }
+    QSqlQuery sum(local);
     sum.prepare(QStringLiteral("insert into x_cwhzb (khbh, khmc, ksrq, jsrq, sqje, bqxsje, bqfkje, bqjyje, dzrq, zdr, sqye, ye) "
                                "values (:k, :n, :s, :e, 1, 1, 1, 1, :s, 'bench', 0, 0)"));
     for (const QString &k : customers) {

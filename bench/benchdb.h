@@ -31,7 +31,8 @@ bool resetPeak();
 
 // A plain pass over what the statements of all customers up to `end` read and write: every
 // customer, sales line, sales return line and receipt up to `end` read once with one query per
-// source table, then `workLines` line rows and one summary row per customer inserted into
-// the local work tables in one transaction. Milliseconds.
+// source table, each in its party index's order, then `workLines` line rows (fifty to an
+// insert) and one summary row per customer inserted into the local work tables in one
+// transaction. Milliseconds.
 double plainStatementPass(const QDate &end, int workLines);
 }
