@@ -150,7 +150,7 @@ private slots:
         QFETCH(int, column);
         const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
         const GridColumn &c = p.columns[column];
-        const QString index = QStringLiteral("ix_%1_by_%2").arg(p.table, c.field);
+        const QString index = QStringLiteral("ix_%1_order_%2").arg(p.table, c.field);
         const bool pg = TestDb::onPostgres();
         QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
         if (pg)
@@ -193,23 +193,89 @@ private slots:
             set.exec(QStringLiteral("reset enable_sort"));
     }
 
+    // A title click that keeps the cursor's line counts the lines before it in the new order,
+    // and End counts every line: with the window's dates cleared both are counted from an
+    // index alone (the title's own index for the lines before), never by reading the lines.
+    void lineQueryTitleSortCountsFromItsIndex_data() { lineQueryTitleSortReadsItsIndex_data(); }
+    void lineQueryTitleSortCountsFromItsIndex()
+    {
+        QFETCH(bool, sales);
+        QFETCH(int, column);
+        const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
+        const GridColumn &c = p.columns[column];
+        const QString index = QStringLiteral("ix_%1_order_%2").arg(p.table, c.field);
+        const bool pg = TestDb::onPostgres();
+        db->exec(QStringLiteral("delete from %1").arg(p.table));
+        db->exec(QStringLiteral("insert into %1 (djh, drq, %2, spbh, spmc, xhgg, dw, ssgs, czy, dj, je) "
+                                "values ('XS0001', :d, '客户', 'S0001', '氧气', '15', '瓶', '甲公司', '张三', 100, 100)")
+                     .arg(p.table, p.nameColumn),
+                 {{"d", QDate::currentDate()}});
+        const QVariant line = db->scalar(QStringLiteral("select max(iid) from %1").arg(p.table));
+        QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
+        if (pg)
+            set.exec(QStringLiteral("set enable_bitmapscan = off"));   // a few lines: make the planner show its index
+        for (const bool descending : {false, true}) {
+            Query q(QStringLiteral("lq"), Tdbhouse::adoacccon);
+            LineQueries::setQuery(q, p, QString(), QDate(), QDate());
+            q.openFirst(200);
+            const std::unique_ptr<RowSource> sorted = QueryRows(q).ordered(c.field, descending, c.type == GridColumn::Type::Text);
+            QVERIFY(!sorted->seekAt(QStringLiteral("iid"), line, 200).isEmpty());
+            QVERIFY(sorted->hasBefore());
+            QStringList counts;
+            StatementWatch::set([&](const QString &sql, const QStringList &params, const QVariantList &values) {
+                counts << withValues(sql, params, values);
+            });
+            const int before = sorted->countBefore();
+            const QStringList beforeCounts = counts;
+            sorted->seekLast(200);
+            counts.clear();
+            const int all = sorted->countAll();
+            StatementWatch::set({});
+            QCOMPARE(before, 0);
+            QCOMPARE(all, 1);
+            QVERIFY(!beforeCounts.isEmpty() && counts.size() == 1);
+            for (const QString &count : beforeCounts + counts) {
+                const QString used = plan(count);
+                const QString shown = QStringLiteral("%1: %2\n%3").arg(descending ? "descending" : "ascending", count, used);
+                // the lines themselves are never read
+                QVERIFY2(pg ? (used.contains(QStringLiteral("Index Only Scan")) && !used.contains(QStringLiteral("Seq Scan")))
+                            : (used.contains(QStringLiteral("USING COVERING INDEX"))
+                               && !QRegularExpression(QStringLiteral("(SCAN|SEARCH) %1( USING (INDEX|INTEGER)|$)").arg(p.table),
+                                                      QRegularExpression::MultilineOption)
+                                       .match(used).hasMatch()),
+                         qPrintable(shown));
+                // the lines before the cursor's line: a range of the title's index
+                if (count != counts.first())
+                    QVERIFY2(pg ? used.contains(QStringLiteral("Index Only Scan using ") + index)
+                                : used.contains(QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (").arg(p.table, index)),
+                             qPrintable(shown));
+            }
+        }
+        if (pg)
+            set.exec(QStringLiteral("reset enable_bitmapscan"));
+        db->exec(QStringLiteral("delete from %1").arg(p.table));
+    }
+
     // velmora-setup on an existing business database that lacks indexes of the schema files
     // adds them, drops the narrower one of an earlier version that a new index replaces, and
     // keeps its rows; a second run has nothing to do.
     void setupAddsMissingIndexesKeepingRows()
     {
-        const QStringList dropped{"ix_q_xsmxb_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_drq", "ix_q_xsmxb_by_khmc", "ix_q_rkmxb_by_je",
+        const QStringList dropped{"ix_q_xsmxb_order_drq", "ix_q_xsmxb_djh_iid", "ix_q_rkmxb_order_drq", "ix_q_xsmxb_order_khmc", "ix_q_rkmxb_order_je",
                                   "ix_q_xszlcwb_statement"};
         for (const QString &ix : dropped)
             db->exec("drop index " + ix);
+        const QStringList replaced{"ix_q_xszlcwb_party", "ix_q_xsmxb_drq", "ix_q_xsmxb_by_khmc"};
         db->exec("create index ix_q_xszlcwb_party on q_xszlcwb (lower(rtrim(khbh)), drq, djh, iid)");
+        db->exec("create index ix_q_xsmxb_drq on q_xsmxb (drq)");
+        db->exec("create index ix_q_xsmxb_by_khmc on q_xsmxb (lower(rtrim(khmc)), djh, iid)");
         db->exec("insert into q_xsmxb (djh, khmc, je) values ('XS0001', '客户', 12.5)");
         const auto indexCount = [&](const QString &name) {
             return db->scalar(TestDb::onPostgres() ? "select count(*) from pg_indexes where indexname = :n"
                                                    : "select count(*) from sqlite_master where type = 'index' and name = :n",
                               {{"n", name}}).toInt();
         };
-        QCOMPARE(indexCount("ix_q_xsmxb_drq"), 0);
+        QCOMPARE(indexCount("ix_q_xsmxb_order_drq"), 0);
         QStringList args{"--business-only"};
         if (TestDb::onPostgres()) {
             const TestDb::PgParams pp = TestDb::pgParams();
@@ -236,8 +302,11 @@ private slots:
             QCOMPARE(indexCount(ix), 1);
             QVERIFY2(said.contains(ix), qPrintable(said));
         }
-        QCOMPARE(indexCount("ix_q_xszlcwb_party"), 0);
-        QVERIFY2(said.contains("已删除被取代的旧索引（数据不变）：ix_q_xszlcwb_party"), qPrintable(said));
+        QVERIFY2(said.contains("业务数据库已删除被取代的旧索引（数据不变）："), qPrintable(said));
+        for (const QString &ix : replaced) {
+            QCOMPARE(indexCount(ix), 0);
+            QVERIFY2(said.contains(ix), qPrintable(said));
+        }
         QCOMPARE(db->scalar("select count(*) from q_xsmxb").toInt(), 1);
         QCOMPARE(db->scalar("select je from q_xsmxb where djh = 'XS0001'").toDouble(), 12.5);
         QCOMPARE(db->scalar("select count(*) from userk").toInt() > 0, true);

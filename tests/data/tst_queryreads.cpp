@@ -1,4 +1,6 @@
 #include "testdb.h"
+#include "data/dialect.h"
+#include "data/pagedquery.h"
 #include "data/query.h"
 #include "data/rowbatches.h"
 #include <QTest>
@@ -110,6 +112,66 @@ private slots:
         note(q.nextRows(-1));   // the rest at once
         QVERIFY(!q.isPartial());
         QCOMPARE(paged, whole);
+    }
+
+    // A list ordered anew by one of its columns (text as compared without regard to case and
+    // trailing blanks, with blank values, nulls and ties, ties then in the list's own order,
+    // whose column holds nulls too) and read from any of its rows: the rows from it on, the
+    // count of those before it, the page before it and the page after are those of the whole
+    // list in that order; End reads its last rows and counts them all.
+    void reorderedFromAnyRowKeepsItsPlace_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<bool>("descending");
+        for (const bool descending : {false, true}) {
+            const char *way = descending ? "descending" : "ascending";
+            QTest::addRow("text with blanks and nulls, %s", way) << "spbh" << true << descending;
+            QTest::addRow("amounts with nulls, %s", way) << "je" << false << descending;
+            QTest::addRow("dates, %s", way) << "drq" << false << descending;
+        }
+    }
+    void reorderedFromAnyRowKeepsItsPlace()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, text);
+        QFETCH(bool, descending);
+        TestDb db;
+        const QVariant none(QMetaType(QMetaType::QString));
+        const QVariantList codes{"a", "A  ", "", "b", none, "  ", "B"};
+        for (int i = 0; i < 23; ++i) {
+            const QVariant number = i % 7 == 3 ? none : QVariant(QStringLiteral("XS%1").arg(i % 6));
+            const QVariant amount = i % 5 == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(0.1 * (i % 3));
+            db.exec("insert into q_xsmxb (djh, drq, khmc, spbh, je) values (:a, :b, '客户', :c, :d)",
+                    {{"a", number}, {"b", QDate(2026, 1, 1 + i % 4)}, {"c", codes[i % codes.size()]}, {"d", amount}});
+        }
+        Query q(QStringLiteral("qcx"), Tdbhouse::adoacccon);
+        q.setSql("select * from q_xsmxb where khmc is not null and (djh is null or djh <> :none) order by djh");
+        q.bind(":none", "-");
+        q.openFirst(4);
+        const PagedQuery sorted = q.pages().reordered(text ? Dialect::ciKey(field) : field, descending);
+        const int iid = sorted.fields().indexOf("iid");
+        const auto ids = [&](const QVector<QVariantList> &rows) {
+            QVector<int> out;
+            for (const auto &r : rows)
+                out << r.at(iid).toInt();
+            return out;
+        };
+        // the whole list as the database orders it in one statement
+        PagedQuery whole = sorted;
+        const QVector<int> order = ids(whole.seekFirst(-1));
+        QCOMPARE(order.size(), 23);
+        for (int i = 0; i < order.size(); ++i) {
+            PagedQuery p = sorted;
+            QCOMPARE(ids(p.seekAt("iid", order[i], 3)), order.mid(i, 3));
+            QCOMPARE(p.hasBefore() ? p.countBefore() : 0, i);
+            QCOMPARE(ids(p.previousRows(3)), order.mid(std::max(0, i - 3), std::min(i, 3)));
+            QCOMPARE(ids(p.nextRows(3)), order.mid(i + 3, 3));
+        }
+        PagedQuery end = sorted;
+        QCOMPARE(ids(end.seekLast(3)), order.mid(20));
+        QCOMPARE(end.countAll(), 23);
+        QCOMPARE(end.countBefore(), 20);
     }
 
     // Between two pages another workstation stores a row before the last one read, one after
