@@ -113,7 +113,7 @@ void set(Watch watch) { watcher() = std::move(watch); }
 const Watch &current() { return watcher(); }
 }
 
-QSqlQuery &PreparedStatement::run(const QVariantList &values)
+PreparedStatement &PreparedStatement::run(const QVariantList &values)
 {
     m_check.check(values);
     if (const auto &watch = StatementWatch::current())
@@ -123,10 +123,10 @@ QSqlQuery &PreparedStatement::run(const QVariantList &values)
     if (!m_q.exec())
         throw DbError::fromSql(m_q.lastError(), m_q.driver(),
                                m_sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive));
-    return m_q;
+    return *this;
 }
 
-QSqlQuery &PreparedStatement::run(const QVariantMap &values)
+PreparedStatement &PreparedStatement::run(const QVariantMap &values)
 {
     QVariantList v;
     v.reserve(m_params.size());
@@ -144,7 +144,7 @@ PreparedStatement &PreparedStatement::bind(const QString &name, const QVariant &
     return *this;
 }
 
-QSqlQuery &PreparedStatement::run() { return run(m_bound); }
+PreparedStatement &PreparedStatement::run() { return run(m_bound); }
 
 Rows PreparedStatement::rows()
 {

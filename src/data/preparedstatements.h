@@ -39,19 +39,26 @@ public:
     int param(const QString &name) const;
 
     // Runs with values[i] bound to params()[i] (null past the end of `values`).
-    QSqlQuery &run(const QVariantList &values);
+    PreparedStatement &run(const QVariantList &values);
     // Runs with each parameter bound to the value of its name (null when `values` lacks it).
-    QSqlQuery &run(const QVariantMap &values);
+    PreparedStatement &run(const QVariantMap &values);
     // The value of a parameter ("name" or ":name") for the runs below, kept until bound
     // again; a name the text lacks is left aside.
     PreparedStatement &bind(const QString &name, const QVariant &value);
-    QSqlQuery &run();   // with the values bound
-    QSqlQuery &result() { return m_q; }   // of the last run
+    PreparedStatement &run();   // with the values bound
     // What the last run gave, each read once: its rows, the first value of its first row, the
     // rows it changed. The result is released.
     Rows rows();
     QVariant firstValue();
     int affected();
+    // The rows of the last run one after the other, none of them kept (a read too long to
+    // hold): next() moves to the next row, false past the last; value() reads a column of
+    // the row it stands on. finish() releases the result before its end.
+    bool next() { return m_q.next(); }
+    QVariant value(int column) const { return m_q.value(column); }
+    void finish() { m_q.finish(); }
+    bool isSelect() const { return m_q.isSelect(); }
+    QSqlQuery &result() { return m_q; }   // of the last run, for the readers of this folder
 
 private:
     QString m_connection, m_sql;

@@ -123,7 +123,7 @@ void Query::run(bool select)
         own = std::make_unique<PreparedStatement>(connection, m_statement.sql);
         s = own.get();
     }
-    QSqlQuery &q = s->run(m_statement.valuesFor(*s));
+    QSqlQuery &q = s->run(m_statement.valuesFor(*s)).result();
     if (select || q.isSelect()) {
         ReadResult(q, m_fields, m_rows);
         m_open = true;

@@ -4,7 +4,6 @@
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
 #include "masterdata/picklists.h"
-#include <QSqlQuery>
 #include <memory>
 
 namespace StatementStore {
@@ -121,7 +120,7 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
     s.bind("jsrq", Dialect::dateParam(end)).bind("bz", p.journalKind);
     for (auto it = values.begin(); it != values.end(); ++it)
         s.bind(it.key(), it.value());
-    QSqlQuery &q = s.run();
+    PreparedStatement &q = s.run();
     RowReader read;
     while (q.next()) {
         const int source = q.value(0).toInt();
@@ -342,7 +341,7 @@ QVector<Party> readParties(const StatementProfile &p)
     // In the order of their keys: the order the run of all parties reads their rows in.
     PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1, %2, %3 as code from %4 order by code, %1, %2")
                                         .arg(p.partyCode, p.partyName, Dialect::ciKey(p.partyCode), p.partyTable));
-    QSqlQuery &q = s.run();
+    PreparedStatement &q = s.run();
     QVector<Party> out;
     while (q.next())
         out << Party{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -353,7 +352,7 @@ QString storedCode(const StatementProfile &p, const QString &code)
 {
     PreparedStatement s(Tdbhouse::adoacccon, QStringLiteral("select %1 from %2 where %3").arg(p.partyCode, p.partyTable, oneParty(p.partyCode)));
     s.bind("code", code);
-    QSqlQuery &q = s.run();
+    PreparedStatement &q = s.run();
     return q.next() ? q.value(0).toString() : code;
 }
 
@@ -496,7 +495,7 @@ QString assignPageKey()
 {
     execLocal(QStringLiteral("update x_cwmxb set zdjh = ''"));
     PreparedStatement first(Tdbhouse::bdado, QStringLiteral("select djh from x_cwmxb where djh <> '' order by pxdrq, iid limit 1"));
-    QSqlQuery &q = first.run();
+    PreparedStatement &q = first.run();
     const QString key = (q.next() ? q.value(0).toString() : QString()) + QStringLiteral("_1");
     PreparedStatement set(Tdbhouse::bdado, QStringLiteral("update x_cwmxb set zdjh = :zdjh"));
     set.bind("zdjh", key).run();
@@ -585,7 +584,7 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
                                                        "order by iid limit 1"));
     if (!selectedCode.isNull())
         sum.bind("code", selectedCode);
-    QSqlQuery &sq = sum.run();
+    PreparedStatement &sq = sum.run();
     if (!sq.next())
         return false;
     const QString khbh = sq.value(0).toString(), khmc = sq.value(1).toString(), lxr = sq.value(2).toString(),
@@ -602,7 +601,7 @@ bool fillPrint(const PrintValues &v, const QString &selectedCode)
                                         "from x_cwmxb where khbh = :code order by iid"));
     if (!selectedCode.isNull())
         lines.bind("code", selectedCode);
-    QSqlQuery &lq = lines.run();
+    PreparedStatement &lq = lines.run();
     QVector<QVariantList> rows;
     while (lq.next()) {
         QVariantList r;
