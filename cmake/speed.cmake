@@ -1,6 +1,13 @@
 # Build speed: a faster linker when the machine has one, and precompiled Qt headers that
 # are compiled once for the core library, once for the windows and once for the tests.
 
+# Debug information is a third of what compiling costs and most of what linking costs; a
+# build that is only tested and thrown away (the CI run) goes without it.
+option(VELMORA_DEBUG_INFO "Compile with debug information (RelWithDebInfo, Debug)" ON)
+if(NOT VELMORA_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-g0)
+endif()
+
 # The linker: mold, else lld (Debian's packages), else the compiler's default.
 option(VELMORA_FAST_LINKER "Link with mold or lld when found" ON)
 if(VELMORA_FAST_LINKER AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

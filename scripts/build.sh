@@ -11,7 +11,10 @@ if command -v ccache >/dev/null; then
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" >/dev/null
+OPTIONS=()
+# VELMORA_DEBUG_INFO=OFF: no debug information (the CI run); unset keeps the folder's choice.
+[ -n "${VELMORA_DEBUG_INFO:-}" ] && OPTIONS+=(-DVELMORA_DEBUG_INFO="$VELMORA_DEBUG_INFO")
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" "${OPTIONS[@]}" >/dev/null
 # New Q_OBJECT headers in an existing build folder are not always seen by AUTOMOC:
 # let it scan again (cheap) so an incremental build links.
 find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
