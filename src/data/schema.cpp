@@ -54,6 +54,16 @@ QStringList statements(const QString &sql)
     return out;
 }
 
+namespace {
+// "DROP INDEX IF EXISTS name": an index of earlier versions that a newer one replaces.
+const QRegularExpression &dropIndex()
+{
+    static const QRegularExpression re(QStringLiteral("^DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+([A-Za-z0-9_]+)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+}
+
 void install(const QString &connection, Kind kind, Engine engine)
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -69,6 +79,8 @@ void install(const QString &connection, Kind kind, Engine engine)
         }
         const QString text = substitute(QString::fromUtf8(f.readAll()), engine);
         for (const QString &st : statements(text)) {
+            if (dropIndex().match(st).hasMatch())
+                continue;   // a new database holds no index of an earlier version
             QSqlQuery q(db);
             if (!q.exec(st)) {
                 const QString err = q.lastError().text();
@@ -88,8 +100,6 @@ IndexChanges addMissingIndexes(const QString &connection, Kind kind, Engine engi
 {
     static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+([A-Za-z0-9_]+)\\s"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dropIndex(QStringLiteral("^DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+([A-Za-z0-9_]+)\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (!db.isOpen())
         throw DbError(QStringLiteral("数据库连接没有打开"));
@@ -109,7 +119,7 @@ IndexChanges addMissingIndexes(const QString &connection, Kind kind, Engine engi
             fail(QStringLiteral("%1: %2").arg(path, f.errorString()));
         for (const QString &st : statements(substitute(QString::fromUtf8(f.readAll()), engine))) {
             const QRegularExpressionMatch created = createIndex.match(st);
-            const QRegularExpressionMatch dropped = created.hasMatch() ? QRegularExpressionMatch() : dropIndex.match(st);
+            const QRegularExpressionMatch dropped = created.hasMatch() ? QRegularExpressionMatch() : dropIndex().match(st);
             if (!created.hasMatch() && !dropped.hasMatch())
                 continue;
             const QString name = (created.hasMatch() ? created : dropped).captured(1);
