@@ -27,10 +27,9 @@ QString sizeText(const QVariant &v)
     return v.toString();
 }
 
-// What the run reads row after row, converted with less work than the general readers: a
-// size, mostly one of a few, as sizeText gives it, and a stored date as Dialect::toDate
-// reads it (SQLite's text "yyyy-MM-dd" taken apart here, anything else by Dialect::toDate).
-class RowReader {
+// The sizes the run reads row after row, mostly one of a few, each converted once as
+// sizeText gives it.
+class SizeTexts {
 public:
     QString size(const QVariant &v)
     {
@@ -43,30 +42,6 @@ public:
             m_sized = true;
         }
         return m_sizeText;
-    }
-
-    static QDate date(const QVariant &v)
-    {
-        if (v.typeId() == QMetaType::QString) {
-            const QString t = v.toString();
-            if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
-                int n[3] = {0, 0, 0};
-                const int from[3] = {0, 5, 8}, to[3] = {4, 7, 10};
-                bool digits = true;
-                for (int k = 0; k < 3 && digits; ++k)
-                    for (int i = from[k]; i < to[k]; ++i) {
-                        const char16_t c = t[i].unicode();
-                        if (c < u'0' || c > u'9') {
-                            digits = false;
-                            break;
-                        }
-                        n[k] = n[k] * 10 + (c - u'0');
-                    }
-                if (digits)
-                    return n[0] == 0 ? QDate() : QDate(n[0], n[1], n[2]);
-            }
-        }
-        return Dialect::toDate(v);
     }
 
 private:
@@ -121,11 +96,11 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
     for (auto it = values.begin(); it != values.end(); ++it)
         s.bind(it.key(), it.value());
     PreparedStatement &q = s.run();
-    RowReader read;
+    SizeTexts sizes;
     while (q.next()) {
         const int source = q.value(0).toInt();
         StatementSources &to = sink(q.value(1).toString());
-        const QDate date = RowReader::date(q.value(2));
+        const QDate date = Dialect::toDate(q.value(2));
         if (start.isValid() && date.isValid() && date < start) {
             const double amount = q.value(10).toDouble();
             if (source == 0) {
@@ -167,7 +142,7 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
         if (source == 0) {
             StatementSale r;
             line(r);
-            r.xhgg = read.size(q.value(6));
+            r.xhgg = sizes.size(q.value(6));
             r.sl = q.value(8).toDouble();
             r.je = q.value(10).toDouble();
             r.lx = q.value(11).toString();
@@ -175,7 +150,7 @@ void readSources(const StatementProfile &p, PreparedStatement &s, const QVariant
         } else {
             StatementReturn r;
             line(r);
-            r.xhgg = read.size(q.value(11));
+            r.xhgg = sizes.size(q.value(11));
             r.thsl = q.value(8).toDouble();
             r.thje = q.value(10).toDouble();
             to.returns.push_back(std::move(r));

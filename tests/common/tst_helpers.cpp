@@ -1,5 +1,6 @@
 #include "common/helpers.h"
 #include "platform/moneytext.h"
+#include "platform/storeddate.h"
 #include "common/pinyindata.h"
 #include <QTest>
 #include <cstring>
@@ -135,6 +136,35 @@ private slots:
         QFETCH(QString, twoDecimals);
         QCOMPARE(MoneyText(amount), shortest);
         QCOMPARE(MoneyText(amount, true), twoDecimals);
+    }
+
+    // A date as the engines hand it back: SQLite's text read as "yyyy-MM-dd" reads it, the
+    // rest of the text (a time) left aside, and nothing read that the format would not read.
+    void storedDate_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("text") << QVariant("2026-12-18") << QDate(2026, 12, 18);
+        QTest::newRow("text with a time") << QVariant("2024-02-29 23:59:59") << QDate(2024, 2, 29);
+        QTest::newRow("blanks around") << QVariant("  2026-01-05  ") << QDate(2026, 1, 5);
+        QTest::newRow("no such day") << QVariant("2023-02-29") << QDate();
+        QTest::newRow("month 13") << QVariant("2026-13-01") << QDate();
+        QTest::newRow("year 0") << QVariant("0000-01-01") << QDate();
+        QTest::newRow("one-digit month") << QVariant("2026-1-05x") << QDate();
+        QTest::newRow("letters") << QVariant("20a6-01-05") << QDate();
+        QTest::newRow("short") << QVariant("2026-01-5") << QDate();
+        QTest::newRow("empty") << QVariant("") << QDate();
+        QTest::newRow("null") << QVariant() << QDate();
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 1)) << QDate(2026, 3, 1);
+        QTest::newRow("date and time") << QVariant(QDateTime(QDate(2026, 3, 1), QTime(8, 0))) << QDate(2026, 3, 1);
+    }
+    void storedDate()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QDate, date);
+        QCOMPARE(StoredDate(stored), date);
+        if (stored.typeId() == QMetaType::QString)   // as the format reads it
+            QCOMPARE(StoredDate(stored), QDate::fromString(stored.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd")));
     }
 
     void pinyinInitials_data()
