@@ -3,7 +3,9 @@
 #include "data/dbhouse.h"
 #include "data/dialect.h"
 #include "data/preparedstatements.h"
+#include "data/rowbatches.h"
 #include "masterdata/picklists.h"
+#include <map>
 #include <memory>
 
 namespace StatementStore {
@@ -164,27 +166,13 @@ const QStringList kLineColumns = {"khbh", "khmc",   "drq",   "strdrq", "djh",  "
                                   "dw",   "sl",     "dj",    "je",     "yfkje", "qkje", "bzsm",
                                   "ksrq", "jsrq",   "pxdrq", "khbhxs", "ye",   "zdjh"};
 
-// The insert of `rows` work lines, their parameters named after the columns (":khbh"), with
-// the row's place added when there are several (":khbh_0", ":khbh_1", ...).
-QString insertLinesSql(int rows)
-{
-    QString sql = QStringLiteral("insert into x_cwmxb (%1) values ").arg(kLineColumns.join(QStringLiteral(", ")));
-    for (int r = 0; r < rows; ++r) {
-        QStringList params;
-        for (const QString &c : kLineColumns)
-            params << (rows == 1 ? QLatin1Char(':') + c : QStringLiteral(":%1_%2").arg(c).arg(r));
-        sql += (r ? QStringLiteral(", (") : QStringLiteral("(")) + params.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    return sql;
-}
-
 // The work lines of a run, in the order added: a statement of kBatch lines inserts them as
-// they come, the last ones go one by one when the run is written out (flush). One insert per
-// line would cost more than the line.
+// they come, the last ones go in a few statements when the run is written out (flush). One
+// insert per line would cost more than the line.
 class LineWriter {
 public:
     static constexpr int kBatch = 50;
-    LineWriter() : m_one(Tdbhouse::bdado, insertLinesSql(1)) { m_values.reserve(kBatch * kLineColumns.size()); }
+    LineWriter() { m_values.reserve(kBatch * kLineColumns.size()); }
 
     void add(std::initializer_list<QVariant> line)
     {
@@ -192,9 +180,7 @@ public:
         for (const QVariant &v : line)
             m_values.append(v);
         if (m_values.size() == kBatch * kLineColumns.size()) {
-            if (!m_many)
-                m_many = std::make_unique<PreparedStatement>(Tdbhouse::bdado, insertLinesSql(kBatch));
-            m_many->run(m_values);
+            insert(kBatch).run(m_values);
             m_values.clear();
         }
     }
@@ -202,14 +188,26 @@ public:
     void flush()
     {
         const qsizetype n = kLineColumns.size();
-        for (qsizetype at = 0; at < m_values.size(); at += n)
-            m_one.run(m_values.mid(at, n));
+        qsizetype at = 0;
+        for (const int rows : RowBatches::chunks(int(m_values.size() / n), kBatch)) {
+            insert(rows).run(m_values.mid(at, rows * n));
+            at += rows * n;
+        }
         m_values.clear();
     }
 
 private:
-    PreparedStatement m_one;
-    std::unique_ptr<PreparedStatement> m_many;
+    // The insert of that many lines, prepared on its first use.
+    PreparedStatement &insert(int rows)
+    {
+        std::unique_ptr<PreparedStatement> &s = m_inserts[rows];
+        if (!s)
+            s = std::make_unique<PreparedStatement>(Tdbhouse::bdado,
+                                                    RowBatches::valuesInsert(QStringLiteral("x_cwmxb"), kLineColumns, rows));
+        return *s;
+    }
+
+    std::map<int, std::unique_ptr<PreparedStatement>> m_inserts;
     QVariantList m_values;   // the lines not inserted yet, one after the other
 };
 
