@@ -169,9 +169,14 @@ QString nextMasterCode(Master kind)
                     .arg(QString::fromUtf8(s.what), letter, QString(s.digits, QLatin1Char('9'))));
 }
 
+bool isHandedOut(const QString &code, const QString &proposed)
+{
+    return !proposed.isEmpty() && Dialect::asciiCiKey(code) == Dialect::asciiCiKey(proposed);
+}
+
 QString freeMasterCode(Master kind, const QString &code, const QString &proposed)
 {
-    if (proposed.isEmpty() || Dialect::asciiCiKey(code) != Dialect::asciiCiKey(proposed))
+    if (!isHandedOut(code, proposed))
         return code;
     const Shape s = shapeOf(kind);
     Query q(QStringLiteral("qlsh"), Tdbhouse::adoacccon);

@@ -36,6 +36,9 @@ QString nextMasterCode(Master kind);
 // now (another workstation took it meanwhile): then the next free code. Runs inside the
 // save's transaction; an empty `proposed` keeps `code`.
 QString freeMasterCode(Master kind, const QString &code, const QString &proposed);
+// Whether `code` is the code the dialog handed out (`proposed`, compared as codes are): a new
+// record's own code, which another workstation may take meanwhile. An empty `proposed`: no.
+bool isHandedOut(const QString &code, const QString &proposed);
 // What the dialog tells when its record went under another code than the one it showed.
 QString codeTakenMessage(const QString &shown, const QString &stored);
 }

@@ -50,7 +50,7 @@ QString checkNew(const GasNameFields &f, const QString &proposed)
         return QStringLiteral("商品名称不能为空！");
     MasterSave::Row probe = values(f);   // a number that cannot be read stops here
     Q_UNUSED(probe);
-    const bool own = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
+    const bool own = Numbering::isHandedOut(f.spbh, proposed);
     if (!own && MasterSave::existsByKey(Table, QStringLiteral("spbh"), f.spbh))
         return QString::fromUtf8(DuplicateMessage);
     return QString();
@@ -61,7 +61,7 @@ QString insert(const GasNameFields &f, const QString &proposed)
     MasterSave::Row row = values(f);
     // Run again when another workstation's insert of the code got in the way: it is then
     // stored, and this one is refused or takes the next free code.
-    const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(f.spbh) == Dialect::asciiCiKey(proposed);
+    const bool handedOut = Numbering::isHandedOut(f.spbh, proposed);
     return RetryCollisions([&] {
         Transaction t(Tdbhouse::adoacccon);
         // A code handed out: new gases are stored one after the other (see PartyStore::save).

@@ -349,7 +349,7 @@ Saved save(Party p, const Header &h, const OwedRow *owed, const QDate &saveDay, 
         throw DbError(QStringLiteral("商品编号不能为空！"));
     const Tables &t = tables(p);
     const StoredCodes::Kind kind = p == Party::Customer ? StoredCodes::Kind::Customer : StoredCodes::Kind::Supplier;
-    const bool handedOut = !proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(proposed);
+    const bool handedOut = Numbering::isHandedOut(h.code, proposed);
     return RetryCollisions([&] {
         Transaction tr(Tdbhouse::adoacccon);
         // A code the dialog handed out: the saves writing the table take turns with this one

@@ -5,7 +5,6 @@
 #include "common/ui/keyfilters.h"
 #include "data/dbhouse.h"
 #include "data/queryrows.h"
-#include "data/dialect.h"
 #include "masterdata/mastersave.h"
 #include "common/ui/dialogparts.h"
 #include "platform/ui/dbgrid.h"
@@ -328,7 +327,7 @@ void PartyDialog::save()
         row = m_panel->row();
     // The code the dialog handed out is this new party's own: taken meanwhile by another
     // workstation, the save takes the next free one rather than replacing that party.
-    const bool proposed = !m_proposed.isEmpty() && Dialect::asciiCiKey(h.code) == Dialect::asciiCiKey(m_proposed);
+    const bool proposed = Numbering::isHandedOut(h.code, m_proposed);
     if (!proposed && h.code.compare(m_ownCode, Qt::CaseInsensitive) != 0) {
         const QString other = PartyStore::storedName(m_party, h.code);
         if (!other.isNull()) {
