@@ -63,6 +63,22 @@ class TstLookupIndexes : public QObject {
         return out + sql.mid(from);
     }
 
+    // The title a data row of the title-sort cases names: its line query, its column and the
+    // index of the order a click on it asks for.
+    struct Title {
+        const LineQueryProfile &p;
+        const GridColumn &c;
+        QString index;
+    };
+    static Title titleOfRow()
+    {
+        QFETCH(bool, sales);
+        QFETCH(int, column);
+        const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
+        const GridColumn &c = p.columns[column];
+        return {p, c, QStringLiteral("ix_%1_order_%2").arg(p.table, c.field)};
+    }
+
 private slots:
     void initTestCase() { db = std::make_unique<TestDb>(); }
     void cleanupTestCase() { db.reset(); }
@@ -146,11 +162,7 @@ private slots:
     }
     void lineQueryTitleSortReadsItsIndex()
     {
-        QFETCH(bool, sales);
-        QFETCH(int, column);
-        const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
-        const GridColumn &c = p.columns[column];
-        const QString index = QStringLiteral("ix_%1_order_%2").arg(p.table, c.field);
+        const auto [p, c, index] = titleOfRow();
         const bool pg = TestDb::onPostgres();
         QSqlQuery set(QSqlDatabase::database(Tdbhouse::adoacccon));
         if (pg)
@@ -199,11 +211,7 @@ private slots:
     void lineQueryTitleSortCountsFromItsIndex_data() { lineQueryTitleSortReadsItsIndex_data(); }
     void lineQueryTitleSortCountsFromItsIndex()
     {
-        QFETCH(bool, sales);
-        QFETCH(int, column);
-        const LineQueryProfile &p = sales ? LineQueries::sales() : LineQueries::stockIn();
-        const GridColumn &c = p.columns[column];
-        const QString index = QStringLiteral("ix_%1_order_%2").arg(p.table, c.field);
+        const auto [p, c, index] = titleOfRow();
         const bool pg = TestDb::onPostgres();
         db->exec(QStringLiteral("delete from %1").arg(p.table));
         db->exec(QStringLiteral("insert into %1 (djh, drq, %2, spbh, spmc, xhgg, dw, ssgs, czy, dj, je) "
