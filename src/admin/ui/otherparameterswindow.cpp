@@ -45,7 +45,6 @@ void reopen(Query &q, void (*open)(Query &), DBGrid *grid)
     grid->gridModel()->load(QueryRows(q));
     grid->selectRow(0);
 }
-
 }
 
 TFormqtcs::TFormqtcs(QWidget *parent)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -181,10 +182,7 @@ PickListDialog::Result PickListDialog::pick(QWidget *owner, const PickListProfil
         result.status = NotFound;
         return result;
     }
-    struct CloseQuery {
-        Query &q;
-        ~CloseQuery() { q.close(); }
-    } closeAfterwards{q};
+    const auto closeAfterwards = qScopeGuard([&q] { q.close(); });
     PickListDialog dialog(profile, q, owner);
     if (Modal::exec(&dialog) == QDialog::Accepted) {
         result.row = dialog.currentRow();
